@@ -47,11 +47,11 @@ class CBufferData_GLES20 : public CRenderBufferData {
   /// still counts, so its unlock gives GL the buffer's storage from a null
   /// source), and with nothing changed when the range passes the end of the
   /// buffer or the client copy is gone after the first upload.
-  u8* Lock(u32 stride, u32 first, u32 count);
+  u8* Lock(u32 stride, u32 first, u32 count) override;
   /// Ends one lock; the outermost one uploads. `length` 0 uploads the range
   /// written under the locks; otherwise `length` bytes from `start` (cut at
   /// the end of the buffer). Does nothing without an open lock.
-  void Unlock(u32 start, u32 length);
+  void Unlock(u32 start, u32 length) override;
 
   /// 0 when the buffer is drawn from client memory.
   u32 GetGLName() const { return m_uGLName; }

@@ -2,6 +2,7 @@
 
 #include "gles/GLES.h"
 #include "gles/GLState.h"
+#include "gles/RenderGLES.h"
 #include "gles/TextureGLES.h"
 
 #include <GLES2/gl2ext.h>
@@ -172,7 +173,13 @@ bool GLES20_RenderTarget::Create(const SRenderTargetDesc& desc) {
 
 bool GLES20_RenderTarget::AttachCubeFace(u32 face) {
   if (!m_bCubeMap || face > 5 || !IsValid()) return false;
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_idFramebuffer);
+  // Bound through the device, which then holds the cube as its target: a
+  // copy into another target binds the face again when it is done.
+  if (CRenderGLES* device = CRenderGLES::Get()) {
+    device->SetRenderTarget(this, false, false);
+  } else {
+    GLState::BindFramebuffer(GL_FRAMEBUFFER, m_idFramebuffer);
+  }
   GLES::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, m_idTexture,
                              0);
   if (HasDepth()) {

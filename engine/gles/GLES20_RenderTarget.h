@@ -45,6 +45,8 @@ class GLES20_RenderTarget : public IRenderTarget {
   /// framebuffer into it.
   void Finish() override;
   void Bind() override;
+  /// Binds the cube's framebuffer, through the device when there is one (the
+  /// cube is its current target then), with `face` as its colour.
   bool AttachCubeFace(u32 face) override;
   void BindTexture() override;
   void BindTextureUnit(u32 unit) override;

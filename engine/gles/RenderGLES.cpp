@@ -32,17 +32,6 @@ void DropStaleErrors() {
   }
 }
 
-// The shader of every type of the installed manager. Types without a shader
-// of their own answer the default one, which then hears the call again: the
-// shaders' build and release are made for that.
-template <typename F>
-void ForEachEngineShader(F f) {
-  const u32 types = CShaderManager::GetShaderTypeCount();
-  for (u32 type = 0; type < types; ++type) {
-    if (CShader* shader = CShaderManager::GetShader(type)) f(*shader);
-  }
-}
-
 }  // namespace
 
 // --- Construction -------------------------------------------------------------------
@@ -66,7 +55,7 @@ CRenderGLES::~CRenderGLES() {
     m_bMultisample = false;
     DeleteMultisampleObjects();
   }
-  ForEachEngineShader([](CShader& shader) { shader.ReleaseProgramsGL(); });
+  CShaderManager::ForEachShader([](CShader& shader) { shader.ReleaseProgramsGL(); });
   if (CShader::GetBackEndGL() == &CShaderBackEndGLES::Get()) CShader::SetBackEndGL(nullptr);
   delete m_pProgramCache;
   m_pProgramCache = nullptr;
@@ -143,7 +132,7 @@ void CRenderGLES::MakeQuadBuffer() {
 
 void CRenderGLES::BuildShaderPrograms() {
   CShader::SetBackEndGL(&CShaderBackEndGLES::Get());
-  ForEachEngineShader([](CShader& shader) { shader.BuildProgramsGL(); });
+  CShaderManager::ForEachShader([](CShader& shader) { shader.BuildProgramsGL(); });
 }
 
 u32 CRenderGLES::GetViewFramebuffer(IRenderTarget* target) {
@@ -340,18 +329,6 @@ void CRenderGLES::SetTexture(u32 unit, CTexture* texture) {
   }
 }
 
-u32 CRenderGLES::GetWidth() {
-  CPlatform* platform = CPlatform::Get();
-  const i32 width = platform ? platform->GetScreenWidth() : 0;
-  return width > 0 ? u32(width) : 0;
-}
-
-u32 CRenderGLES::GetHeight() {
-  CPlatform* platform = CPlatform::Get();
-  const i32 height = platform ? platform->GetScreenHeight() : 0;
-  return height > 0 ? u32(height) : 0;
-}
-
 u32 CRenderGLES::GetTargetWidth() { return m_pCurrentTarget ? m_pCurrentTarget->GetWidth() : GetWidth(); }
 
 u32 CRenderGLES::GetTargetHeight() { return m_pCurrentTarget ? m_pCurrentTarget->GetHeight() : GetHeight(); }
@@ -376,8 +353,8 @@ void CRenderGLES::SetClearColor(const Color4& color) {
 void CRenderGLES::ReloadShaders(u32 flags) {
   if (m_pProgramCache) m_pProgramCache->Use(nullptr);
   if (!(flags & 1)) {
-    ForEachEngineShader([](CShader& shader) { shader.ReleaseProgramsGL(); });
-    ForEachEngineShader([](CShader& shader) { shader.BuildProgramsGL(); });
+    CShaderManager::ForEachShader([](CShader& shader) { shader.ReleaseProgramsGL(); });
+    CShaderManager::ForEachShader([](CShader& shader) { shader.BuildProgramsGL(); });
   }
   if (m_pProgramCache) m_pProgramCache->ReleaseNamedPrograms();
 }

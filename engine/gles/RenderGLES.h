@@ -209,8 +209,8 @@ class CRenderGLES : public CRenderDevice {
   void FlushQueues(u32 discard) override;
   void FlushQueue2(u32 flags) override;
   /// The platform's screen size (the view's framebuffer); 0 without one.
-  u32 GetWidth() override;
-  u32 GetHeight() override;
+  u32 GetWidth() override { return GetScreenWidth(); }
+  u32 GetHeight() override { return GetScreenHeight(); }
   /// The bound target's size; the screen's while the view is bound.
   u32 GetTargetWidth() override;
   u32 GetTargetHeight() override;
@@ -235,23 +235,18 @@ class CRenderGLES : public CRenderDevice {
   u32 GetSampleCount() override { return m_uBackBufferSamples; }
   void ReloadShaders(u32 flags) override;
 
-  bool CreateVertexBuffer(CVertexStream& stream) override;
-  void ReleaseVertexBuffer(CVertexStream& stream) override;
-  void* LockVertexBuffer(CVertexStream& stream, u32 first, u32 count) override;
-  /// Uploads the first `count` vertices (0: the range written under the
-  /// locks) when the outermost lock ends.
-  void UnlockVertexBuffer(CVertexStream& stream, u32 count) override;
-  bool CreateIndexBuffer(CIndexStream& stream) override;
-  void ReleaseIndexBuffer(CIndexStream& stream) override;
-  void* LockIndexBuffer(CIndexStream& stream, u32 first, u32 count) override;
-  /// Uploads the range written under the locks; the count is not used.
-  void UnlockIndexBuffer(CIndexStream& stream, u32 count) override;
-
   /// Draws `count` vertices (or indices) from `first`, in calls of at most
   /// kDrawCallLimit, when both streams have this device's buffers and the
   /// shader agrees. Index types 1 and 2 are bytes, 3 and 4 shorts, 5 and 6
   /// ints; a record with any other is logged and not drawn.
   void DrawEntry(const CRenderCall& record, u32 first, u32 count, u32 primitive) override;
+
+ protected:
+  /// CBufferData_GLES20 over GL_ARRAY_BUFFER with usage bits 0 to 2, and
+  /// over GL_ELEMENT_ARRAY_BUFFER with bit 0.
+  CRenderBufferData* MakeVertexBufferData(u32 size, const CVertexStream& stream) override;
+  CRenderBufferData* MakeIndexBufferData(u32 size, const CIndexStream& stream) override;
+  const CRTTI& GetBufferKind() const override;
 
  private:
   void MakeWhiteTexture();

@@ -21,19 +21,6 @@ namespace {
 // The vertex colour among a stream's attributes (CVertexStream's table).
 constexpr u32 kColorAttribute = 2;
 
-// A buffer of count x stride bytes; null when the size passes 32 bits or
-// the client copy cannot be had.
-CBufferData_GLES20* NewBuffer(u32 target, u32 count, u32 stride, u32 flags) {
-  const u64 size = u64(count) * stride;
-  if (size > 0xFFFFFFFFull) return nullptr;
-  auto* buffer = new (std::nothrow) CBufferData_GLES20(target, u32(size), flags);
-  if (buffer && !buffer->HasData()) {
-    delete buffer;
-    return nullptr;
-  }
-  return buffer;
-}
-
 CBufferData_GLES20* GLBuffer(IRenderBufferData* buffer) { return KindCast<CBufferData_GLES20>(buffer); }
 
 u32 PrimitiveMode(u32 kind) {
@@ -55,52 +42,19 @@ u32 PrimitiveMode(u32 kind) {
   }
 }
 
-// The part of [first, first + count) that lies inside `available` elements.
-u32 ClampCount(u32 first, u32 count, u32 available) {
-  if (first >= available) return 0;
-  return count < available - first ? count : available - first;
-}
-
 }  // namespace
 
 // --- Buffers ----------------------------------------------------------------------------
 
-bool CRenderGLES::CreateVertexBuffer(CVertexStream& stream) {
-  ReleaseVertexBuffer(stream);
-  stream.m_spBuffer = NewBuffer(GL_ARRAY_BUFFER, stream.m_uCount, stream.m_uStride, stream.m_uUsage & 7u);
-  return stream.m_spBuffer.Get() != nullptr;
+CRenderBufferData* CRenderGLES::MakeVertexBufferData(u32 size, const CVertexStream& stream) {
+  return new (std::nothrow) CBufferData_GLES20(GL_ARRAY_BUFFER, size, stream.m_uUsage & 7u);
 }
 
-void CRenderGLES::ReleaseVertexBuffer(CVertexStream& stream) { stream.m_spBuffer.Reset(); }
-
-void* CRenderGLES::LockVertexBuffer(CVertexStream& stream, u32 first, u32 count) {
-  CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
-  return buffer ? buffer->Lock(stream.m_uStride, first, count) : nullptr;
+CRenderBufferData* CRenderGLES::MakeIndexBufferData(u32 size, const CIndexStream& stream) {
+  return new (std::nothrow) CBufferData_GLES20(GL_ELEMENT_ARRAY_BUFFER, size, stream.m_uUsage & 1u);
 }
 
-void CRenderGLES::UnlockVertexBuffer(CVertexStream& stream, u32 count) {
-  CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
-  if (!buffer) return;
-  const u64 length = u64(stream.m_uStride) * count;
-  buffer->Unlock(0, length > 0xFFFFFFFFull ? 0xFFFFFFFFu : u32(length));
-}
-
-bool CRenderGLES::CreateIndexBuffer(CIndexStream& stream) {
-  ReleaseIndexBuffer(stream);
-  stream.m_spBuffer = NewBuffer(GL_ELEMENT_ARRAY_BUFFER, stream.m_uCount, stream.m_uStride, stream.m_uUsage & 1u);
-  return stream.m_spBuffer.Get() != nullptr;
-}
-
-void CRenderGLES::ReleaseIndexBuffer(CIndexStream& stream) { stream.m_spBuffer.Reset(); }
-
-void* CRenderGLES::LockIndexBuffer(CIndexStream& stream, u32 first, u32 count) {
-  CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
-  return buffer ? buffer->Lock(stream.m_uStride, first, count) : nullptr;
-}
-
-void CRenderGLES::UnlockIndexBuffer(CIndexStream& stream, u32) {
-  if (CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get())) buffer->Unlock(0, 0);
-}
+const CRTTI& CRenderGLES::GetBufferKind() const { return CBufferData_GLES20::ms_RTTI; }
 
 // --- Vertex attributes ------------------------------------------------------------------------
 
@@ -219,25 +173,16 @@ void CRenderGLES::DrawEntry(const CRenderCall& record, u32 first, u32 count, u32
     // indices to read.
     const bool inGL = indexBuffer->GetGLName() != 0;
     if (!indexBuffer->IsUploaded() || (!inGL && !indexBuffer->GetData())) count = 0;
-    count = ClampCount(first, count, indices->m_uCount);
     GLState::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->GetGLName());
-    while (count > 0) {
-      const u32 n = count < m_uIndicesPerCall ? count : m_uIndicesPerCall;
-      const uintptr_t offset = uintptr_t(first) * indices->m_uStride;
+    DrawInChunks(first, count, indices->m_uCount, m_uIndicesPerCall, [&](u32 from, u32 n) {
+      const uintptr_t offset = uintptr_t(from) * indices->m_uStride;
       const void* pointer =
           inGL ? reinterpret_cast<const void*>(offset) : static_cast<const void*>(indexBuffer->GetData() + offset);
       GLES::DrawElements(mode, i32(n), indexType, pointer);
-      first += n;
-      count -= n;
-    }
+    });
   } else {
-    count = ClampCount(first, count, vertices->m_uCount);
-    while (count > 0) {
-      const u32 n = count < m_uVerticesPerCall ? count : m_uVerticesPerCall;
-      GLES::DrawArrays(mode, i32(first), i32(n));
-      first += n;
-      count -= n;
-    }
+    DrawInChunks(first, count, vertices->m_uCount, m_uVerticesPerCall,
+                 [mode](u32 from, u32 n) { GLES::DrawArrays(mode, i32(from), i32(n)); });
   }
   shader->EndGL(lent);
 }

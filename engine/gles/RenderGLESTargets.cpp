@@ -1,7 +1,6 @@
 // CRenderGLES: render targets, clears, full-screen copies, screen capture and
 // the multisample framebuffer.
 
-#include "foundation/ChunkWriter.h"
 #include "foundation/Memory.h"
 #include "gles/GLES.h"
 #include "gles/GLES20_RenderTarget.h"
@@ -9,6 +8,7 @@
 #include "gles/RenderGLES.h"
 #include "platform/Platform.h"
 #include "render/ShaderCopy.h"
+#include "render/TGALoader.h"
 
 #include <cstring>
 #include <new>
@@ -17,7 +17,6 @@ namespace vost {
 
 namespace {
 
-constexpr u32 kTGAHeaderSize = 18;
 constexpr Color4 kOpaqueBlack{1.0f, 0.0f, 0.0f, 0.0f};
 
 void DropStaleErrors() {
@@ -197,39 +196,14 @@ bool CRenderGLES::CaptureToStream(IRenderTarget* target, IStream* stream) {
 
 bool CRenderGLES::ReadPixelsToTGA(u32 width, u32 height, IStream* stream) {
   if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;
-  const size_t pixels = size_t(width) * height;
-  auto* rgba = static_cast<u8*>(Alloc(pixels * 4));
+  auto* rgba = static_cast<u8*>(Alloc(size_t(width) * height * 4));
   if (!rgba) return false;
-  // RGBA is what GL reads from every colour buffer; rows tightly packed.
+  // RGBA is what GL reads from every colour buffer; rows tightly packed,
+  // the bottom one first.
   GLES::PixelStorei(GL_PACK_ALIGNMENT, 1);
   DropStaleErrors();
   GLES::ReadPixels(0, 0, i32(width), i32(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  if (GLES::GetError() != GL_NO_ERROR) {
-    Free(rgba);
-    return false;
-  }
-  u8 header[kTGAHeaderSize] = {};
-  header[2] = 2;  // uncompressed true colour
-  header[12] = u8(width);
-  header[13] = u8(width >> 8);
-  header[14] = u8(height);
-  header[15] = u8(height >> 8);
-  header[16] = 24;
-  header[17] = 0;  // first row at the bottom, as GL reads them
-  // B, G, R in place: pixel i's three bytes end before pixel i + 1's four
-  // begin.
-  for (size_t i = 0; i < pixels; ++i) {
-    const u8 r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2];
-    rgba[i * 3] = b;
-    rgba[i * 3 + 1] = g;
-    rgba[i * 3 + 2] = r;
-  }
-  CChunkWriter writer;
-  writer.Attach(stream);
-  bool written = writer.Write(header, kTGAHeaderSize);
-  const u32 row = width * 3;
-  for (u32 y = 0; written && y < height; ++y) written = writer.Write(rgba + size_t(y) * row, row);
-  writer.End();
+  const bool written = GLES::GetError() == GL_NO_ERROR && WriteCaptureTGA(stream, width, height, {rgba, false, false});
   Free(rgba);
   return written;
 }

@@ -35,6 +35,7 @@ class CTextureDataGLES : public CTextureData {
   /// filters linearly (between mip levels too when the image has some).
   /// False without image, pixels or loader, or when GL reports an error.
   bool Upload(CTextureManager* loader, u32 flags) override;
+  bool HasDeviceTexture() const override { return m_uGLName != kNoTexture; }
   u64 GetTag() const override { return m_uTag; }
   void SetTag(u64 tag) override { m_uTag = tag; }
 

@@ -45,10 +45,10 @@ class CBufferData_METAL : public CRenderBufferData {
   /// Opens a lock of `count` elements of `stride` bytes from `first` and
   /// widens the locked range; the CPU copy there, or null when the copy is
   /// gone or the range passes the end (the lock is not opened then).
-  u8* Lock(u32 stride, u32 first, u32 count);
+  u8* Lock(u32 stride, u32 first, u32 count) override;
   /// Ends a lock; the outermost one uploads `size` bytes from `offset` (cut
   /// at the end), or the locked range for size 0. Nothing without a lock.
-  void Unlock(u32 offset, u32 size);
+  void Unlock(u32 offset, u32 size) override;
 
   bool IsUploaded() const { return (m_uFlags & kFlagUploaded) != 0; }
   bool IsIndex() const { return m_bIndex; }

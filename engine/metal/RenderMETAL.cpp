@@ -22,24 +22,10 @@ VOST_DEFINE_RTTI(CRenderMETAL, "CRenderMETAL", CRenderDevice);
 
 CRenderMETAL* CRenderMETAL::ms_pInstance = nullptr;
 
-namespace {
-
-// The shader of every type of the installed manager (types without one of
-// their own answer the default shader, whose build and release expect that).
-template <typename F>
-void ForEachEngineShader(F f) {
-  const u32 types = CShaderManager::GetShaderTypeCount();
-  for (u32 type = 0; type < types; ++type) {
-    if (CShader* shader = CShaderManager::GetShader(type)) f(*shader);
-  }
-}
-
-}  // namespace
-
 CRenderMETAL::CRenderMETAL() { ms_pInstance = this; }
 
 CRenderMETAL::~CRenderMETAL() {
-  ForEachEngineShader([](CShader& shader) { shader.ReleaseProgramsMetal(); });
+  CShaderManager::ForEachShader([](CShader& shader) { shader.ReleaseProgramsMetal(); });
   if (CShader::GetBackEndMetal() == &CShaderBackEndMETAL::Get()) CShader::SetBackEndMetal(nullptr);
   delete m_pCache;
   m_pCache = nullptr;
@@ -62,7 +48,7 @@ bool CRenderMETAL::Init() {
   m_Draw.m_uDepthCompare = kMTLCompareAlways;
   m_Draw.SetStencil(kMTLCompareNever, 0, 0, 0);
   CShader::SetBackEndMetal(&CShaderBackEndMETAL::Get());
-  ForEachEngineShader([](CShader& shader) { shader.BuildProgramsMetal(); });
+  CShaderManager::ForEachShader([](CShader& shader) { shader.BuildProgramsMetal(); });
   return true;
 }
 
@@ -84,18 +70,6 @@ void CRenderMETAL::ResetRenderState() {
 
 // --- Sizes ---------------------------------------------------------------------------
 
-u32 CRenderMETAL::GetWidth() {
-  CPlatform* platform = CPlatform::Get();
-  const i32 width = platform ? platform->GetScreenWidth() : 0;
-  return width > 0 ? u32(width) : 0;
-}
-
-u32 CRenderMETAL::GetHeight() {
-  CPlatform* platform = CPlatform::Get();
-  const i32 height = platform ? platform->GetScreenHeight() : 0;
-  return height > 0 ? u32(height) : 0;
-}
-
 IRenderTarget* CRenderMETAL::GetDrawTarget() const {
   if (m_pCurrentTarget) return m_pCurrentTarget;
   CPlatform* platform = CPlatform::Get();
@@ -113,22 +87,6 @@ u32 CRenderMETAL::GetTargetHeight() {
 }
 
 // --- Scissor ---------------------------------------------------------------------------
-
-void CRenderMETAL::SetScissorClamped(i32 x, i32 y, i32 w, i32 h, u32) {
-  const i64 width = GetTargetWidth(), height = GetTargetHeight();
-  i64 cx = x, cy = y, cw = w, ch = h;
-  if (cx < 0) {
-    cw += cx;
-    cx = 0;
-  }
-  if (cy < 0) {
-    ch += cy;
-    cy = 0;
-  }
-  if (cx + cw > width) cw = width - cx;
-  if (cy + ch > height) ch = height - cy;
-  SetScissor(i32(cx), i32(cy), i32(cw), i32(ch));
-}
 
 void CRenderMETAL::SetScissor(i32 x, i32 y, i32 w, i32 h) {
   if (IMetalEncoder* encoder = CMetalFrameState::Get().GetEncoder()) m_Encoder.SetScissor(*encoder, x, y, w, h);

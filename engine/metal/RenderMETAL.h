@@ -109,14 +109,11 @@ class CRenderMETAL : public CRenderDevice {
   /// Null after a reset until a world is set again.
   const Matrix43* GetWorld() override { return m_Writer.GetWorldPointer(); }
   /// The platform's screen size, whatever the target.
-  u32 GetWidth() override;
-  u32 GetHeight() override;
+  u32 GetWidth() override { return GetScreenWidth(); }
+  u32 GetHeight() override { return GetScreenHeight(); }
   /// The current target's size (the view's while none is set).
   u32 GetTargetWidth() override;
   u32 GetTargetHeight() override;
-  /// Clamps a rectangle given from the top left of the current target to
-  /// that target (no flip: Metal's origin is the top left), then SetScissor.
-  void SetScissorClamped(i32 x, i32 y, i32 w, i32 h, u32 flag) override;
   /// Negative values count as 0; an empty rectangle sets nothing and the
   /// previous one stays; the same rectangle again sends nothing.
   void SetScissor(i32 x, i32 y, i32 w, i32 h) override;
@@ -148,17 +145,6 @@ class CRenderMETAL : public CRenderDevice {
   void CopyToTarget(IRenderTarget* destination, CShader* shader) override;
   u32 GetSampleCount() override { return 0; }
   void ReloadShaders(u32) override {}
-
-  bool CreateVertexBuffer(CVertexStream& stream) override;
-  void ReleaseVertexBuffer(CVertexStream& stream) override;
-  void* LockVertexBuffer(CVertexStream& stream, u32 first, u32 count) override;
-  /// Uploads the first `count` vertices when the outermost lock ends.
-  void UnlockVertexBuffer(CVertexStream& stream, u32 count) override;
-  bool CreateIndexBuffer(CIndexStream& stream) override;
-  void ReleaseIndexBuffer(CIndexStream& stream) override;
-  void* LockIndexBuffer(CIndexStream& stream, u32 first, u32 count) override;
-  /// Uploads the range written under the locks.
-  void UnlockIndexBuffer(CIndexStream& stream, u32 count) override;
 
   /// Draws `count` vertices (or indices) from `first`, cut at the stream's
   /// end, in calls of at most kChunkLimit, when both streams have Metal
@@ -313,6 +299,12 @@ class CRenderMETAL : public CRenderDevice {
   /// The frame state's device; null before Init on a system without one.
   IMetalDevice* GetMetalDevice() const;
   const CUniformWriterMETAL& GetWriter() const { return m_Writer; }
+
+ protected:
+  /// CBufferData_METAL: vertex data with its stream's attribute records.
+  CRenderBufferData* MakeVertexBufferData(u32 size, const CVertexStream& stream) override;
+  CRenderBufferData* MakeIndexBufferData(u32 size, const CIndexStream& stream) override;
+  const CRTTI& GetBufferKind() const override;
 
  private:
   /// The writers, aimed at the current program's block.

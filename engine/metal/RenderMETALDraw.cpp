@@ -18,65 +18,19 @@ namespace {
 
 CBufferData_METAL* MetalBuffer(IRenderBufferData* buffer) { return KindCast<CBufferData_METAL>(buffer); }
 
-// A buffer of count x stride bytes; null when the size passes 32 bits or
-// the CPU copy cannot be had.
-CBufferData_METAL* NewBuffer(u32 count, u32 stride, u32 usage, u32 format, bool index) {
-  const u64 size = u64(count) * stride;
-  if (size > 0xFFFFFFFFull) return nullptr;
-  auto* buffer = new (std::nothrow) CBufferData_METAL(u32(size), usage, format, index);
-  if (buffer && !buffer->HasData()) {
-    delete buffer;
-    return nullptr;
-  }
-  return buffer;
-}
-
-// The part of [first, first + count) that lies inside `available` elements.
-u32 ClampCount(u32 first, u32 count, u32 available) {
-  if (first >= available) return 0;
-  return count < available - first ? count : available - first;
-}
-
 }  // namespace
 
 // --- Buffers -----------------------------------------------------------------------------
 
-bool CRenderMETAL::CreateVertexBuffer(CVertexStream& stream) {
-  ReleaseVertexBuffer(stream);
-  stream.m_spBuffer = NewBuffer(stream.m_uCount, stream.m_uStride, stream.m_uUsage, stream.m_uFormat, false);
-  return stream.m_spBuffer.Get() != nullptr;
+CRenderBufferData* CRenderMETAL::MakeVertexBufferData(u32 size, const CVertexStream& stream) {
+  return new (std::nothrow) CBufferData_METAL(size, stream.m_uUsage, stream.m_uFormat, false);
 }
 
-void CRenderMETAL::ReleaseVertexBuffer(CVertexStream& stream) { stream.m_spBuffer.Reset(); }
-
-void* CRenderMETAL::LockVertexBuffer(CVertexStream& stream, u32 first, u32 count) {
-  CBufferData_METAL* buffer = MetalBuffer(stream.m_spBuffer.Get());
-  return buffer ? buffer->Lock(stream.m_uStride, first, count) : nullptr;
+CRenderBufferData* CRenderMETAL::MakeIndexBufferData(u32 size, const CIndexStream& stream) {
+  return new (std::nothrow) CBufferData_METAL(size, stream.m_uUsage, 0, true);
 }
 
-void CRenderMETAL::UnlockVertexBuffer(CVertexStream& stream, u32 count) {
-  CBufferData_METAL* buffer = MetalBuffer(stream.m_spBuffer.Get());
-  if (!buffer) return;
-  const u64 length = u64(stream.m_uStride) * count;
-  buffer->Unlock(0, length > 0xFFFFFFFFull ? 0xFFFFFFFFu : u32(length));
-}
-
-bool CRenderMETAL::CreateIndexBuffer(CIndexStream& stream) {
-  ReleaseIndexBuffer(stream);
-  stream.m_spBuffer = NewBuffer(stream.m_uCount, stream.m_uStride, stream.m_uUsage, 0, true);
-  return stream.m_spBuffer.Get() != nullptr;
-}
-
-void CRenderMETAL::ReleaseIndexBuffer(CIndexStream& stream) { stream.m_spBuffer.Reset(); }
-
-void* CRenderMETAL::LockIndexBuffer(CIndexStream& stream, u32 first, u32 count) {
-  CBufferData_METAL* buffer = MetalBuffer(stream.m_spBuffer.Get());
-  return buffer ? buffer->Lock(stream.m_uStride, first, count) : nullptr;
-}
-
-void CRenderMETAL::UnlockIndexBuffer(CIndexStream& stream, u32) {
-  if (CBufferData_METAL* buffer = MetalBuffer(stream.m_spBuffer.Get())) buffer->Unlock(0, 0);
-}
+const CRTTI& CRenderMETAL::GetBufferKind() const { return CBufferData_METAL::ms_RTTI; }
 
 // --- Vertex streams and uniform blocks -------------------------------------------------------
 
@@ -190,23 +144,14 @@ void CRenderMETAL::DrawEntry(const CRenderCall& record, u32 first, u32 count, u3
     encoder->SetVertexBuffer(vertexBuffer->GetMetalBuffer(), vertexBuffer->GetBindOffset(), 0);
     if (indices) {
       const u32 kind = MapPrimitive(primitive != 0 ? primitive : indices->m_uPrimitive);
-      count = ClampCount(first, count, indices->m_uCount);
-      while (count > 0) {
-        const u32 n = count < m_uIndexChunk ? count : m_uIndexChunk;
+      DrawInChunks(first, count, indices->m_uCount, m_uIndexChunk, [&](u32 from, u32 n) {
         encoder->DrawIndexedPrimitives(kind, n, indexType, indexBuffer->GetMetalBuffer(),
-                                       u32(u64(first) * indices->m_uStride));
-        first += n;
-        count -= n;
-      }
+                                       u32(u64(from) * indices->m_uStride));
+      });
     } else {
       const u32 kind = MapPrimitive(primitive != 0 ? primitive : vertices->m_uPrimitive);
-      count = ClampCount(first, count, vertices->m_uCount);
-      while (count > 0) {
-        const u32 n = count < m_uVertexChunk ? count : m_uVertexChunk;
-        encoder->DrawPrimitives(kind, first, n);
-        first += n;
-        count -= n;
-      }
+      DrawInChunks(first, count, vertices->m_uCount, m_uVertexChunk,
+                   [encoder, kind](u32 from, u32 n) { encoder->DrawPrimitives(kind, from, n); });
     }
   }
   shader->EndMetal(lent);

@@ -1,7 +1,6 @@
 // CRenderMETAL: frames, render targets, clears, the full-screen passes and
 // capture.
 
-#include "foundation/ChunkWriter.h"
 #include "foundation/Memory.h"
 #include "metal/FrameStateMETAL.h"
 #include "metal/MetalViewDelegate.h"
@@ -10,6 +9,7 @@
 #include "platform/Platform.h"
 #include "render/Shader.h"
 #include "render/ShaderCopy.h"
+#include "render/TGALoader.h"
 
 #include <new>
 
@@ -17,7 +17,6 @@ namespace vost {
 
 namespace {
 
-constexpr u32 kTGAHeaderSize = 18;
 constexpr Color4 kOpaqueBlack{1.0f, 0.0f, 0.0f, 0.0f};
 
 void SetClearColor(SMetalColorAttachment& color, const Color4& clear) {
@@ -239,39 +238,16 @@ bool CRenderMETAL::CaptureToStream(IRenderTarget* target, IStream* stream) {
   const bool readable = device && device->GetTextureDesc(texture, desc) && width != 0 && height != 0 &&
                         width <= 0xFFFF && height <= 0xFFFF;
   auto* bgra = readable ? static_cast<u8*>(Alloc(size_t(width) * height * 4)) : nullptr;
-  auto* row = bgra ? static_cast<u8*>(Alloc(size_t(width) * 3)) : nullptr;
-  if (row) {
+  if (bgra) {
     FinishGPUWork();
     for (size_t i = 0; i < size_t(width) * height * 4; ++i) bgra[i] = 0;
     // What lies outside the texture stays black.
     const u32 w = width < desc.m_uWidth ? width : desc.m_uWidth;
     const u32 h = height < desc.m_uHeight ? height : desc.m_uHeight;
     device->GetBytes(texture, bgra, width * 4, SMetalRegion{0, 0, w, h}, 0);
-    u8 header[kTGAHeaderSize] = {};
-    header[2] = 2;  // uncompressed true colour
-    header[12] = u8(width);
-    header[13] = u8(width >> 8);
-    header[14] = u8(height);
-    header[15] = u8(height >> 8);
-    header[16] = 24;
-    header[17] = 0;  // first row at the bottom, as the OpenGL ES capture writes them
-    CChunkWriter writer;
-    writer.Attach(stream);
-    written = writer.Write(header, kTGAHeaderSize);
-    // Metal's rows run from the top: the bottom one is written first, B, G
-    // and R of each BGRA pixel.
-    for (u32 y = height; written && y-- > 0;) {
-      const u8* from = bgra + size_t(y) * width * 4;
-      for (u32 x = 0; x < width; ++x) {
-        row[x * 3] = from[x * 4];
-        row[x * 3 + 1] = from[x * 4 + 1];
-        row[x * 3 + 2] = from[x * 4 + 2];
-      }
-      written = writer.Write(row, width * 3);
-    }
-    writer.End();
+    // Metal's rows run from the top, each pixel B, G, R, A.
+    written = WriteCaptureTGA(stream, width, height, {bgra, true, true});
   }
-  Free(row);
   Free(bgra);
   SetRenderTarget(previous, false, false);
   return written;

@@ -1,6 +1,5 @@
 #include "metal/TextureMETAL.h"
 
-#include "files/ResourceList.h"
 #include "metal/FrameStateMETAL.h"
 #include "metal/RenderMETAL.h"
 #include "metal/RenderTargetMETAL.h"
@@ -13,23 +12,12 @@
 namespace vost {
 
 VOST_DEFINE_RTTI(CTextureDataMETAL, "CTextureDataMETAL", CTextureData);
-VOST_DEFINE_RTTI(CTextureMETAL, "CTextureMETAL", CTexture);
+VOST_DEFINE_RTTI(CTextureMETAL, "CTextureMETAL", CBackEndTexture);
 VOST_DEFINE_CLASS_RECORD(CTextureMETAL, "TEXT", nullptr);
 
 namespace {
 
 bool UploadsEnabled(CTextureManager* manager) { return manager && manager->IsUploadEnabled(); }
-
-// The levels of a full mip chain for a w x h texture.
-u32 FullChain(u32 width, u32 height) {
-  u32 side = width > height ? width : height;
-  u32 levels = 1;
-  while (side > 1) {
-    side >>= 1;
-    ++levels;
-  }
-  return levels;
-}
 
 }  // namespace
 
@@ -55,7 +43,7 @@ bool CTextureDataMETAL::Upload(CTextureManager* manager, u32 flags) {
   desc.m_uPixelFormat = format->m_uPixelFormat;
   desc.m_uWidth = image.GetWidth();
   desc.m_uHeight = image.GetHeight();
-  desc.m_uMipmapLevels = mips ? FullChain(desc.m_uWidth, desc.m_uHeight) : 1;
+  desc.m_uMipmapLevels = mips ? CImage::GetMaxLevelCount(desc.m_uWidth, desc.m_uHeight) : 1;
   ReleaseGPU();
   const MetalHandle texture = device->NewTexture(desc);
   if (texture == 0) return false;
@@ -81,61 +69,7 @@ bool CTextureDataMETAL::Upload(CTextureManager* manager, u32 flags) {
 
 // --- Textures ------------------------------------------------------------------------------
 
-CTextureMETAL::CTextureMETAL(CTextureManager* manager, IRenderTarget* target, u32 flags) {
-  m_pManager = manager;
-  m_wpRenderTarget = target;
-  m_Size.m_uFlags = flags;
-  m_Size.m_width = target ? target->GetWidth() : 0;
-  m_Size.m_height = target ? target->GetHeight() : 0;
-}
-
-CTextureMETAL::CTextureMETAL(CTextureManager* manager, CTextureData* data, u32 flags) {
-  m_pManager = manager;
-  m_Size.m_uFlags = flags;
-  TakeData(data);
-}
-
-CTextureMETAL::~CTextureMETAL() {
-  if (m_pManager && m_pData) m_pManager->ReleaseTextureData(m_pData);
-  m_pData = nullptr;
-}
-
-void CTextureMETAL::TakeData(CTextureData* data) {
-  m_pData = KindCast<CTextureDataMETAL>(data);
-  if (!m_pData) {
-    if (data && m_pManager) m_pManager->ReleaseTextureData(data);
-    return;
-  }
-  m_Size.m_width = m_pData->m_width;
-  m_Size.m_height = m_pData->m_height;
-  m_sFileName = m_pData->m_sName;
-}
-
-bool CTextureMETAL::Read(CChunkReader& reader) {
-  if (!CTexture::Read(reader) || !m_pManager) return false;
-  TakeData(m_pManager->LoadTexture(m_sFileName.GetCStr(), GetFlags()));
-  CResourceList::Add(*m_pManager, this);
-  m_pManager->AddTexture(this);
-  return true;
-}
-
-const Rect& CTextureMETAL::GetUVRect() const { return m_pData ? m_pData->m_rcUV : m_rcUV; }
-
-bool CTextureMETAL::IsSame(const CTexture* other) const {
-  if (!other) return false;
-  IRenderTarget* mine = GetRenderTarget();
-  IRenderTarget* theirs = other->GetRenderTarget();
-  if (mine || theirs) return mine == theirs;
-  const CTextureMETAL* metal = KindCast<CTextureMETAL>(other);
-  return metal && metal->m_pData == m_pData;
-}
-
 METAL_RenderTarget* CTextureMETAL::GetTarget() const { return KindCast<METAL_RenderTarget>(GetRenderTarget()); }
-
-void CTextureMETAL::UploadOnFirstUse() {
-  if (!m_pManager || !m_pData || m_pData->GetMetalTexture() != 0) return;
-  if (m_pData->m_spImage && m_pData->m_spImage->IsReady()) m_pData->UploadImage(m_pManager, this);
-}
 
 void CTextureMETAL::Bind() {
   if (IRenderTarget* target = GetRenderTarget()) {
@@ -146,20 +80,14 @@ void CTextureMETAL::Bind() {
   if (CRenderMETAL* device = CRenderMETAL::Get()) device->BindTextureOnActiveUnit(this);
 }
 
-bool CTextureMETAL::IsValid() {
-  if (!m_pData) return false;
-  UploadOnFirstUse();
-  return m_pData->GetMetalTexture() != 0;
-}
-
 MetalHandle CTextureMETAL::GetMetalTexture() const {
-  if (m_pData) return m_pData->GetMetalTexture();
+  if (const CTextureDataMETAL* data = GetData()) return data->GetMetalTexture();
   const METAL_RenderTarget* target = GetTarget();
   return target ? target->GetMetalTexture() : 0;
 }
 
 MetalHandle CTextureMETAL::GetSamplerState() const {
-  if (m_pData) return m_pData->GetSamplerState();
+  if (const CTextureDataMETAL* data = GetData()) return data->GetSamplerState();
   const METAL_RenderTarget* target = GetTarget();
   return target ? target->GetSamplerState() : 0;
 }

@@ -16,4 +16,10 @@ CRenderBufferData::CRenderBufferData(u32 size) : m_uSize(size) {
 
 CRenderBufferData::~CRenderBufferData() { Free(m_pData); }
 
+u8* CRenderBufferData::Lock(u32 stride, u32 first, u32 count) {
+  const u64 end = (u64(first) + count) * stride;
+  if (!m_pData || end > m_uSize) return nullptr;
+  return m_pData + size_t(first) * stride;
+}
+
 }  // namespace vost

@@ -5,9 +5,10 @@
 // IRenderBufferData is what a stream holds (counted): every device makes its
 // own kind. CRenderBufferData is the base device's kind, a block of system
 // memory of the stream's count x stride bytes, and the base class of the
-// back ends' buffer classes, which keep their system-memory copy in it. The
-// block is allocated at construction and freed by the destructor; whoever
-// holds the last counted reference ends it. One thread at a time.
+// back ends' buffer classes, which keep their system-memory copy in it and
+// hand what was written under a lock to the GPU when it ends. The block is
+// allocated at construction and freed by the destructor; whoever holds the
+// last counted reference ends it. One thread at a time.
 
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
@@ -29,6 +30,13 @@ class CRenderBufferData : public IRenderBufferData {
   ~CRenderBufferData() override;
   CRenderBufferData(const CRenderBufferData&) = delete;
   CRenderBufferData& operator=(const CRenderBufferData&) = delete;
+
+  /// The block from element `first` of `stride` bytes on; null without a
+  /// block or when first + count elements pass its end.
+  virtual u8* Lock(u32 stride, u32 first, u32 count);
+  /// Ends a lock: a back end hands `size` bytes from `offset` (0: what was
+  /// written under the locks) to the GPU. Nothing in the base.
+  virtual void Unlock(u32 /*offset*/, u32 /*size*/) {}
 
   bool HasData() const { return m_pData != nullptr; }
   u8* GetData() const { return m_pData; }

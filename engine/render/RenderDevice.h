@@ -8,6 +8,11 @@
 // output: its queues, sorting, statistics, scissor clamping, projection
 // builders and system-memory buffers work, and its draw does nothing.
 //
+// Buffers: the device makes the buffers behind the streams, of its own kind
+// (MakeVertexBufferData, MakeIndexBufferData); locking and unlocking a
+// stream's buffer are the buffer's own (CRenderBufferData), which in a back
+// end hands what was written to the GPU when its outermost lock ends.
+//
 // Queues: three of 256 entries each, built with the device and reused every
 // frame. The ordered queue is drawn in submission order, the sorted queue in
 // ascending order of the installed sorter's key (submission order without
@@ -36,6 +41,8 @@
 namespace vost {
 
 class CIndexStream;
+class CRenderBufferData;
+class IRenderBufferData;
 class CShader;
 class CTexture;
 class CVertexStream;
@@ -172,7 +179,8 @@ class CRenderDevice : public IObject {
   virtual u32 GetTargetWidth() { return GetWidth(); }
   virtual u32 GetTargetHeight() { return GetHeight(); }
   /// Scissors to a rectangle given from the top left of the target: turned
-  /// to the bottom-left origin, negative corners moved in, clamped to
+  /// to the bottom-left origin where the target's rows start at the bottom
+  /// (IsTargetOriginBottomLeft), negative corners moved in, clamped to
   /// GetTargetWidth x GetTargetHeight, then SetScissor. The flag is not used.
   virtual void SetScissorClamped(i32 x, i32 y, i32 w, i32 h, u32 flag);
   /// SetScissorClamped with {x, y, w, h}.
@@ -219,24 +227,25 @@ class CRenderDevice : public IObject {
   virtual void ReloadShaders(u32 /*flags*/) {}
 
   // --- Buffers ------------------------------------------------------------------------
-  // The base device's buffers are CRenderBufferData blocks of system memory.
 
   /// Releases the stream's buffer, then gives it a new one of count x
-  /// stride bytes. False when none could be made.
+  /// stride bytes. False when none could be made (a size past 32 bits, no
+  /// memory).
   virtual bool CreateVertexBuffer(CVertexStream& stream);
   /// Drops the stream's reference (the buffer ends with its last one).
   virtual void ReleaseVertexBuffer(CVertexStream& stream);
-  /// Writable memory from element `first` on; null without a buffer of this
-  /// device's kind with data, or when first + count passes the buffer's
-  /// elements.
+  /// The buffer's Lock: writable memory from element `first` on; null
+  /// without a buffer of this device's kind, or when the buffer refuses.
   virtual void* LockVertexBuffer(CVertexStream& stream, u32 first, u32 count);
-  /// Ends a lock; a back end with a system-memory copy hands the written
-  /// range to the GPU when its last lock ends.
-  virtual void UnlockVertexBuffer(CVertexStream& /*stream*/, u32 /*count*/) {}
+  /// The buffer's Unlock of the first `count` vertices (0: the range
+  /// written under the locks).
+  virtual void UnlockVertexBuffer(CVertexStream& stream, u32 count);
   virtual bool CreateIndexBuffer(CIndexStream& stream);
   virtual void ReleaseIndexBuffer(CIndexStream& stream);
   virtual void* LockIndexBuffer(CIndexStream& stream, u32 first, u32 count);
-  virtual void UnlockIndexBuffer(CIndexStream& /*stream*/, u32 /*count*/) {}
+  /// The buffer's Unlock of the range written under the locks; the count is
+  /// not used.
+  virtual void UnlockIndexBuffer(CIndexStream& stream, u32 count);
 
   // --- Projections, passes and statistics hooks -----------------------------------------
 
@@ -255,6 +264,33 @@ class CRenderDevice : public IObject {
   void CountCopy();
 
  protected:
+  /// A new buffer of `size` bytes of this device's kind behind `stream`
+  /// (null when it cannot be allocated); the base's is a block of system
+  /// memory.
+  virtual CRenderBufferData* MakeVertexBufferData(u32 size, const CVertexStream& stream);
+  virtual CRenderBufferData* MakeIndexBufferData(u32 size, const CIndexStream& stream);
+  /// The kind of buffer the two make: a stream holding another is not
+  /// locked.
+  virtual const CRTTI& GetBufferKind() const;
+
+  /// The platform's screen size in pixels; 0 without a platform.
+  static u32 GetScreenWidth();
+  static u32 GetScreenHeight();
+
+  /// Calls draw(first, n) over [first, first + count), cut at `available`
+  /// elements, in pieces of at most `chunk` (greater than 0).
+  template <typename F>
+  static void DrawInChunks(u32 first, u32 count, u32 available, u32 chunk, F draw) {
+    if (first >= available) return;
+    if (count > available - first) count = available - first;
+    while (count > 0) {
+      const u32 n = count < chunk ? count : chunk;
+      draw(first, n);
+      first += n;
+      count -= n;
+    }
+  }
+
   SRenderQueue m_OrderedQueue;
   SRenderQueue m_SortedQueue;
   SRenderQueue m_LateQueue;
@@ -265,6 +301,8 @@ class CRenderDevice : public IObject {
   CShader* m_pShaderOverride = nullptr;
 
  private:
+  /// `buffer` when it is of this device's kind, else null.
+  CRenderBufferData* LockableBuffer(IRenderBufferData* buffer) const;
   /// Counts a draw into the block (immediate or queued) and answers whether
   /// an immediate draw is inside the draw window.
   bool CountDraw(const CRenderCall& record, u32 count, u32 primitive, bool queued);

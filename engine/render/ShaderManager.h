@@ -60,6 +60,17 @@ class CShaderManager {
   /// installed it answers without calling into it.
   static u32 GetShaderTypeCount() { return Get()->GetTypeCount(); }
   static CShader* GetShader(u32 type);
+  /// Calls f(shader) with the shader of every type of the installed manager,
+  /// as the render devices build and release their programs. Types without a
+  /// shader of their own answer the default one, which then hears the call
+  /// again: the shaders' build and release are made for that.
+  template <typename F>
+  static void ForEachShader(F f) {
+    const u32 types = GetShaderTypeCount();
+    for (u32 type = 0; type < types; ++type) {
+      if (CShader* shader = GetShader(type)) f(*shader);
+    }
+  }
 
   CShader m_Default;
   /// Slot 0 takes the cull context's reskin texture 0, 1, 2 or 3; only the

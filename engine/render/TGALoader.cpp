@@ -2,6 +2,7 @@
 
 #include "render/TGALoader.h"
 
+#include "foundation/Memory.h"
 #include "render/ImageFileIO.h"
 #include "render/PixelFormat.h"
 
@@ -18,7 +19,6 @@ using ImageFileIO::StoreU16;
 
 namespace {
 
-constexpr u32 kHeaderSize = 18;
 constexpr u8 kTrueColour = 2;
 constexpr u8 kTopFirst = 0x20;
 
@@ -111,8 +111,8 @@ void SwapRedAndBlue(CImage& image) { SwapRedAndBlue(image.GetPixels(), image.Get
 
 TSmartPtr<CImage> CTGALoader::Load(IStream* stream, const String& name) {
   if (!stream) return nullptr;
-  u8 header[kHeaderSize];
-  if (!stream->ReadAll(header, kHeaderSize)) return nullptr;
+  u8 header[kTGAHeaderSize];
+  if (!stream->ReadAll(header, kTGAHeaderSize)) return nullptr;
   const u32 width = LoadU16(header + 12);
   const u32 height = LoadU16(header + 14);
   const u32 format = FormatOfDepth(header[16]);
@@ -135,13 +135,40 @@ bool CTGALoader::Save(IStream* stream, const TSmartPtr<CImage>& image) {
   }
   if (copy->GetFormat() == PixelFormat::RGB888) SwapRedAndBlue(*copy);
 
-  u8 header[kHeaderSize] = {};
+  u8 header[kTGAHeaderSize];
+  MakeTGAHeader(header, copy->GetWidth(), copy->GetHeight(), PixelFormat::GetBitsPerPixel(copy->GetFormat()), true);
+  return stream->WriteAll(header, kTGAHeaderSize) && stream->WriteAll(copy->GetPixels(), copy->GetDataSize());
+}
+
+void MakeTGAHeader(u8 (&header)[kTGAHeaderSize], u32 width, u32 height, u32 bitsPerPixel, bool topFirst) {
+  for (u8& byte : header) byte = 0;
   header[2] = kTrueColour;
-  StoreU16(header + 12, copy->GetWidth());
-  StoreU16(header + 14, copy->GetHeight());
-  header[16] = u8(PixelFormat::GetBitsPerPixel(copy->GetFormat()));
-  header[17] = kTopFirst;
-  return stream->WriteAll(header, kHeaderSize) && stream->WriteAll(copy->GetPixels(), copy->GetDataSize());
+  StoreU16(header + 12, width);
+  StoreU16(header + 14, height);
+  header[16] = u8(bitsPerPixel);
+  header[17] = topFirst ? kTopFirst : 0;
+}
+
+bool WriteCaptureTGA(IStream* stream, u32 width, u32 height, const SCapturedPixels& pixels) {
+  if (!stream || !pixels.m_pPixels || width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;
+  auto* row = static_cast<u8*>(Alloc(size_t(width) * 3));
+  if (!row) return false;
+  u8 header[kTGAHeaderSize];
+  MakeTGAHeader(header, width, height, 24, false);
+  bool written = stream->WriteAll(header, kTGAHeaderSize);
+  const u32 red = pixels.m_bBlueFirst ? 2 : 0, blue = 2 - red;
+  for (u32 y = 0; written && y < height; ++y) {
+    const u32 source = pixels.m_bTopRowFirst ? height - 1 - y : y;
+    const u8* from = pixels.m_pPixels + size_t(source) * width * 4;
+    for (u32 x = 0; x < width; ++x, from += 4) {
+      row[x * 3] = from[blue];
+      row[x * 3 + 1] = from[1];
+      row[x * 3 + 2] = from[red];
+    }
+    written = stream->WriteAll(row, width * 3);
+  }
+  Free(row);
+  return written;
 }
 
 }  // namespace vost

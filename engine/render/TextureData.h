@@ -35,6 +35,8 @@ class CTextureData : public CRefObject {
   /// Makes the device texture from the image while the loader's uploads are
   /// enabled, sampling as the texture flags say; false in the base.
   virtual bool Upload(CTextureManager* loader, u32 flags);
+  /// Whether the device texture exists; false in the base.
+  virtual bool HasDeviceTexture() const { return false; }
   /// A value of the back end's own, kept with the data.
   virtual u64 GetTag() const { return 0; }
   virtual void SetTag(u64) {}

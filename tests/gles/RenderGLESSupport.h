@@ -38,7 +38,8 @@ namespace vost::test {
 
 /// Installed over whatever table is in place for its life (a call counter
 /// made before it keeps counting): records the arguments of the draws,
-/// clears and buffer uploads and passes every call on.
+/// clears, buffer uploads and framebuffers bound for drawing, and passes
+/// every call on.
 class CGLRecorder {
  public:
   struct SDraw {
@@ -81,6 +82,10 @@ class CGLRecorder {
       Uploads().push_back({true, target, i64(offset), i64(size), data});
       s_pNext->glBufferSubData(target, offset, size, data);
     };
+    m_Table.glBindFramebuffer = [](GLenum target, GLuint framebuffer) {
+      if (target != GL_READ_FRAMEBUFFER) Framebuffers().push_back(framebuffer);
+      s_pNext->glBindFramebuffer(target, framebuffer);
+    };
     Reset();
     m_pPrevious = InstallGLFunctions(&m_Table);
   }
@@ -100,10 +105,15 @@ class CGLRecorder {
     static std::vector<SUpload> uploads;
     return uploads;
   }
+  static std::vector<u32>& Framebuffers() {
+    static std::vector<u32> framebuffers;
+    return framebuffers;
+  }
   void Reset() {
     Draws().clear();
     Clears().clear();
     Uploads().clear();
+    Framebuffers().clear();
   }
 
  private:

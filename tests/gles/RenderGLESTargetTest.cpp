@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <tuple>
 
 namespace vost::test {
@@ -124,6 +125,42 @@ TEST_F(RenderGLESTarget, TargetsSwitchAndCopyIntoEachOther) {
   EXPECT_EQ(Device().GetClearColor(), (Color4{1, 0, 0, 0})) << "the fill leaves the clear colour black";
   filled->Bind();
   EXPECT_EQ(ReadBound(kWidth, kHeight), std::vector<u8>(kWidth * kHeight * 4, 255));
+}
+
+TEST_F(RenderGLESTarget, ACopyAfterACubeFaceBindsTheFaceAgain) {
+  constexpr u32 kColour = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
+  TSmartPtr<IRenderTarget> earlier = MakeTarget(Device(), IRenderTarget::kTypeColor, kColour);
+  TSmartPtr<IRenderTarget> source = MakeTarget(Device(), IRenderTarget::kTypeColor, kColour);
+  TSmartPtr<IRenderTarget> destination = MakeTarget(Device(), IRenderTarget::kTypeColor, kColour);
+  TSmartPtr<IRenderTarget> cube = MakeTarget(Device(), IRenderTarget::kTypeCubeMap, IRenderTarget::kFlagDepth, 16, 16);
+  ASSERT_TRUE(earlier && source && destination && cube);
+  const auto framebuffer = [](const TSmartPtr<IRenderTarget>& target) {
+    return static_cast<GLES20_RenderTarget*>(target.Get())->GetFramebuffer();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> copy;
+  } copies[] = {
+      {"copy", [&] { Device().CopyTarget(source.Get(), destination.Get(), &m_Shader); }},
+      {"fill", [&] { Device().CopyToTarget(destination.Get(), &m_Shader); }},
+  };
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.what);
+    Device().SetRenderTarget(earlier.Get(), false, false);
+    ASSERT_TRUE(cube->AttachCubeFace(3));
+    EXPECT_EQ(Device().GetRenderTarget(), cube.Get()) << "the face is what the device draws into";
+    CGLRecorder gl;
+    c.copy();
+    ASSERT_EQ(gl.Framebuffers().size(), 2u);
+    EXPECT_EQ(gl.Framebuffers()[0], framebuffer(destination));
+    EXPECT_EQ(gl.Framebuffers()[1], framebuffer(cube)) << "not the target bound before the face";
+    EXPECT_EQ(Device().GetRenderTarget(), cube.Get());
+    GLint face = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &face);
+    EXPECT_EQ(face, GL_TEXTURE_CUBE_MAP_POSITIVE_X + 3);
+  }
+  Device().SetRenderTarget(nullptr, false, false);
 }
 
 TEST_F(RenderGLESTarget, ATargetMadeUnderADestroyedBoundOnesNameIsComplete) {

@@ -157,6 +157,8 @@ TEST_F(RenderMETAL, TheScissorIsClampedToTheTargetWithoutAFlip) {
       {-10, 0, 100, 50, nullptr},  // the same rectangle again
       {1000, 700, 100, 100, "enc1 scissor 1000 700 24 68"},
       {10, 20, -5, 30, nullptr},  // empty: the last one stays
+      // Far to the left: empty, its width not wrapped round.
+      {INT32_MIN, 0, INT32_MIN + 5, 50, nullptr},
   };
   for (const Case& c : cases) {
     const u32 mark = Mark();

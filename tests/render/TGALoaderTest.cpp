@@ -172,3 +172,48 @@ TEST(TGALoader, Swaps24BitPixelsOverSeveralReadPiecesFromMemoryAndFromAFile) {
   ASSERT_TRUE(fromFile);
   EXPECT_TRUE(Pixels(*fromFile) == expected);
 }
+
+TEST(TGALoader, CapturesOfEveryPixelLayoutWriteTheSameBottomUpFile) {
+  // 3 x 2, top row red, green, blue; bottom row white, black, grey; as RGB.
+  const std::vector<u8> picture = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 128, 128, 128};
+  // The picture as four-byte pixels in the given channel and row order.
+  const auto layout = [&picture](bool blueFirst, bool topRowFirst) {
+    std::vector<u8> pixels;
+    for (u32 row = 0; row < 2; ++row) {
+      const u8* rgb = picture.data() + (topRowFirst ? row : 1 - row) * 9;
+      for (u32 x = 0; x < 3; ++x, rgb += 3) {
+        pixels.insert(pixels.end(), {blueFirst ? rgb[2] : rgb[0], rgb[1], blueFirst ? rgb[0] : rgb[2], 255});
+      }
+    }
+    return pixels;
+  };
+  std::vector<u8> first;
+  for (const bool blueFirst : {false, true}) {
+    for (const bool topRowFirst : {false, true}) {
+      SCOPED_TRACE(std::to_string(blueFirst) + " " + std::to_string(topRowFirst));
+      const std::vector<u8> pixels = layout(blueFirst, topRowFirst);
+      CMemoryStream stream;
+      ASSERT_TRUE(WriteCaptureTGA(&stream, 3, 2, {pixels.data(), blueFirst, topRowFirst}));
+      const std::vector<u8> file(stream.GetData(), stream.GetData() + stream.GetLength());
+      ASSERT_EQ(file.size(), 18u + 3 * 2 * 3);
+      EXPECT_EQ(file[17], 0) << "rows bottom first";
+      if (first.empty()) {
+        first = file;
+        u32 width = 0, height = 0;
+        EXPECT_EQ(PillowPixelsOf(file, "RGB", width, height), picture);
+        EXPECT_EQ(width, 3u);
+        EXPECT_EQ(height, 2u);
+      } else {
+        EXPECT_EQ(file, first);
+      }
+    }
+  }
+
+  const std::vector<u8> pixel(4, 0);
+  for (const auto& [width, height] : {std::pair<u32, u32>{0, 1}, {1, 0}, {0x10000, 1}, {1, 0x10000}}) {
+    CMemoryStream stream;
+    EXPECT_FALSE(WriteCaptureTGA(&stream, width, height, {pixel.data(), false, false})) << width << " x " << height;
+    EXPECT_EQ(stream.GetLength(), 0u);
+  }
+  EXPECT_FALSE(WriteCaptureTGA(nullptr, 1, 1, {pixel.data(), false, false}));
+}

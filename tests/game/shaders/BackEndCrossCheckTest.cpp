@@ -479,13 +479,13 @@ const SDifference kDifferences[] = {
     {17, "draw T2 prim 6 first 0 count 4 index - tex 0:T blend off depth always write 0 cull back mask rgba",
      "draw T2 prim 6 first 0 count 4 index - tex 0:T blend off depth always write 0 cull none mask rgb",
      "Metal's full-screen passes send cull none, and a new encoder writes no alpha until a record's mask"},
-    {18, "pass D clear none", "pass C.0 clear none",
-     "the previous target bound again: GL's device does not count a cube face as a target switch, and "
-     "Metal's switch back draws into slice 0"},
+    {18, "pass C.3 clear none", "pass C.0 clear none",
+     "the cube bound again after the copy: GL's framebuffer keeps the face it drew into, Metal's switch back "
+     "draws into slice 0"},
     {20, "draw T2 prim 6 first 0 count 4 index - tex blend off depth always write 0 cull back mask rgba",
      "draw T2 prim 6 first 0 count 4 index - tex blend off depth always write 0 cull none mask rgb",
      "as at 17, for the fill"},
-    {21, "pass D clear none", "pass C.0 clear none", "as at 18, after the fill"},
+    {21, "pass C.3 clear none", "pass C.0 clear none", "as at 18, after the fill"},
     {24, "draw screen prim 7 first 0 count 3 index - tex blend off depth lequal write 1 cull back mask rgba",
      "draw screen prim 1 first 0 count 3 index - tex blend off depth lequal write 1 cull back mask rgba",
      "Metal has no triangle fans: they draw as points"},
