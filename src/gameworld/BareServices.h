@@ -46,7 +46,6 @@ class CBareServices : public IGameServices {
   UINotifications* GetNotifications() const override { return m_pNotifications; }
   CLevelGenerator* GetLevelGenerator() const override { return m_pLevelGenerator; }
   const SFloorRequest& GetFloorRequest() const override { return m_FloorRequest; }
-  void SetFloorRequest(const SFloorRequest& request) override { m_FloorRequest = request; }
   CFloorDifficulty* GetFloorDifficulty() const override { return m_pFloorDifficulty; }
   UIRating* GetRatingScreen() const override { return nullptr; }
   IRatingStars* GetRatingStars() const override { return m_pRatingStars; }

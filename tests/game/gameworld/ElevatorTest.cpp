@@ -82,7 +82,7 @@ class ElevatorTest : public ::testing::Test {
     root = app.m_Database.GetRoot();
     root.GetOrAddChild("game").GetOrAddChild("current");
     m_FloorEnd.Bind(this, &ElevatorTest::OnFloorEnd);
-    PlayNotices::FloorEnd().Connect(m_FloorEnd);
+    world->GetFloorEnd().Connect(m_FloorEnd);
     world->m_LocalPlayer = player.Get();
     world->m_spChaseCamera->m_Target = player.Get();
   }
