@@ -89,6 +89,7 @@ class CBareServices : public IGameServices {
   CLocaleManager m_Locale;
   CGameInput m_Input;
   CPerkTable m_Perks;
+  /// No stage start asks for a floor here: the default.
   SFloorRequest m_FloorRequest;
 };
 
