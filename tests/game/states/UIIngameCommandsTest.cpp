@@ -109,8 +109,8 @@ class UIIngameCommandsTest : public ::testing::Test {
     // The floor the current game names, asked for as a stage start asks.
     const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
     ASSERT_TRUE(chapter);
-    m_spRoot = MakeIngame(world.app, m_spWorld.Get(),
-                          CApp::MakeFloorRequest(*chapter, static_cast<u32>(GetCurrentFloor())));
+    m_spRoot =
+        MakeIngame(world.app, m_spWorld.Get(), CApp::MakeFloorRequest(*chapter, static_cast<u32>(GetCurrentFloor())));
     ASSERT_TRUE(m_spRoot);
     m_fRating = CStageStats::ms_fRating;
     m_iScore = CStageStats::ms_nTotalScore;
@@ -340,8 +340,8 @@ TEST_F(UIIngameCommandsTest, TheStageEndScoresPaysRecordsPostsAndSavesOnce) {
     ASSERT_EQ(m_spSocial->m_aPosts.size(), 1u);
     const std::string post = m_spSocial->m_aPosts[0];
     EXPECT_EQ(post.substr(0, 5), "1234 ");
-    EXPECT_EQ(post.substr(post.find(' ', 5)), " " + std::string(c.chapter) + " " + std::to_string(c.floor) + " " +
-                                                   std::to_string(request.m_uSeed));
+    EXPECT_EQ(post.substr(post.find(' ', 5)),
+              " " + std::string(c.chapter) + " " + std::to_string(c.floor) + " " + std::to_string(request.m_uSeed));
 
     Run("mission_complete");
     EXPECT_EQ(Stats().m_iCredits - credits, c.reward) << "a second one pays nothing";
