@@ -118,6 +118,7 @@ TEST_F(AppStateGameTest, TheFloorLoadingWasAskedForIsTheOneItsSessionPlays) {
   CAppStateLoad& load = *static_cast<CAppStateLoad*>(world.app->GetStates().Find("LOAD"));
   for (u32 i = 0; i < 20 && !load.IsLoaded(); ++i) world.Tick();
   ASSERT_TRUE(load.IsLoaded());
+  world.MakeMission(1);  // a scene the play world can be built of
   STouchEvent tap;
   tap.m_uiState = kTouchEnded;
   load.OnTouch(tap, nullptr);
