@@ -137,7 +137,7 @@ void CAIController::ApplyRequests() {
     if (puppet && puppet->IsCrouched(true)) return;
     const CAIPerception* noticed = m_Senses.m_pNoticed.Get();
     character.GetMotion().TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition()
-                                         : -character.GetForward());
+                                            : -character.GetForward());
     m_bTurning = puppet && !puppet->IsCrouched(true) ? 1 : 0;
     return;
   }

@@ -9,9 +9,10 @@
 //
 // Owned by value by its CGameCharacter and made with it and with the
 // character's vitals; it lives and dies with it, and reaches the puppet,
-// world and feedback through the character's operations. Carried objects are owned here, hidden and on the world's inactive
-// list; removing one from a list by index removes it from the world too.
-// Definitions are compared by node identity. Main thread only.
+// world and feedback through the character's operations. Carried objects
+// are owned here, hidden and on the world's inactive list; removing one
+// from a list by index removes it from the world too. Definitions are
+// compared by node identity. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"

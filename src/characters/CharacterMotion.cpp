@@ -98,8 +98,8 @@ constexpr float kMinCoverHeight = 0.3f;
 }
 
 /// The cast both probes share; `mask` decides whether ledges count.
-bool CastProbe(const CCharacterMotion& self, CGameWorld* world, const Vec3& origin, const Vec3& direction, SCoverHit& result, float range,
-               u32 mask) {
+bool CastProbe(const CCharacterMotion& self, CGameWorld* world, const Vec3& origin, const Vec3& direction,
+               SCoverHit& result, float range, u32 mask) {
   result.m_bValid = false;
   const Vec3 ground{direction.x, 0.0f, direction.z};
   const float lengthSq = (ground).LengthSquared();
@@ -635,7 +635,9 @@ void CCharacterMotion::GetHitSize(float& width, float& height) const {
   height = GetCurrentHitHeight();
 }
 
-Vec3 CCharacterMotion::GetAimDir() const { return m_Owner.GetPuppet() ? *m_Owner.GetPuppet()->GetAimTarget() : kNoVector; }
+Vec3 CCharacterMotion::GetAimDir() const {
+  return m_Owner.GetPuppet() ? *m_Owner.GetPuppet()->GetAimTarget() : kNoVector;
+}
 
 const Vec3& CCharacterMotion::GetAimPoint() {
   if (!m_bHasAimTarget) m_vAimPoint = m_vAimOffset + GetMuzzlePos();

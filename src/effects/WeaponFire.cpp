@@ -154,7 +154,8 @@ void CGameProjectiles::SendWeaponHit(SWeaponHit& hit) {
 
     SDirectionalCast cast;
     cast.m_vFrom = eye;
-    cast.m_vTo = character ? character->GetMotion().GetEyePos() : spatial->GetWorldPosition() + Vec3{0, kSightHeight, 0};
+    cast.m_vTo =
+        character ? character->GetMotion().GetEyePos() : spatial->GetWorldPosition() + Vec3{0, kSightHeight, 0};
     cast.m_bGroupA = 1;
     cast.m_bGroupB = 1;
     u32 surface = kNoSurface;

@@ -348,7 +348,8 @@ class SightGridTest : public PerceptionFixture {
     for (CGameCharacter* character : near) {
       EXPECT_NE(character, last) << "each character once";
       last = character;
-      if ((character->GetMotion().GetSightPoint() - centre).LengthSquared() <= range * range) found.push_back(character);
+      if ((character->GetMotion().GetSightPoint() - centre).LengthSquared() <= range * range)
+        found.push_back(character);
     }
     return found;
   }

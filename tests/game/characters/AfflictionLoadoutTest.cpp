@@ -231,7 +231,8 @@ TEST_F(DamageTest, ALoadoutEquipsItsSlotsInOrderAndSkipsOtherKinds) {
     equipment.emplace_back(e->GetDef().GetName().GetCStr());
   EXPECT_EQ(equipment, (std::vector<std::string>{"test_cap", "scanner", "tough"}));
   std::vector<std::string> weapons;
-  for (const TSmartPtr<CGameWeapon>& w : c.GetGear().GetWeapons()) weapons.emplace_back(w->GetDef().GetName().GetCStr());
+  for (const TSmartPtr<CGameWeapon>& w : c.GetGear().GetWeapons())
+    weapons.emplace_back(w->GetDef().GetName().GetCStr());
   EXPECT_EQ(weapons, (std::vector<std::string>{"rifle", "pistol", "frag", "baton"}));
   EXPECT_EQ(c.GetGear().m_iCurrentWeapon, 0);
   // Nothing was made of the door.

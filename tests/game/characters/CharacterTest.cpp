@@ -78,7 +78,8 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_Modifiers.m_aWeaponClasses[5].m_fNoise, 1.0f);
 
     // Every reference null, every list empty.
-    EXPECT_TRUE(c.GetGear().m_aWeapons.IsEmpty() && c.GetGear().m_aEquipment.IsEmpty() && c.GetGear().m_aItems.IsEmpty());
+    EXPECT_TRUE(c.GetGear().m_aWeapons.IsEmpty() && c.GetGear().m_aEquipment.IsEmpty() &&
+                c.GetGear().m_aItems.IsEmpty());
     EXPECT_TRUE(c.GetMotion().m_aZones.IsEmpty());
     EXPECT_TRUE(c.m_Spawner.m_aSpawned.IsEmpty());
     EXPECT_FALSE(c.m_Spawner.m_SpawnType.IsValid());

@@ -91,7 +91,8 @@ class LoadoutCommandTest : public ::testing::Test {
     std::string text;
     for (const TSmartPtr<CGameWeapon>& weapon : player.GetGear().GetWeapons()) text += Name(weapon.Get()) + " ";
     text += "|";
-    for (const TSmartPtr<CGameEquipment>& equipment : player.GetGear().GetEquipment()) text += " " + Name(equipment.Get());
+    for (const TSmartPtr<CGameEquipment>& equipment : player.GetGear().GetEquipment())
+      text += " " + Name(equipment.Get());
     return text;
   }
   static std::string Name(CWorldObject* object) {
@@ -100,7 +101,8 @@ class LoadoutCommandTest : public ::testing::Test {
   static std::vector<CWorldObject*> Objects(const CGameCharacter& player) {
     std::vector<CWorldObject*> objects;
     for (const TSmartPtr<CGameWeapon>& weapon : player.GetGear().GetWeapons()) objects.push_back(weapon.Get());
-    for (const TSmartPtr<CGameEquipment>& equipment : player.GetGear().GetEquipment()) objects.push_back(equipment.Get());
+    for (const TSmartPtr<CGameEquipment>& equipment : player.GetGear().GetEquipment())
+      objects.push_back(equipment.Get());
     return objects;
   }
 

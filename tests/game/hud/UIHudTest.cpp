@@ -366,7 +366,8 @@ TEST_F(UIHudTest, AnEmptyGrenadeGivesWayToTheNextGrenadeTypeWithAmmunition) {
 
   ASSERT_TRUE(m_spPlayer->GetGear().CanSelectWeapon(1));
   Step(1);
-  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[1].Get()) << "the next grenade is empty too: keep the frag";
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[1].Get())
+      << "the next grenade is empty too: keep the frag";
   weapons[2]->m_iAmmo = 1;
   Step(1);
   EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[2].Get()) << "smoke has some";
