@@ -258,8 +258,8 @@ class CGameCharacter : public CWorldActor {
     const CSGSpatialBlock* spatial = GetSpatialBlock();
     return spatial ? spatial->m_World.m_Transform[2] : kNowhere;
   }
-  /// True without a puppet (before set-up, or a set-up that failed), else
-  /// the puppet's dead flag.
+  /// True without a puppet (before set-up, after OnDestroy), else the
+  /// puppet's dead flag.
   bool IsDead() const;
   /// The aiming flag is set and the puppet is not reloading.
   bool IsAiming() const;
