@@ -85,7 +85,7 @@ void Run(const u8* data, size_t size) {
   c->Setup(CDBNodePtr(), 1, world.Get());
   other->Setup(CDBNodePtr(), 2, world.Get());
   world->m_LocalPlayer = c.Get();
-  c->m_pAI = new CAIController(c.Get());
+  c->SetAI(new CAIController(c.Get()));
   const struct {
     const char* name;
     i32 x, z;
@@ -115,7 +115,7 @@ void Run(const u8* data, size_t size) {
     const i32 answer = c->OnScriptCommand(call);
     Check(answer == 0 || answer == 1);
     if (words.size() < 3) Check(answer == 0 && keep == c->m_fKeepActiveTime && faction == c->GetFaction());
-    for (float timer : c->m_Vitals.m_afAfflictionTimers) Check(timer >= 0.0f && timer <= 9000.0f);
+    for (float timer : c->GetVitals().m_afAfflictionTimers) Check(timer >= 0.0f && timer <= 9000.0f);
     const float shake = world->m_spChaseCamera->m_fShakeStrength;
     Check(shake >= 0.0f && shake <= 1.0f);
     const float grace = c->m_fKeepActiveTime;

@@ -120,13 +120,13 @@ i32 Ceiling(const TArray<String>& parts, i32 carried) {
 }
 
 void SetState(CGameCharacter& c, u8 bits) {
-  c.m_Motion.m_bCrouched = bits & 1;
-  c.m_Look.m_bDiscovered = (bits >> 1) & 1;
-  c.m_Motion.m_bAiming = (bits >> 2) & 1;
-  c.m_Motion.m_fMoveAmount = (bits & 8) ? 0.5f : 0.0f;
+  c.GetMotion().m_bCrouched = bits & 1;
+  c.GetLook().m_bDiscovered = (bits >> 1) & 1;
+  c.GetMotion().m_bAiming = (bits >> 2) & 1;
+  c.GetMotion().m_fMoveAmount = (bits & 8) ? 0.5f : 0.0f;
   c.m_fCloak = (bits & 16) ? 1.0f : 0.0f;
   c.m_fCloakShown = (bits & 32) ? 1.0f : 0.0f;
-  if (bits & 64) c.m_pAI = new CAIController(&c);
+  if (bits & 64) c.SetAI(new CAIController(&c));
 }
 
 void Run(const u8* data, size_t size) {
@@ -141,7 +141,7 @@ void Run(const u8* data, size_t size) {
   other->Setup(CDBNodePtr(), 2, world.Get());
   c->m_Scripts.Start(world.Get(), source.GetOrAddChild("scripts"), c.Get());
   for (const CDBNodePtr* def : {&app.m_Token, &app.m_Token, &app.m_Coin}) {
-    c->m_Gear.m_aItems.Append(TSmartPtr<CGameItem>(new CQueryItem(*def)));
+    c->GetGear().m_aItems.Append(TSmartPtr<CGameItem>(new CQueryItem(*def)));
   }
   SetState(*c, size > 0 ? data[0] : 0);
   const struct {
@@ -158,7 +158,7 @@ void Run(const u8* data, size_t size) {
   {
     TSmartPtr<CScriptInstance> script(new CScriptInstance(CDBNodePtr(), &c->m_Scripts, world.Get()));
     CDBFlowInstruction reader;
-    const i32 carried = static_cast<i32>(c->m_Gear.m_aItems.GetCount());
+    const i32 carried = static_cast<i32>(c->GetGear().m_aItems.GetCount());
     for (const SLine& line : Lines(data + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0)) {
       const String name(line.name.c_str(), static_cast<i32>(line.name.size()));
       if (line.assign) reader.SetValue(*script, name, line.value);
@@ -173,7 +173,7 @@ void Run(const u8* data, size_t size) {
     }
   }
 
-  c->m_Gear.m_aItems.Clear();
+  c->GetGear().m_aItems.Clear();
   c->DropDef();
   fuzz::EndCharacterWorld(c, other, world, source);
 }

@@ -103,7 +103,7 @@ BENCHMARK(BM_ScriptInstructions)->Unit(benchmark::kMicrosecond);
 void BM_PuppetUpdate(benchmark::State& state) {
   CFloorSim* floor = Floor();
   CGameCharacter* player = floor ? floor->GetWorld()->m_LocalPlayer.Get() : nullptr;
-  CGamePuppet* puppet = player ? player->m_pPuppet.Get() : nullptr;
+  CGamePuppet* puppet = player ? player->GetPuppet() : nullptr;
   if (!puppet) {
     state.SkipWithError("the floor has no player puppet");
     return;

@@ -81,7 +81,7 @@ std::vector<CGameCharacter*> Creatures(CGameWorld& world) {
 u32 CountInCombat(CGameWorld& world) {
   u32 count = 0;
   for (CGameCharacter* creature : Creatures(world)) {
-    if (creature->m_pAI && creature->m_pAI->IsInCombat()) ++count;
+    if (creature->GetAI() && creature->GetAI()->IsInCombat()) ++count;
   }
   return count;
 }
@@ -123,8 +123,8 @@ class CGuardPopulation {
     world.m_bActivitySwitch = dormancy;
     CGameCharacter* player = world.m_LocalPlayer.Get();
     if (!player) return;
-    player->m_Vitals.m_bImmortal = 1;
-    player->m_Motion.StopMove();
+    player->GetVitals().m_bImmortal = 1;
+    player->GetMotion().StopMove();
     // The floor's own creatures leave once, for good.
     for (CGameCharacter* creature : Creatures(world)) {
       TSmartPtr<CWorldObject> object(creature);

@@ -212,7 +212,7 @@ class CQuietController : public IWorldActorController {
 
 TSmartPtr<CGameCharacter> Standing(const Vec3& at, IWorldActorController* controller) {
   TSmartPtr<CGameCharacter> character(new CGameCharacter());
-  character->m_Motion.m_fFixedEyes = 1.5f;
+  character->GetMotion().m_fFixedEyes = 1.5f;
   character->SetController(controller);
   Matrix43 transform = kMatrix43Identity;
   transform.rows[3] = at;

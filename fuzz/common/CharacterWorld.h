@@ -57,7 +57,7 @@ App& KeptApp() {
 template <typename Character>
 void EndCharacterWorld(TSmartPtr<Character>& character, TSmartPtr<CGameCharacter>& other, TSmartPtr<CGameWorld>& world,
                        CDBNodePtr& source) {
-  character->m_pAI.Reset();
+  character->SetAI(nullptr);
   world->m_LocalPlayer = nullptr;
   character->OnDestroy();
   other->OnDestroy();

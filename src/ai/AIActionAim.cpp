@@ -78,7 +78,7 @@ void CAIActionAim::Update(float dt) {
     m_pController->m_bAim = 1;
     m_pController->m_vAimAt = point;
   }
-  if (character->m_Motion.GetAimReadiness() < m_fAccuracy) return;
+  if (character->GetMotion().GetAimReadiness() < m_fAccuracy) return;
   if (m_bFinishWhenAimed) {
     Finish(true);
   } else {
@@ -89,7 +89,7 @@ void CAIActionAim::Update(float dt) {
 bool CAIActionAim::Turn(const Vec3& point, float dt) {
   const CGameCharacter* character = GetCharacter();
   const Vec3& p = character->GetPosition();
-  const float current = HeadingOf(character->IsAiming() ? character->m_Motion.GetAimDir() : character->GetForward());
+  const float current = HeadingOf(character->IsAiming() ? character->GetMotion().GetAimDir() : character->GetForward());
   const Vec3 offset{point.x - p.x, 0.0f, point.z - p.z};
   const float remaining = WrapAngle(HeadingOf(offset) - current);
   const float limit = m_fTurnRate * dt;
@@ -131,7 +131,7 @@ void CAIActionShoot::StartAtPerception(CAIPerception* record, float windowStart,
 
 Vec3 CAIActionShoot::AimPointOf(const CAIPerception& record) {
   const CGameCharacter* enemy = KindCast<CGameCharacter>(record.m_pPerceived.Get());
-  if (enemy && !enemy->IsDead() && record.m_bVisible) return enemy->m_Motion.GetTargetPoint();
+  if (enemy && !enemy->IsDead() && record.m_bVisible) return enemy->GetMotion().GetTargetPoint();
   return record.m_vEstimatedPos + Vec3{0.0f, kAimHeight, 0.0f};
 }
 

@@ -48,7 +48,7 @@ bool CAIActionGoLookAt::Heuristic(u32 cell, float g, float* f, float* clientValu
     return true;
   }
   // Where the character's eyes would be standing on the cell.
-  const Vec3 view = CellPosition(cell) + (character->m_Motion.GetEyePos() - character->GetPosition()) * 0.5f;
+  const Vec3 view = CellPosition(cell) + (character->GetMotion().GetEyePos() - character->GetPosition()) * 0.5f;
   const float d2 = (m_vLookPoint - view).LengthSquared();
   if (d2 > kViewDistanceSq) {
     *f = d2 + g + kFarPenalty;
@@ -75,7 +75,7 @@ void CAIActionGoLookAt::Update(float dt) {
   const ERoute route = SeekRoute(m_fTime <= kSearchTimeout && !search->IsDone(), false, nullptr);
   if (route == ERoute::kWaiting) return;
   if (route == ERoute::kEnded) {
-    Finish(character->m_Motion.HasLineOfSight(m_vLookPoint));
+    Finish(character->GetMotion().HasLineOfSight(m_vLookPoint));
     return;
   }
   CPathNode* node = AdvanceRoute();

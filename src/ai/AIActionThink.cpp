@@ -44,7 +44,7 @@ bool CAIActionThinkFindThreat::IsHidden(u32 cell, bool* inRange) const {
     *inRange = false;
     return true;
   }
-  const Vec3 eyes = character->m_Motion.GetEyePos();
+  const Vec3 eyes = character->GetMotion().GetEyePos();
   const Vec3 point = LookPoint(cell);
   const float range = m_pController->GetViewRange();
   *inRange = (point - eyes).LengthSquared() <= range * range;

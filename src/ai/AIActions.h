@@ -177,7 +177,6 @@ class CAIActionFindCombatPos final : public CAIBestCellAction {
   float m_fNearPoint = 4.0f;
   float m_fFarEnemy = 15.0f;
   float m_fCloseEnemy = 10.0f;
-  float m_fUnused = 20.0f;
   float m_fStartAreaWeight = 0.0f;
 
  protected:
@@ -206,8 +205,6 @@ class CAIActionFindMeleePos final : public CAIBestCellAction {
   Vec3 m_vStart;
   float m_fMinDistance = 4.0f;
   float m_fMaxDistance = 15.0f;
-  float m_fUnusedNear = 10.0f;
-  float m_fUnusedFar = 20.0f;
 
  protected:
   /// A cell free or held by the character itself.

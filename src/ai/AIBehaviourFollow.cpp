@@ -32,8 +32,8 @@ void CAIFollow::Update(float dt) {
     return;
   }
   const CAIToken self(this);
-  if (leader->IsAiming() && character->m_Gear.GetCurrentWeapon()) {
-    m_pController->m_Aim.Start(leader->m_Motion.GetAimPoint(), false, self);
+  if (leader->IsAiming() && character->GetGear().GetCurrentWeapon()) {
+    m_pController->m_Aim.Start(leader->GetMotion().GetAimPoint(), false, self);
   } else {
     m_pController->m_Aim.Stop();
   }
@@ -42,7 +42,7 @@ void CAIFollow::Update(float dt) {
   const Vec3& from = character->GetPosition();
   const Vec3& to = leader->GetPosition();
   const float distance = std::sqrt((to.x - from.x) * (to.x - from.x) + (to.z - from.z) * (to.z - from.z));
-  const float speed = distance < kPaceDistance ? std::clamp(leader->m_Motion.GetMoveAmount(), kMinSpeed, 1.0f)
+  const float speed = distance < kPaceDistance ? std::clamp(leader->GetMotion().GetMoveAmount(), kMinSpeed, 1.0f)
                                                : std::clamp(distance * 0.25f, kMinSpeed, 1.0f);
   const Vec3 point{to.x, 0.0f, to.z};
   go.Start(point, self, speed, kRadius);

@@ -118,7 +118,7 @@ bool CAIFollowPath::NodeCommand(float dt) {
     if (BeginsWithFolded(m_strCommand, kStopWord)) {
       m_fWait = -1.0f;
     } else if (BeginsWithFolded(m_strCommand, kTaskWord)) {
-      CGamePuppet* puppet = character ? character->m_pPuppet.Get() : nullptr;
+      CGamePuppet* puppet = character ? character->GetPuppet() : nullptr;
       if (puppet) puppet->PlayAction(m_strCommand.GetCStr() + std::char_traits<char>::length(kTaskWord));
     } else if (BeginsWithFolded(m_strCommand, kTriggerWord) && character) {
       const String script =

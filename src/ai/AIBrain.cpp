@@ -167,7 +167,7 @@ u32 CAIBrain::ChooseMode(CAIPerception*& target) {
   CAISenses& senses = m_Owner.m_Senses;
   u32 mode = m_uMode;
   const float health = ai.m_pCharacter ? ai.m_pCharacter->GetHealth() : 0.0f;
-  const float maxHealth = ai.m_pCharacter ? ai.m_pCharacter->m_Vitals.GetMaxHealth() : 0.0f;
+  const float maxHealth = ai.m_pCharacter ? ai.m_pCharacter->GetVitals().GetMaxHealth() : 0.0f;
   if (mode & kAIModeCombat) {
     if (!target) {
       mode = kAIModeIdle;

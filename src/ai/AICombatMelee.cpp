@@ -19,7 +19,7 @@ void CAIMeleeAttack::Start(const CAIToken& token) {
 
 void CAIMeleeAttack::SeekMeleePosition() {
   const CGameCharacter* character = GetCharacter();
-  const CDBGameWeaponDef* weapon = character ? character->m_Gear.GetCurrentWeaponDef() : nullptr;
+  const CDBGameWeaponDef* weapon = character ? character->GetGear().GetCurrentWeaponDef() : nullptr;
   if (!weapon) return;
   CAIActionFindMeleePos& find = m_pController->m_FindMeleePos;
   find.m_fMinDistance = weapon->GetAIMinDist();
@@ -57,9 +57,9 @@ void CAIMeleeAttack::CheckPosition(const CAIPerception& threat) {
 void CAIMeleeAttack::ChooseWeapon(float distance, float dt) {
   m_fWeaponTimer -= dt;
   CGameCharacter* character = GetCharacter();
-  const CGameWeapon* current = character->m_Gear.GetCurrentWeapon();
+  const CGameWeapon* current = character->GetGear().GetCurrentWeapon();
   if (!current || current->IsBusy() || m_fWeaponTimer > 0.0f) return;
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = character->m_Gear.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = character->GetGear().GetWeapons();
   i32 now = 0;
   for (u32 i = 0; i < weapons.GetCount(); ++i) {
     if (weapons[i].Get() == current) now = static_cast<i32>(i);
@@ -74,7 +74,7 @@ void CAIMeleeAttack::ChooseWeapon(float distance, float dt) {
     m_fWeaponTimer = kKeepWeaponTime;
     return;
   }
-  character->m_Gear.CanSelectWeapon(best);
+  character->GetGear().CanSelectWeapon(best);
   m_fWeaponTimer = kChangeWeaponTime;
 }
 
@@ -84,7 +84,7 @@ void CAIMeleeAttack::Fight(CAIPerception& threat, float distance) {
     AimAt(target);
     return;
   }
-  const CDBGameWeaponDef* weapon = GetCharacter()->m_Gear.GetCurrentWeaponDef();
+  const CDBGameWeaponDef* weapon = GetCharacter()->GetGear().GetCurrentWeaponDef();
   if (!weapon) return;
   if (distance < weapon->GetAIMinDist() || distance > weapon->GetAIMaxDist() + kReachSlack) {
     AimAt(target);

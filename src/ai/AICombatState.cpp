@@ -110,7 +110,7 @@ bool CAICombatState::DrawStayNear() const {
 
 void CAICombatState::SeekCombatPosition(bool useCover, bool flank, bool stayNear, float speed) {
   const CGameCharacter* character = GetCharacter();
-  const CDBGameWeaponDef* weapon = character ? character->m_Gear.GetCurrentWeaponDef() : nullptr;
+  const CDBGameWeaponDef* weapon = character ? character->GetGear().GetCurrentWeaponDef() : nullptr;
   if (!weapon) return;
   CAIActionFindCombatPos& find = m_pController->m_FindCombatPos;
   find.m_bCoverRay = useCover ? 1 : 0;
@@ -146,7 +146,7 @@ bool CAICombatState::IsUnsteady() const {
   const CGameCharacter* character = GetCharacter();
   if (!character) return true;
   // A character without a puppet has no stance to lose.
-  const CGamePuppet* puppet = character->m_pPuppet.Get();
+  const CGamePuppet* puppet = character->GetPuppet();
   if (puppet && !puppet->IsUpright(false)) return true;
   return !m_pController->m_bRunNGun && character->IsMoving();
 }
@@ -163,7 +163,7 @@ void CAICombatState::Engage() {
   }
   const CGameCharacter* character = GetCharacter();
   if (controller->m_bMelee) {
-    const CDBGameWeaponDef* weapon = character->m_Gear.GetCurrentWeaponDef();
+    const CDBGameWeaponDef* weapon = character->GetGear().GetCurrentWeaponDef();
     if (!weapon) return;
     const float d = FlatDistance(character->GetPosition(), target);
     if (d < weapon->GetAIMinDist() || d > weapon->GetAIMaxDist()) {

@@ -78,7 +78,8 @@ class CAIController : public CRefObject {
   virtual void Setup(CWorldLocator& locator);
   /// One AI frame.
   virtual void Update(float dt);
-  /// Nothing calls it.
+  /// Keeps its place among the virtual operations: no controller overrides
+  /// it and the game never calls it.
   virtual void Reserved() {}
   /// The character entered affliction `state`.
   virtual void OnStateChanged(i32 state, i32) { m_Senses.OnStateChanged(state); }

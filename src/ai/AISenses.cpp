@@ -66,11 +66,11 @@ float VisibleEnemyGain(const CGameCharacter* enemy, const CGameCharacter* self) 
       // A ground direction: heights count for a hundredth.
       const Vec3 ground{toSelf.x, toSelf.y * 0.01f, toSelf.z};
       const Vec3 n = ground * FastRSqrt(ground.LengthSquared());
-      const Vec3 aim = enemy->m_Motion.GetAimDir();
+      const Vec3 aim = enemy->GetMotion().GetAimDir();
       gain += std::clamp(1.6f * (aim.x * n.x + aim.z * n.z), 0.0f, 1.0f);
     }
   }
-  if (enemy->m_Gear.IsReloading()) gain -= 1.0f;
+  if (enemy->GetGear().IsReloading()) gain -= 1.0f;
   return gain;
 }
 
@@ -599,7 +599,7 @@ class CHostilityOfLook {
 /// The facing as a ground direction; false, leaving the flag set, when it
 /// has none.
 bool RefreshViewDir(CAISenses& ai) {
-  const Vec3& facing = ai.m_Owner.m_pCharacter->m_Motion.m_vFacing;
+  const Vec3& facing = ai.m_Owner.m_pCharacter->GetMotion().m_vFacing;
   const Vec3 ground{facing.x, facing.y * kSightVerticalWeight, facing.z};
   const float lengthSq = ground.LengthSquared();
   if (lengthSq <= kEpsilon) return false;
@@ -620,7 +620,7 @@ bool InViewCone(CAISenses& ai, const Vec3& d, float dSq, float& dot) {
 /// found once for all it sees.
 bool SeesInRange(CAISenses& ai, const Vec3& eyes, const Vec3& point, const Vec3& d, float dSq) {
   float dot = 0.0f;
-  return InViewCone(ai, d, dSq, dot) && ai.m_Owner.m_pCharacter->m_Motion.HasLineOfSightFrom(eyes, point, dSq);
+  return InViewCone(ai, d, dSq, dot) && ai.m_Owner.m_pCharacter->GetMotion().HasLineOfSightFrom(eyes, point, dSq);
 }
 
 bool CanLook(CAISenses& ai) { return ai.m_Owner.m_pCharacter && ai.GetViewRange() > 0.0f && ai.m_fViewCos < 1.0f; }
@@ -637,7 +637,7 @@ float CAISenses::GetViewRange() const { return IsBlinded(m_Owner.m_pCharacter) ?
 bool CAISenses::CanSeePoint(const Vec3& point) {
   if (!CanLook(*this)) return false;
   if (m_bViewDirDirty && !RefreshViewDir(*this)) return false;
-  const Vec3 eyes = m_Owner.m_pCharacter->m_Motion.GetEyePos();
+  const Vec3 eyes = m_Owner.m_pCharacter->GetMotion().GetEyePos();
   const float range = GetViewRange();
   const Vec3 d = point - eyes;
   const float dSq = d.LengthSquared();
@@ -688,7 +688,7 @@ void CAISenses::Look(float dt) {
 
   CGameWorld* world = m_Owner.m_pCharacter->GetGameWorld();
   if (!world) return;
-  const Vec3 eyes = m_Owner.m_pCharacter->m_Motion.GetEyePos();
+  const Vec3 eyes = m_Owner.m_pCharacter->GetMotion().GetEyePos();
   const float range = GetViewRange();
   const float rangeSq = range * range;
   // The characters in view, in the active list's order: seeing adds and
@@ -755,7 +755,7 @@ void CAISenses::Look(float dt) {
 void CAISenses::TakeTargetReport(const CGameCharacter* character) {
   // The record itself, not GetThreatObject: a look asks every friend in
   // view, and the call would read the friend's table of operations too.
-  const CAIController* other = character ? character->m_pAI.Get() : nullptr;
+  const CAIController* other = character ? character->GetAI() : nullptr;
   const CAIPerception* threat = other ? other->m_Senses.m_pThreat.Get() : nullptr;
   if (!threat || threat->m_eKind != kPerceptionEnemy || threat->m_fThreat < 0.5f) return;
   CWorldObject* const source = threat->m_pPerceived.Get();
@@ -769,27 +769,27 @@ void CAISenses::SeeCharacter(CGameCharacter* character, float dt, float distance
   if (m_Owner.m_pCharacter->IsHostileTo(character)) {
     SeeEnemy(*character, dt, distanceSq, dot);
   } else {
-    SeeFriend(*character, character->IsDead() || character->m_Vitals.IsAnyAfflicted(), dt, mayReport);
+    SeeFriend(*character, character->IsDead() || character->GetVitals().IsAnyAfflicted(), dt, mayReport);
   }
 }
 
 void CAISenses::SeeEnemy(CGameCharacter& other, float dt, float distanceSq, float dot) {
   if (other.IsDead()) return;
   CGameCharacter* const character = &other;
-  const float visibility = m_Owner.m_pCharacter->m_Motion.GetVisibilityOf(character);
+  const float visibility = m_Owner.m_pCharacter->GetMotion().GetVisibilityOf(character);
   if (visibility <= kEpsilon) return;
   const float range = GetViewRange();
   const float strength = std::clamp(dot, 0.25f, 1.0f) * visibility * (1.0f - distanceSq / (range * range));
   if (strength > 0.0f && character->GetApparentFaction(m_Owner.m_pCharacter->GetFaction()) != character->GetFaction()) {
     // A disguise gives itself away by aiming, crouching and running.
     float k = character->IsAiming() ? 4.75f : 0.75f;
-    if (character->m_Motion.m_bCrouched) k += 1.5f;
-    const float move = character->m_Motion.GetMoveAmount();
+    if (character->GetMotion().m_bCrouched) k += 1.5f;
+    const float move = character->GetMotion().GetMoveAmount();
     if (move > 0.5f) k *= 2.0f * move + 2.0f;
     AddSuspicion(character, strength * k, 0.0f);
   }
   if (IsHostile(character)) {
-    const Vec3 velocity = *character->m_Motion.GetFrameMove() * (dt <= kEpsilon ? 30.0f : 1.0f / dt);
+    const Vec3 velocity = *character->GetMotion().GetFrameMove() * (dt <= kEpsilon ? 30.0f : 1.0f / dt);
     AddStimulus(character, kStimulusContact, character->GetPosition(), velocity, true, strength);
   }
 }
@@ -808,7 +808,7 @@ void CAISenses::SeeFriend(CGameCharacter& character, bool casualty, float dt, bo
       return;
     }
   }
-  if (casualty && m_Owner.m_pCharacter->m_Motion.GetVisibilityOf(&character) <= kEpsilon) return;
+  if (casualty && m_Owner.m_pCharacter->GetMotion().GetVisibilityOf(&character) <= kEpsilon) return;
   KnowAlly(character, mayReport, entry, numbering);
   if (casualty) AddStimulus(&character, kStimulusCasualty, character.GetPosition(), Vec3{}, true, 0.2f * dt);
 }
@@ -851,9 +851,9 @@ bool AllNamed(const TArray<CProxyObject*>& proxies, u32 contacts) {
 float CAISenses::GetLostShare() {
   if (!m_Owner.m_pCharacter) return 0.0f;
   const float h = m_Owner.m_pCharacter->GetHealth();
-  const float maxH = m_Owner.m_pCharacter->m_Vitals.GetMaxHealth();
-  const float s = m_Owner.m_pCharacter->m_Vitals.GetShield();
-  const float maxS = m_Owner.m_pCharacter->m_Vitals.GetMaxShield();
+  const float maxH = m_Owner.m_pCharacter->GetVitals().GetMaxHealth();
+  const float s = m_Owner.m_pCharacter->GetVitals().GetShield();
+  const float maxS = m_Owner.m_pCharacter->GetVitals().GetMaxShield();
   float lost = 0.0f;
   if (maxS > 0.0f) {
     if (s < maxS || h < maxH) lost = (maxH + maxS - h - s) / (maxH + maxS);

@@ -83,7 +83,7 @@ void CAIController::Update(float dt) {
   if (UpdateAimHold(dt)) {
     m_bWantInvisible = 0;
     m_bAim = 1;
-    m_vAimAt = m_pCharacter->GetPosition() + m_pCharacter->m_Motion.GetAimOffset();
+    m_vAimAt = m_pCharacter->GetPosition() + m_pCharacter->GetMotion().GetAimOffset();
     m_bFire = 1;
     m_bMove = 0;
   }
@@ -102,7 +102,7 @@ void CAIController::Update(float dt) {
 }
 
 bool CAIController::UpdateAimHold(float dt) {
-  const CGameWeapon* weapon = m_pCharacter->m_Gear.GetCurrentWeapon();
+  const CGameWeapon* weapon = m_pCharacter->GetGear().GetCurrentWeapon();
   const CDBGameWeaponDef* def = weapon ? weapon->GetWeaponDef() : nullptr;
   if (weapon && def && weapon->IsBusy() && def->m_fWindup > 0.0f) {
     if (weapon->GetWindupFraction() > kWindupCommitted || weapon->IsMeleeCharging()) {
@@ -121,43 +121,43 @@ void CAIController::UpdateHiding(float dt) {
   if (!m_bWantInvisible) return;
   if (m_fInvisDuration > 0.0f && m_fInvisTimer <= 0.0f) {
     m_fInvisTimer = m_fInvisCooldown;
-    m_pCharacter->m_Vitals.SetStatusEffect(CGameCharacter::kStatusInvisible, m_fInvisDuration);
-  } else if (m_pCharacter->m_Motion.CanSubmerge()) {
-    m_pCharacter->m_Motion.RequestSubmerge(true);
+    m_pCharacter->GetVitals().SetStatusEffect(CGameCharacter::kStatusInvisible, m_fInvisDuration);
+  } else if (m_pCharacter->GetMotion().CanSubmerge()) {
+    m_pCharacter->GetMotion().RequestSubmerge(true);
   }
 }
 
 void CAIController::ApplyRequests() {
   CGameCharacter& character = *m_pCharacter;
-  const CGamePuppet* puppet = character.m_pPuppet.Get();
+  const CGamePuppet* puppet = character.GetPuppet();
   m_bTurning = 0;
   if (m_bHoldStill) {
-    character.m_Motion.StopAiming();
-    character.m_Motion.StopMove();
+    character.GetMotion().StopAiming();
+    character.GetMotion().StopMove();
     if (puppet && puppet->IsCrouched(true)) return;
     const CAIPerception* noticed = m_Senses.m_pNoticed.Get();
-    character.m_Motion.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition()
-                                         : -character.GetForward());
+    character.GetMotion().TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition()
+                                            : -character.GetForward());
     m_bTurning = puppet && !puppet->IsCrouched(true) ? 1 : 0;
     return;
   }
   if (m_bFace) {
-    character.m_Motion.SetFaceDir(m_vFaceDir);
+    character.GetMotion().SetFaceDir(m_vFaceDir);
   } else {
-    character.m_Motion.ClearFaceDir();
+    character.GetMotion().ClearFaceDir();
   }
   if (m_bMove) {
-    character.m_Motion.SetMoveInput(m_vMoveDir, m_fMoveSpeed);
+    character.GetMotion().SetMoveInput(m_vMoveDir, m_fMoveSpeed);
   } else {
-    character.m_Motion.StopMove();
+    character.GetMotion().StopMove();
   }
   if (!m_bAim) {
-    character.m_Motion.StopAiming();
+    character.GetMotion().StopAiming();
     return;
   }
-  character.m_Motion.AimAtPoint(m_vAimAt);
+  character.GetMotion().AimAtPoint(m_vAimAt);
   // A shot taken: the next one misses by a new amount.
-  if (m_bFire && character.m_Motion.TryFire(SShotRequest{})) m_Aim.PickAimOffset();
+  if (m_bFire && character.GetMotion().TryFire(SShotRequest{})) m_Aim.PickAimOffset();
 }
 
 void CAIController::UpdateTasks(float dt) {

@@ -43,7 +43,7 @@ void CSightGrid::NoteMoved(const CGameCharacter& character) {
     m_bSorted = false;
     return;
   }
-  KeepSightPoint(entry, character.m_Motion.SightPointAt(position));
+  KeepSightPoint(entry, character.GetMotion().SightPointAt(position));
 }
 
 void CSightGrid::KeepSightPoint(u32 entry, const Vec3& point) {
@@ -91,10 +91,10 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       float distanceSq = 0.0f, dot = 0.0f;
       if (character &&
-          SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->m_Motion.GetSightPoint(), distanceSq, dot))
+          SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->GetMotion().GetSightPoint(), distanceSq, dot))
         out.Append(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 1,
                                   character->IsDead() ? u8{1} : u8{0},
-                                  character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}, kNoSightEntry});
+                                  character->GetVitals().IsAnyAfflicted() ? u8{1} : u8{0}, kNoSightEntry});
     }
     return;
   }
@@ -182,7 +182,7 @@ void CSightGrid::NoteFacts(const CGameCharacter& character) {
   const u32 entry = EntryOf(character);
   if (entry == kNoSightEntry) return;
   m_aFacts[entry].m_iFaction = character.GetFaction();
-  m_aFacts[entry].m_bAfflicted = character.m_Vitals.IsAnyAfflicted();
+  m_aFacts[entry].m_bAfflicted = character.GetVitals().IsAnyAfflicted();
 }
 
 void CSightGrid::FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out) {
@@ -221,13 +221,13 @@ void CSightGrid::Sort(CGameWorld& world) {
     const Vec3& position = character->GetPosition();
     character->m_uSightSort = m_uSorts;
     character->m_uSightEntry = count;
-    const CAIController* ai = character->m_pAI.Get();
+    const CAIController* ai = character->GetAI();
     m_aCharacters.GetData()[count] = character;
     m_aX.GetData()[count] = position.x;
     m_aZ.GetData()[count] = position.z;
     m_aFacts.GetData()[count] =
         SFacts{character->GetFaction(), ai && ai->m_Senses.m_pThreat.Get() ? u8{1} : u8{0},
-               character->IsDead() ? u8{1} : u8{0}, character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}};
+               character->IsDead() ? u8{1} : u8{0}, character->GetVitals().IsAnyAfflicted() ? u8{1} : u8{0}};
     ++count;
   }
   setCounts(count);
@@ -241,7 +241,7 @@ void CSightGrid::Sort(CGameWorld& world) {
   for (u32 slot = m_Buckets.GetCount(); slot < padded; ++slot)
     m_aSightX[slot] = m_aSightY[slot] = m_aSightZ[slot] = 0.0f;
   for (u32 entry = 0; entry < m_aCharacters.GetCount(); ++entry)
-    KeepSightPoint(entry, m_aCharacters[entry]->m_Motion.GetSightPoint());
+    KeepSightPoint(entry, m_aCharacters[entry]->GetMotion().GetSightPoint());
   m_uListChanges = world.GetActiveListChanges();
   if (!sameList) m_uNumbering = NextNumbering();
   m_bSorted = true;

@@ -178,9 +178,9 @@ void CUICameraChase::GlideStep(float dt) {
 
 void CUICameraChase::AimLookAhead(float dt) {
   const CGameCharacter* character = KindCast<CGameCharacter>(m_Target.Get());
-  const CDBGameWeaponDef* weapon = character ? character->m_Gear.GetCurrentWeaponDef() : nullptr;
+  const CDBGameWeaponDef* weapon = character ? character->GetGear().GetCurrentWeaponDef() : nullptr;
   if (!weapon) return;
-  const Vec3 aim = *character->m_Motion.GetLookTarget();
+  const Vec3 aim = *character->GetMotion().GetLookTarget();
   const float a = aim.Length();
   const bool aiming = character->IsAiming() && a > 0.0001f;
   const float reach = weapon->m_fSniperScope * kAimReach;

@@ -228,7 +228,7 @@ CDBGameWeaponDef* CCharacterGear::GetCurrentWeaponDef() const {
 
 bool CCharacterGear::CanSelectWeapon(i32 index) {
   if (static_cast<u32>(index) >= m_aWeapons.GetCount()) return false;
-  if (m_Owner.m_pPuppet && m_Owner.m_pPuppet->IsDying()) return false;
+  if (m_Owner.GetPuppet() && m_Owner.GetPuppet()->IsDying()) return false;
   if (index == m_iCurrentWeapon) return true;
   return SelectWeapon(index);
 }
@@ -243,7 +243,7 @@ bool CCharacterGear::AddAmmo(float factor) {
 
 void CCharacterGear::StartReload() {
   CGameWeapon* weapon = GetCurrentWeapon();
-  CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  CGamePuppet* puppet = m_Owner.GetPuppet();
   if (!weapon || !weapon->GetWeaponDef() || !puppet) return;
   if (puppet->IsDying() || puppet->IsBusy()) return;
   const i32 left = weapon->GetAmmo();
@@ -254,7 +254,7 @@ void CCharacterGear::StartReload() {
   puppet->StartReload(weapon->GetReloadTime());
 }
 
-bool CCharacterGear::IsReloading() const { return m_Owner.m_pPuppet && m_Owner.m_pPuppet->IsReloading(); }
+bool CCharacterGear::IsReloading() const { return m_Owner.GetPuppet() && m_Owner.GetPuppet()->IsReloading(); }
 
 // --- Weapon slots --------------------------------------------------------------------
 
@@ -265,7 +265,7 @@ bool CCharacterGear::SelectWeapon(i32 index) {
   m_iCurrentWeapon = index;
   CGameWeapon* weapon = m_aWeapons[static_cast<u32>(index)].Get();
   if (!weapon) return true;
-  CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  CGamePuppet* puppet = m_Owner.GetPuppet();
   const CDBGameWeaponDef* def = weapon->GetWeaponDef();
   const i32 kind = def ? WeaponKindOf(def->m_sAnimClass) : -1;
   if (kind >= 0 && puppet) puppet->SetWeaponKind(kind, 1.0f - def->m_fWeightFactor);
@@ -277,7 +277,7 @@ bool CCharacterGear::SelectWeapon(i32 index) {
 void CCharacterGear::SwapWeapon() {
   const i32 next = (m_iCurrentWeapon + 1) % 2;
   if (static_cast<u32>(next) >= m_aWeapons.GetCount() || next == m_iCurrentWeapon) return;
-  if (m_Owner.m_pPuppet && m_Owner.m_pPuppet->IsDying()) return;
+  if (m_Owner.GetPuppet() && m_Owner.GetPuppet()->IsDying()) return;
   SelectWeapon(next);
 }
 
@@ -468,7 +468,7 @@ void CCharacterGear::ApplyLoadout(const CDBGameLoadout& loadout) {
   EquipGear(CDBGameEquipmentDef::FindGadget(database, loadout.m_sGadget0));
   EquipGear(CDBGameEquipmentDef::FindGadget(database, loadout.m_sGadget1));
   EquipGear(CDBGameEquipmentDef::FindPerk(database, loadout.m_sPerk));
-  const CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  const CGamePuppet* puppet = m_Owner.GetPuppet();
   if (!m_aWeapons.IsEmpty() && !(puppet && puppet->IsBusy()) && m_iCurrentWeapon != 0) SelectWeapon(0);
   m_Owner.ReadStats();
 }
@@ -478,7 +478,7 @@ void CCharacterGear::GiveStartingGear(const CDBNodePtr& root) {
   m_iCurrentWeapon = -1;
   if (CDBGameWeaponDef* first = CDBGameWeaponDef::Find(def.GetDatabase(), Text(def, "weapon"))) {
     GiveWeapon(CDBNodePtr(first), false);
-    const CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+    const CGamePuppet* puppet = m_Owner.GetPuppet();
     if (!m_aWeapons.IsEmpty() && !(puppet && puppet->IsDying()) && m_iCurrentWeapon != 0) SelectWeapon(0);
   }
   if (CDBGameWeaponDef* second = CDBGameWeaponDef::Find(def.GetDatabase(), Text(def, "weapon2"))) {
@@ -519,7 +519,7 @@ void CCharacterGear::Use() {
 }
 
 void CCharacterGear::PickUpTarget() {
-  CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  CGamePuppet* puppet = m_Owner.GetPuppet();
   if (puppet && puppet->IsDying()) return;
   CGameItem* item = KindCast<CGameItem>(m_pTouchItem.Get());
   if (!item) return;
@@ -538,7 +538,7 @@ void CCharacterGear::PickUpTarget() {
 }
 
 void CCharacterGear::OnInteract() {
-  CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  CGamePuppet* puppet = m_Owner.GetPuppet();
   if (puppet && puppet->IsDying()) return;
   CWorldObject* target = m_pTouchObject.Get();
   if (!target) return;
@@ -579,12 +579,12 @@ void CCharacterGear::PickUp(CGameItem* item) {
   const float value = def.IsValid() ? def->GetReal("pickup_value", 0.0f) : 0.0f;
   bool usedUp = true;
   if (effect == "heal") {
-    const float missing = m_Owner.m_Vitals.m_fMaxHealth - m_Owner.m_Vitals.m_fHealth;
+    const float missing = m_Vitals.m_fMaxHealth - m_Vitals.m_fHealth;
     usedUp = missing > CGameCharacter::kEpsilon;
     if (usedUp) {
-      const float amount = std::min(missing, value * m_Owner.m_Vitals.m_fMaxHealth);
-      m_Owner.m_Vitals.m_fHealth += amount;
-      m_Owner.m_Vitals.m_fHealTime = m_Owner.m_Vitals.m_fHealRate = 0.0f;
+      const float amount = std::min(missing, value * m_Vitals.m_fMaxHealth);
+      m_Vitals.m_fHealth += amount;
+      m_Vitals.m_fHealTime = m_Vitals.m_fHealRate = 0.0f;
       m_Owner.ShowHealNumber(amount);
     }
   } else if (effect == "credits") {
@@ -702,7 +702,7 @@ void CCharacterGear::RollLoot(const CMetaData& loot, IRandom& random) {
     if (picked == "PU_WEAPON_UPGRADE") {
       const CGameWorld* world = m_Owner.GetGameWorld();
       const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
-      if (player && player->m_Gear.HasFullyUpgradedWeapons()) picked = "PU_CREDITS";
+      if (player && player->GetGear().HasFullyUpgradedWeapons()) picked = "PU_CREDITS";
     }
     CDBNodePtr def = m_Owner.FindDefNode((String("/game.item.") + picked).GetCStr());
     if (!def.IsValid()) return;

@@ -7,11 +7,12 @@
 // on it (pickups, consumables, interaction); the item magnet and the loot a
 // dead character leaves; and the held gear's tick.
 //
-// Owned by value by its CGameCharacter (m_Gear) and made with it; it lives
-// and dies with it and reaches the rest of the character through the back
-// link. Carried objects are owned here, hidden and on the world's inactive
-// list; removing one from a list by index removes it from the world too.
-// Definitions are compared by node identity. Main thread only.
+// Owned by value by its CGameCharacter and made with it and with the
+// character's vitals; it lives and dies with it, and reaches the puppet,
+// world and feedback through the character's operations. Carried objects
+// are owned here, hidden and on the world's inactive list; removing one
+// from a list by index removes it from the world too. Definitions are
+// compared by node identity. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
@@ -27,6 +28,7 @@ namespace vost {
 
 class CDBGameLoadout;
 class CDBGameWeaponDef;
+class CCharacterVitals;
 class CGameCharacter;
 class CMetaData;
 class CWorldObject;
@@ -34,7 +36,9 @@ class IRandom;
 
 class CCharacterGear {
  public:
-  explicit CCharacterGear(CGameCharacter& owner) : m_Owner(owner) {}
+  /// Made by its character with the character's vitals, which a heal on
+  /// use fills.
+  CCharacterGear(CGameCharacter& owner, CCharacterVitals& vitals) : m_Owner(owner), m_Vitals(vitals) {}
   CCharacterGear(const CCharacterGear&) = delete;
   CCharacterGear& operator=(const CCharacterGear&) = delete;
 
@@ -49,6 +53,9 @@ class CCharacterGear {
   const TArray<TSmartPtr<CGameWeapon>>& GetWeapons() const { return m_aWeapons; }
   const TArray<TSmartPtr<CGameEquipment>>& GetEquipment() const { return m_aEquipment; }
   const TArray<TSmartPtr<CGameItem>>& GetItems() const { return m_aItems; }
+  /// The nearest usable object the body touches (Use acts on it); null for
+  /// none or once it is gone.
+  CWorldObject* GetTouchObject() const { return m_pTouchObject.Get(); }
   /// Erase the entry and remove its object from the world. The current
   /// weapon index stays as it was.
   void RemoveWeaponAt(i32 index);
@@ -165,6 +172,7 @@ class CCharacterGear {
   bool SpawnLoot(CDBNodePtr& def);
 
   CGameCharacter& m_Owner;
+  CCharacterVitals& m_Vitals;
 };
 
 }  // namespace vost

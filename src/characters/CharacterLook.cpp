@@ -66,8 +66,8 @@ constexpr u32 kMotionSubMove = 3;
 
 /// How far the character is hidden by its cloak or its dead fade: 0 fully
 /// present, 1 gone.
-float Hidden(const CGameCharacter& c) {
-  return std::clamp(std::max(c.m_fCloakShown, c.m_Look.m_fDeadFade), 0.0f, 1.0f);
+float Hidden(const CGameCharacter& c, float deadFade) {
+  return std::clamp(std::max(c.m_fCloakShown, deadFade), 0.0f, 1.0f);
 }
 
 /// The x-ray stencil reference: one process-wide byte shared by every
@@ -89,22 +89,22 @@ Color4 GlowTint(const Color4& glow, float weight) {
 }
 
 /// The current weapon, then every equipment item in order.
-void CullHeldItems(CGameCharacter& c, CSGCamera* camera, CSGCullContext* context) {
-  if (CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon()) weapon->CullHeld(camera, context);
-  for (const TSmartPtr<CGameEquipment>& equipment : c.m_Gear.m_aEquipment) {
+void CullHeldItems(const CCharacterGear& gear, CSGCamera* camera, CSGCullContext* context) {
+  if (CGameWeapon* weapon = gear.GetCurrentWeapon()) weapon->CullHeld(camera, context);
+  for (const TSmartPtr<CGameEquipment>& equipment : gear.m_aEquipment) {
     if (equipment) equipment->CullHeld(camera, context);
   }
 }
 
-void CullBody(CGameCharacter& c, CSGCamera* camera, CSGCullContext* context) {
-  if (c.m_pPuppet) c.m_pPuppet->Cull(camera, context);
-  CullHeldItems(c, camera, context);
+void CullBody(CGamePuppet* puppet, const CCharacterGear& gear, CSGCamera* camera, CSGCullContext* context) {
+  if (puppet) puppet->Cull(camera, context);
+  CullHeldItems(gear, camera, context);
 }
 
 /// The remaining time of status effect `kind`, else of the respawn cloak.
-float StatusTimeOr6(const CGameCharacter& c, u32 kind) {
-  return c.HasStatusEffect(kind) ? c.m_Vitals.m_afStatusTimers[kind]
-                                 : c.m_Vitals.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
+float StatusTimeOr6(const CCharacterVitals& vitals, u32 kind) {
+  return vitals.HasStatusEffect(kind) ? vitals.m_afStatusTimers[kind]
+                                      : vitals.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
 }
 
 /// The colour the HUD marks the character in, once its floating-message
@@ -154,7 +154,9 @@ void SCharacterFx::KeepPlaying(CGameCharacter* owner, const Vec3& position) {
   m_fFxTime = kLoopHold;
 }
 
-CCharacterLook::CCharacterLook(CGameCharacter& owner) : m_Owner(owner) {}
+CCharacterLook::CCharacterLook(CGameCharacter& owner, CCharacterGear& gear, CCharacterMotion& motion,
+                               CCharacterVitals& vitals)
+    : m_Owner(owner), m_Gear(gear), m_Motion(motion), m_Vitals(vitals) {}
 
 CCharacterLook::~CCharacterLook() = default;
 
@@ -168,17 +170,17 @@ u32 CCharacterLook::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& p
 void CCharacterLook::PreRender() {
   CGameCharacter& c = m_Owner;
   if (c.m_bDormant) return;
-  c.m_Motion.ApplyContactPush();
-  if (c.m_pShieldVisual) c.m_pShieldVisual->UpdatePlacement(c.m_pPuppet.Get());
-  if (CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon()) weapon->FollowOwner();
-  for (const TSmartPtr<CGameEquipment>& equipment : c.m_Gear.m_aEquipment) {
+  m_Motion.ApplyContactPush();
+  if (c.m_pShieldVisual) c.m_pShieldVisual->UpdatePlacement(c.GetPuppet());
+  if (CGameWeapon* weapon = m_Gear.GetCurrentWeapon()) weapon->FollowOwner();
+  for (const TSmartPtr<CGameEquipment>& equipment : m_Gear.m_aEquipment) {
     if (equipment) equipment->FollowOwner();
   }
   CSGSpatialBlock* spatial = c.GetSpatial();
-  if (!c.IsDead() && c.m_pAI && spatial) {
+  if (!c.IsDead() && c.GetAI() && spatial) {
     // Kept in the culling's view as long as its sight reaches into it.
     CBoundSphere& local = spatial->m_Local.m_Sphere;
-    local.m_fRadius = std::max(local.m_fRadius, c.m_pAI->GetViewRange());
+    local.m_fRadius = std::max(local.m_fRadius, c.GetAI()->GetViewRange());
     spatial->UpdateWorldSphere();
   }
   c.CWorldActor::PreRender();
@@ -194,12 +196,12 @@ void CCharacterLook::Cull(CSGCamera* camera, CSGCullContext* context) {
   const u32 pass = context->m_uiLayerMask;
   const bool player = c.IsPlayer();
   if (pass & kPassShadow) {
-    if (Hidden(c) <= kEpsilon && !player) CullPlain(camera, context);
+    if (Hidden(c, m_fDeadFade) <= kEpsilon && !player) CullPlain(camera, context);
     return;
   }
   CGameWorld* world = c.GetGameWorld();
   if (world && world->m_bActivitySwitch && !player) {
-    const Vec3 offset = c.m_Motion.GetSightPoint() - world->m_vFocusPoint;
+    const Vec3 offset = m_Motion.GetSightPoint() - world->m_vFocusPoint;
     if (Dot(offset, offset) < kDiscoverRangeSq) {
       m_bDiscovered = 1;
     } else if (!m_bDiscovered) {
@@ -208,17 +210,17 @@ void CCharacterLook::Cull(CSGCamera* camera, CSGCullContext* context) {
   }
   if (pass & kPassXRay) {
     if (world) world->GetRenderListener().OnObjectRendered(&c);
-    if (player || Hidden(c) <= kEpsilon) CullSilhouette(camera, context);
+    if (player || Hidden(c, m_fDeadFade) <= kEpsilon) CullSilhouette(camera, context);
     return;
   }
   if (pass & kPassMain) {
-    if (!c.m_Motion.IsSubmerged()) {
+    if (!m_Motion.IsSubmerged()) {
       const Color4 saved = context->m_Tint;
       if (m_bThreatGlow) context->m_Tint = GlowTint(glow, m_fThreatHealth);
-      if (c.m_pPuppet) c.m_pPuppet->Cull(camera, context);
+      if (c.GetPuppet()) c.GetPuppet()->Cull(camera, context);
       context->m_Tint = saved;
     }
-    CullHeldItems(c, camera, context);
+    CullHeldItems(m_Gear, camera, context);
   }
   if (pass & kPassHighlight) {
     CullHighlight(camera, context);
@@ -231,7 +233,7 @@ void CCharacterLook::CullPlain(CSGCamera* camera, CSGCullContext* context) {
   const CGameWorld* world = m_Owner.GetGameWorld();
   const bool present = !m_Owner.IsDead() || m_fDeadFade <= 0.0f || player;
   const bool known = !world || !world->m_bActivitySwitch || m_bDiscovered || player;
-  if (present && known) CullBody(m_Owner, camera, context);
+  if (present && known) CullBody(m_Owner.GetPuppet(), m_Gear, camera, context);
 }
 
 void CCharacterLook::CullSilhouette(CSGCamera* camera, CSGCullContext* context) {
@@ -249,7 +251,7 @@ void CCharacterLook::CullSilhouette(CSGCamera* camera, CSGCullContext* context) 
   block.m_MoodGlowColour.a = 0.0f;
   block.m_uStencilRef = NextDrawNumber();
   block.m_bXRay = 1;
-  CullBody(m_Owner, camera, context);
+  CullBody(m_Owner.GetPuppet(), m_Gear, camera, context);
 }
 
 void CCharacterLook::CullHighlight(CSGCamera* camera, CSGCullContext* context) {
@@ -268,7 +270,7 @@ void CCharacterLook::CullHighlight(CSGCamera* camera, CSGCullContext* context) {
     const float c = std::clamp(owner.m_fCloakShown, 0.0f, 1.0f);
     const float a = std::clamp(5.0f * (1.0f - c), 0.0f, 1.0f);
     const float b = std::clamp(1.25f * c, 0.0f, 1.0f);
-    const float t = StatusTimeOr6(owner, CGameCharacter::kStatusInvisible);
+    const float t = StatusTimeOr6(m_Vitals, CGameCharacter::kStatusInvisible);
     const float w = std::clamp(std::sin(4.0f * t), 0.0f, 1.0f);
     const float e = 1.0f - (1.0f - w) * (1.0f - w);
     block->m_HighlightColour = kWhite;
@@ -285,7 +287,7 @@ void CCharacterLook::CullHighlight(CSGCamera* camera, CSGCullContext* context) {
   }
   if (owner.IsAfflicted(kAfflictionFrozen)) context->m_Tint = kIce;
   if (owner.HasStatusEffect(kStatusBlink) || owner.HasStatusEffect(CGameCharacter::kStatusRespawnCloak)) {
-    const float t = StatusTimeOr6(owner, kStatusBlink);
+    const float t = StatusTimeOr6(m_Vitals, kStatusBlink);
     if (3.0f * t - std::floor(3.0f * t) < 0.5f) context->m_fAlpha = 0.0f;
   }
 
@@ -293,9 +295,9 @@ void CCharacterLook::CullHighlight(CSGCamera* camera, CSGCullContext* context) {
     m_fHighlightShown = 0.0f;
   } else {
     m_fHighlightShown = 1.0f;
-    if (owner.m_pPuppet) owner.m_pPuppet->Cull(camera, context);
+    if (owner.GetPuppet()) owner.GetPuppet()->Cull(camera, context);
     if (owner.m_pShieldVisual) owner.m_pShieldVisual->Render(camera, context);
-    CullHeldItems(owner, camera, context);
+    CullHeldItems(m_Gear, camera, context);
   }
   context->m_fAlpha = 1.0f;
   context->m_Tint = kWhite;
@@ -318,8 +320,8 @@ void CCharacterLook::UpdateFeedback(float dt, const SCharacterTick& tick) {
 
   const bool incapacitated = c.IsIncapacitated();
   if (tick.m_bDead) {
-    c.m_Vitals.m_fDeadTime += dt;
-    if (!c.IsPlayer() && c.m_Vitals.m_fDeadTime >= kFadeStart) {
+    m_Vitals.m_fDeadTime += dt;
+    if (!c.IsPlayer() && m_Vitals.m_fDeadTime >= kFadeStart) {
       if (!m_bDeadFade) {
         m_fDeadFade = 0.0f;
         return;
@@ -333,8 +335,8 @@ void CCharacterLook::UpdateFeedback(float dt, const SCharacterTick& tick) {
     // do nothing: their lines are left unread.
     if (m_bIdleSoundSet) m_IdleSound.PlayAt(&position, -1.0f, 0.0f, 1.0f);
     u32 slot = kMotionIdle;
-    if (c.m_Motion.m_fSubmergeTimer < c.m_Motion.m_fSubmergeDur)
-      slot = c.m_Motion.m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
+    if (m_Motion.m_fSubmergeTimer < m_Motion.m_fSubmergeDur)
+      slot = m_Motion.m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
     if (m_uMotionFxBound >> slot & 1u) {
       m_aMotionFx[slot].KeepPlaying(&c, position);
       m_uMotionFxTicked |= 1u << slot;
@@ -345,7 +347,7 @@ void CCharacterLook::UpdateFeedback(float dt, const SCharacterTick& tick) {
   TickMotionFx(dt);
   if (m_bIdleSoundSet) m_IdleSound.Update(dt);
   if (c.m_pShieldVisual) {
-    c.m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : c.m_Vitals.m_fShield);
+    c.m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : m_Vitals.m_fShield);
     c.m_pShieldVisual->Update(dt);
   }
   UpdateFootsteps();
@@ -401,15 +403,15 @@ void CCharacterLook::UpdateThreatGlow(float dt) {
     m_fThreatLevel = 0.0f;
     return;
   }
-  m_bThreatGlow = c.m_Vitals.m_fMaxHealth > 0.0f;
+  m_bThreatGlow = m_Vitals.m_fMaxHealth > 0.0f;
   if (!m_bThreatGlow) {
     m_fThreatLevel = 0.0f;
     return;
   }
   const float fade = std::clamp(1.0f - m_fDeadFade, 0.0f, 1.0f);
-  const bool combat = !c.m_pAI || c.m_pAI->IsInCombat();
+  const bool combat = !c.GetAI() || c.GetAI()->IsInCombat();
   m_fThreatLevel = std::clamp(m_fThreatLevel + (combat ? 2.0f : -2.0f) * dt, 0.0f, 1.0f);
-  m_fThreatHealth = c.m_Vitals.m_fHealth / c.m_Vitals.m_fMaxHealth * m_fThreatLevel * m_fThreatLevel;
+  m_fThreatHealth = m_Vitals.m_fHealth / m_Vitals.m_fMaxHealth * m_fThreatLevel * m_fThreatLevel;
   m_fThreatGlow = fade * (0.1f * (0.5f + 0.5f * std::cos(m_fThreatPhase)) + 0.9f * m_fThreatHealth);
   m_fThreatPulseSpeed = combat ? kPulseBase + kPulseCombat * (1.0f - m_fThreatHealth) : kPulseBase;
   m_fThreatPhase += m_fThreatPulseSpeed * dt;
@@ -422,8 +424,8 @@ void CCharacterLook::UpdateThreatGlow(float dt) {
 
 void CCharacterLook::UpdateFootsteps() {
   CGameCharacter& c = m_Owner;
-  if (!c.m_pPuppet) return;
-  CGamePuppet& puppet = *c.m_pPuppet;
+  if (!c.GetPuppet()) return;
+  CGamePuppet& puppet = *c.GetPuppet();
   const float v = puppet.GetSpeed();
   const bool crouch = puppet.IsCrouched(true);
   float a = std::clamp(2.2f * (v - 0.1f), 0.0f, 1.0f);
@@ -485,8 +487,8 @@ void CCharacterLook::PlayStep(CGameWorld& world, const Vec3& point, const Vec3& 
 }
 
 void CCharacterLook::UpdateAlertColour(float dt) {
-  if (m_Owner.m_pAI) {
-    switch (m_Owner.m_pAI->GetAlertState()) {
+  if (m_Owner.GetAI()) {
+    switch (m_Owner.GetAI()->GetAlertState()) {
       case 2:
       case 3:
         m_cAlertColorTarget = kRed;
@@ -507,8 +509,8 @@ void CCharacterLook::UpdateAlertColour(float dt) {
 
 void CCharacterLook::UpdateBodyCover(bool dead) {
   CGameCharacter& c = m_Owner;
-  if (dead || !c.IsPlayer() || !c.m_pPuppet) return;
-  const bool crouched = c.m_pPuppet->IsCrouched(true);
+  if (dead || !c.IsPlayer() || !c.GetPuppet()) return;
+  const bool crouched = c.GetPuppet()->IsCrouched(true);
   if ((m_bWasCrouched != 0) == crouched) return;
   m_bWasCrouched = crouched ? 1 : 0;
   IGameServices* app = c.GetServices();

@@ -8,11 +8,11 @@
 // the looping idle sound and motion effects, footsteps (noises for the AI,
 // sounds or effects by surface), the alert colour and the body-cover sound.
 //
-// Owned by value by its character (m_Look), made with the back link and
-// living as long as it; the character's world-actor overrides hand the
-// passes to it. It owns its two shader blocks and its effect slots' sounds
-// and instances; the character's destructor releases them in its fixed
-// order. Main thread only.
+// Owned by value by its character, made with the back link and the gear,
+// motion and vitals it shows, and living as long as it; the character's
+// world-actor overrides hand the passes to it. It owns its two shader
+// blocks and its effect slots' sounds and instances; the character's
+// destructor releases them in its fixed order. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "foundation/Color.h"
@@ -25,6 +25,9 @@ namespace vost {
 
 class CASInstanceEnv;
 class CBoundVolume;
+class CCharacterGear;
+class CCharacterMotion;
+class CCharacterVitals;
 class CGameCharacter;
 class CGameWorld;
 class CSGCamera;
@@ -77,7 +80,10 @@ class CCharacterLook {
   static constexpr float kDiscoverRangeSq = 2025.0f;
 
   // Out of line: the shader blocks' class is known only there.
-  explicit CCharacterLook(CGameCharacter& owner);
+  /// Made by its character with the siblings its feedback reads: the gear
+  /// (held objects placed before the passes), the motion (stance, submerge,
+  /// sight point) and the vitals (health, shield, status timers).
+  CCharacterLook(CGameCharacter& owner, CCharacterGear& gear, CCharacterMotion& motion, CCharacterVitals& vitals);
   ~CCharacterLook();
   CCharacterLook(const CCharacterLook&) = delete;
   CCharacterLook& operator=(const CCharacterLook&) = delete;
@@ -167,6 +173,10 @@ class CCharacterLook {
   void PlayStep(CGameWorld& world, const Vec3& point, const Vec3& along, float volume);
   void UpdateAlertColour(float dt);
   void UpdateBodyCover(bool dead);
+
+  CCharacterGear& m_Gear;
+  CCharacterMotion& m_Motion;
+  CCharacterVitals& m_Vitals;
 };
 
 }  // namespace vost

@@ -89,7 +89,7 @@ constexpr float kMinCoverHeight = 0.3f;
 /// GetHeadPos's answer, inline in both its callers: the looks ask for the
 /// eyes every tick, and a call costs more than these few loads.
 [[gnu::always_inline]] inline Vec3 HeadOrPosition(const CGameCharacter& character) {
-  const CGamePuppet* puppet = character.m_pPuppet.Get();
+  const CGamePuppet* puppet = character.GetPuppet();
   const CSGObject* head = puppet ? puppet->GetHeadBone() : nullptr;
   if (!head) return character.GetPosition();
   const CSGSpatialBlock* spatial = puppet->GetHeadBlock();
@@ -98,18 +98,17 @@ constexpr float kMinCoverHeight = 0.3f;
 }
 
 /// The cast both probes share; `mask` decides whether ledges count.
-bool CastProbe(const CGameCharacter& self, const Vec3& origin, const Vec3& direction, SCoverHit& result, float range,
-               u32 mask) {
+bool CastProbe(const CCharacterMotion& self, CGameWorld* world, const Vec3& origin, const Vec3& direction,
+               SCoverHit& result, float range, u32 mask) {
   result.m_bValid = false;
   const Vec3 ground{direction.x, 0.0f, direction.z};
   const float lengthSq = (ground).LengthSquared();
   if (lengthSq <= kEpsilon) return false;
-  CGameWorld* world = self.GetGameWorld();
   if (!world) return false;
   const Vec3 start = origin + Vec3{0, kMinCoverHeight - kEpsilon, 0};
   SGridHit hit;
   if (!world->m_GridQueries.RayCastGrid(start, ground * (1.0f / std::sqrt(lengthSq)), hit, mask, range)) return false;
-  return self.m_Motion.EvaluateCoverHit(origin, hit, result);
+  return self.EvaluateCoverHit(origin, hit, result);
 }
 
 constexpr char kElevatorExit[] = "elevator_exit";
@@ -142,8 +141,8 @@ float DistanceSq(const Vec3& a, const Vec3& b) {
 /// Neither under ground, in its respawn cloak nor knocked out: a character
 /// another one can bump into.
 bool IsSolid(const CGameCharacter& c) {
-  return !c.m_Motion.IsSubmerged() && !c.HasStatusEffect(kStatusRespawnCloak) &&
-         !(c.m_pPuppet && c.m_pPuppet->IsKnockedOut());
+  return !c.GetMotion().IsSubmerged() && !c.HasStatusEffect(kStatusRespawnCloak) &&
+         !(c.GetPuppet() && c.GetPuppet()->IsKnockedOut());
 }
 
 }  // namespace
@@ -171,12 +170,12 @@ void CCharacterMotion::EnableCollisionNodes(const SCollisionNodeState* state) {
 
 void CCharacterMotion::UpdateLocomotion(float dt, SCharacterTick& tick) {
   if (tick.m_bDead) {
-    m_Owner.m_Gear.m_pTouchItem.Reset();
+    m_Gear.m_pTouchItem.Reset();
     return;
   }
-  if (m_Owner.IsIncapacitated() || !m_Owner.m_pPuppet) return;
+  if (m_Owner.IsIncapacitated() || !m_Owner.GetPuppet()) return;
   UpdateSubmerge(dt, tick);
-  CGamePuppet& puppet = *m_Owner.m_pPuppet;
+  CGamePuppet& puppet = *m_Owner.GetPuppet();
 
   bool standUp = true;
   if (tick.m_bAble) {
@@ -190,21 +189,21 @@ void CCharacterMotion::UpdateLocomotion(float dt, SCharacterTick& tick) {
 
   // A weapon without a magazine (a melee weapon) has none to empty: it
   // would stop the aim every tick for a reload that never starts.
-  CGameWeapon* weapon = m_Owner.m_Gear.GetCurrentWeapon();
+  CGameWeapon* weapon = m_Gear.GetCurrentWeapon();
   const CDBGameWeaponDef* held = weapon ? weapon->GetWeaponDef() : nullptr;
   if (tick.m_bAble && !puppet.IsBusy() && held && held->m_iMagazine > 0 && weapon->GetMagazineAmmo() <= 0 &&
       weapon->GetAmmo() > 0) {
     m_fAimTime = 0.0f;
     m_bAiming = m_bHasAimTarget = 0;
     puppet.StopAiming();
-    m_Owner.m_Gear.StartReload();
+    m_Gear.StartReload();
   }
   UpdateAimHold(dt, tick.m_bAble);
 
   Vec3 direction = m_vMoveDir;
   float amount = SlideAlongWalls(direction);
   if (amount > 0.0f) {
-    const CDBGameWeaponDef* def = m_Owner.m_Gear.GetCurrentWeaponDef();
+    const CDBGameWeaponDef* def = m_Gear.GetCurrentWeaponDef();
     const float scope = def ? def->m_fSniperScope : 0.0f;
     if (scope > kEpsilon) amount *= 1.0f - 0.7f * scope * m_vLookTarget.Length();
   }
@@ -219,7 +218,7 @@ void CCharacterMotion::UpdateLocomotion(float dt, SCharacterTick& tick) {
 }
 
 bool CCharacterMotion::UpdateActions(float dt) {
-  CGamePuppet& puppet = *m_Owner.m_pPuppet;
+  CGamePuppet& puppet = *m_Owner.GetPuppet();
   if (m_fAttackDelay > 0.0f) {
     m_fAttackDelay -= dt;
     if (m_fAttackDelay <= 0.0f) {
@@ -227,16 +226,16 @@ bool CCharacterMotion::UpdateActions(float dt) {
       m_fAttackDelay = 0.0f;
     }
   }
-  if (m_Owner.m_Gear.m_pTouchItem.Get() && !m_Owner.m_pAI) {
-    m_Owner.m_Gear.PickUpTarget();
-    m_Owner.m_Gear.m_pTouchItem.Reset();
+  if (m_Gear.m_pTouchItem.Get() && !m_Owner.GetAI()) {
+    m_Gear.PickUpTarget();
+    m_Gear.m_pTouchItem.Reset();
   }
-  if (const CGameObject* object = KindCast<CGameObject>(m_Owner.m_Gear.m_pTouchObject.Get())) {
+  if (const CGameObject* object = KindCast<CGameObject>(m_Gear.m_pTouchObject.Get())) {
     const Vec3& position = m_Owner.GetPosition();
     const Vec3& centre = *object->GetCenter();
     const float dx = centre.x - position.x;
     const float dz = centre.z - position.z;
-    if (std::sqrt(dx * dx + dz * dz) > object->GetInteractRadius()) m_Owner.m_Gear.m_pTouchObject.Reset();
+    if (std::sqrt(dx * dx + dz * dz) > object->GetInteractRadius()) m_Gear.m_pTouchObject.Reset();
   }
   if (m_bAiming && !puppet.IsReloading()) return true;
   puppet.ClearCover();
@@ -250,7 +249,7 @@ bool CCharacterMotion::UpdateActions(float dt) {
 }
 
 void CCharacterMotion::UpdateAimHold(float dt, bool able) {
-  CGamePuppet& puppet = *m_Owner.m_pPuppet;
+  CGamePuppet& puppet = *m_Owner.GetPuppet();
   if (!m_bAiming || puppet.IsReloading() || !able) {
     puppet.StopAiming();
     return;
@@ -301,7 +300,7 @@ void CCharacterMotion::UpdateSubmerge(float dt, SCharacterTick& tick) {
       const CWorldGrid::SGridCell& cell = world->m_Grid.FindCell(CWorldGrid::KeyFromPoint(ahead.x, ahead.z));
       if (!CGameWorld::IsPlainMaterial(cell.m_uSurface)) ComeUp();
     }
-  } else if (m_Owner.m_pPuppet && m_Owner.m_pPuppet->m_fSubmerged >= 1.0f) {
+  } else if (m_Owner.GetPuppet() && m_Owner.GetPuppet()->m_fSubmerged >= 1.0f) {
     ComeUp();
   }
   const float t = m_fSubmergeTimer;
@@ -317,11 +316,11 @@ void CCharacterMotion::UpdateSubmerge(float dt, SCharacterTick& tick) {
 
 void CCharacterMotion::ComeUp() {
   m_bCrouched = 0;
-  m_Owner.m_Look.PlayMotionFx(kMotionEmerge, m_Owner.GetPosition());
+  m_Look.PlayMotionFx(kMotionEmerge, m_Owner.GetPosition());
   m_fSubmergeTimer = m_fSubmergeDur;
-  if (!m_Owner.m_pPuppet) return;
-  m_Owner.m_pPuppet->Emerge();
-  m_Owner.m_pPuppet->Stand();
+  if (!m_Owner.GetPuppet()) return;
+  m_Owner.GetPuppet()->Emerge();
+  m_Owner.GetPuppet()->Stand();
 }
 
 // --- Body ---------------------------------------------------------------------------------
@@ -332,15 +331,15 @@ void CCharacterMotion::UpdateBody(float dt) {
   m_vPrevPosition = LocalTransform(*spatial).Translation();
   UpdateHitCylinder();
 
-  const float f = m_Owner.IsAfflicted(kAfflictionSlowed) ? 1.0f - m_Owner.m_Vitals.m_fSlowdown : 1.0f;
+  const float f = m_Owner.IsAfflicted(kAfflictionSlowed) ? 1.0f - m_Vitals.m_fSlowdown : 1.0f;
   // A rider goes where the lift puts it: its velocity waits for the ride's end.
   if (!m_bOnElevator) {
     Matrix43 transform = LocalTransform(*spatial);
     transform.Translation() = transform.Translation() + m_vVelocity * (f * dt);
     spatial->SetLocalTransform(transform);
   }
-  if (m_Owner.m_pPuppet && !m_Owner.IsAfflicted(kAfflictionFrozen) && !m_Owner.IsAfflicted(kAfflictionElectrified)) {
-    m_Owner.m_pPuppet->Update(f * dt);
+  if (m_Owner.GetPuppet() && !m_Owner.IsAfflicted(kAfflictionFrozen) && !m_Owner.IsAfflicted(kAfflictionElectrified)) {
+    m_Owner.GetPuppet()->Update(f * dt);
   }
   HoldOnGround(*spatial, dt);
 
@@ -356,10 +355,10 @@ void CCharacterMotion::UpdateBody(float dt) {
     if (node) node->Reinsert(world);
   }
   TouchWhatTheBodyMeets();
-  if (m_Owner.m_pPuppet) {
-    if (m_bAiming && !m_Owner.m_pPuppet->IsReloading()) {
-      m_vFacing = *m_Owner.m_pPuppet->GetAimTarget();
-    } else if (CSGObject* lookAt = m_Owner.m_pPuppet->GetLookAtBone(); lookAt && lookAt->GetSpatial()) {
+  if (m_Owner.GetPuppet()) {
+    if (m_bAiming && !m_Owner.GetPuppet()->IsReloading()) {
+      m_vFacing = *m_Owner.GetPuppet()->GetAimTarget();
+    } else if (CSGObject* lookAt = m_Owner.GetPuppet()->GetLookAtBone(); lookAt && lookAt->GetSpatial()) {
       m_vFacing = lookAt->GetSpatial()->m_World.m_Transform[2];
     }
   }
@@ -369,7 +368,7 @@ void CCharacterMotion::UpdateBody(float dt) {
 void CCharacterMotion::UpdateHitCylinder() {
   if (!m_Owner.m_pHitNode || m_Owner.m_pHitNode->m_uShapeKind != CPhysicsNode::kShapeCylinder) return;
   auto* cylinder = static_cast<CPhysicsCylinder*>(m_Owner.m_pHitNode);
-  const float h = m_Owner.m_pPuppet && m_Owner.m_pPuppet->IsCrouched(true) ? m_fHitHeightCrouch : m_fHitHeight;
+  const float h = m_Owner.GetPuppet() && m_Owner.GetPuppet()->IsCrouched(true) ? m_fHitHeightCrouch : m_fHitHeight;
   const float half = std::max(0.0f, h * 0.5f);
   if (std::fabs(cylinder->m_fHalfHeight - half) < kEpsilon) return;
   CCollisionWorld* collision = cylinder->m_pWorld;
@@ -426,7 +425,7 @@ void CCharacterMotion::SetMoveInput(const Vec3& direction, float amount) {
 }
 
 void CCharacterMotion::AimAt(const Vec3& direction) {
-  if (m_Owner.m_pPuppet && m_Owner.m_pPuppet->IsDying()) return;
+  if (m_Owner.GetPuppet() && m_Owner.GetPuppet()->IsDying()) return;
   m_bAiming = 1;
   m_bHasAimTarget = 1;
   m_vAimOffset = direction;
@@ -435,7 +434,7 @@ void CCharacterMotion::AimAt(const Vec3& direction) {
   const float lengthSq = m_vAimOffset.LengthSquared();
   if (lengthSq <= kEpsilon) return;
   m_vAimOffset *= FastRSqrt(lengthSq);
-  if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->SetAimDir(m_vAimOffset);
+  if (m_Owner.GetPuppet()) m_Owner.GetPuppet()->SetAimDir(m_vAimOffset);
 }
 
 void CCharacterMotion::AimAtPoint(const Vec3& point) {
@@ -450,11 +449,11 @@ void CCharacterMotion::StopAiming() {
   m_fAimTime = 0.0f;
   m_bAiming = 0;
   m_bHasAimTarget = 0;
-  if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->StopAiming();
+  if (m_Owner.GetPuppet()) m_Owner.GetPuppet()->StopAiming();
 }
 
 Vec3 CCharacterMotion::GetMuzzlePos() const {
-  const CGameWeapon* weapon = m_Owner.m_Gear.GetCurrentWeapon();
+  const CGameWeapon* weapon = m_Gear.GetCurrentWeapon();
   if (!weapon) return m_Owner.GetPosition() + Vec3{0, 1.25f, 0};
   const CDBGameWeaponDef* def = weapon->GetWeaponDef();
   if (def && def->m_bGrenade) return m_Owner.GetPosition() - m_Owner.GetRight() * 0.24f + Vec3{0, 1.8f, 0};
@@ -464,25 +463,25 @@ Vec3 CCharacterMotion::GetMuzzlePos() const {
 }
 
 void CCharacterMotion::SetFaceDir(const Vec3& direction) {
-  if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->SetFaceDir(direction);
+  if (m_Owner.GetPuppet()) m_Owner.GetPuppet()->SetFaceDir(direction);
 }
 
 void CCharacterMotion::ClearFaceDir() {
-  if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->ClearFaceDir();
+  if (m_Owner.GetPuppet()) m_Owner.GetPuppet()->ClearFaceDir();
 }
 
 float CCharacterMotion::GetAimReadiness() const {
-  if (FiresContinuously(m_Owner.m_Gear.GetCurrentWeapon())) return 1.0f;
-  const float readiness = 1.0f - AimMisalignment(m_Owner.m_pPuppet ? m_Owner.m_pPuppet->GetAimError() : 0.0f);
+  if (FiresContinuously(m_Gear.GetCurrentWeapon())) return 1.0f;
+  const float readiness = 1.0f - AimMisalignment(m_Owner.GetPuppet() ? m_Owner.GetPuppet()->GetAimError() : 0.0f);
   return readiness >= 0.98f ? 1.0f : readiness;
 }
 
 bool CCharacterMotion::TryFire(const SShotRequest& request) {
   if (m_Owner.IsIncapacitated()) return false;
-  CGameWeapon* weapon = m_Owner.m_Gear.GetCurrentWeapon();
-  if (!weapon || !m_Owner.m_pPuppet || m_Owner.m_pPuppet->m_fAimingTarget <= 0.0f) return false;
+  CGameWeapon* weapon = m_Gear.GetCurrentWeapon();
+  if (!weapon || !m_Owner.GetPuppet() || m_Owner.GetPuppet()->m_fAimingTarget <= 0.0f) return false;
   if (m_fAttackDelay > 0.0f) return false;
-  if (m_Owner.m_pPuppet->IsBusy() || m_Owner.m_pPuppet->IsDying()) return false;
+  if (m_Owner.GetPuppet()->IsBusy() || m_Owner.GetPuppet()->IsDying()) return false;
   // The trigger is pulled even when the shot is then refused, so that the
   // wind-up starts.
   weapon->PullTrigger();
@@ -491,8 +490,8 @@ bool CCharacterMotion::TryFire(const SShotRequest& request) {
     if (weapon->IsOutOfRounds()) weapon->Reload();
     return false;
   }
-  if (!FiresContinuously(weapon) && 1.0f - AimMisalignment(m_Owner.m_pPuppet->GetAimError()) < 0.98f) return false;
-  m_Owner.m_pPuppet->SetFiring(CDBNode::GetBoolByURL(weapon->GetDef(), CDBURL("play_recoil_anim"), false));
+  if (!FiresContinuously(weapon) && 1.0f - AimMisalignment(m_Owner.GetPuppet()->GetAimError()) < 0.98f) return false;
+  m_Owner.GetPuppet()->SetFiring(CDBNode::GetBoolByURL(weapon->GetDef(), CDBURL("play_recoil_anim"), false));
   m_fAttackDelay = AttackDelay(weapon);
   if (m_fAttackDelay > kEpsilon) {
     m_FireRequest = request;
@@ -512,17 +511,17 @@ bool CCharacterMotion::TryFireAndHold(const SShotRequest& request) {
 
 void CCharacterMotion::DoFire() {
   for (u32 kind : {kStatusInvisible, kStatusRespawnCloak}) {
-    m_Owner.m_Vitals.SetStatusTimer(kind, 0.0f);
-    m_Owner.m_Vitals.m_afStatusRates[kind] = 0.0f;
+    m_Vitals.SetStatusTimer(kind, 0.0f);
+    m_Vitals.m_afStatusRates[kind] = 0.0f;
   }
   m_Owner.m_fCloak = 0.0f;
   if (m_fSubmergeDur > 0.0f) {
     m_bCrouched = 0;
-    m_Owner.m_Look.PlayMotionFx(kMotionEmerge, m_Owner.GetPosition());
+    m_Look.PlayMotionFx(kMotionEmerge, m_Owner.GetPosition());
     m_fSubmergeTimer = m_fSubmergeDur;
-    if (m_Owner.m_pPuppet) {
-      m_Owner.m_pPuppet->Emerge();
-      m_Owner.m_pPuppet->Stand();
+    if (m_Owner.GetPuppet()) {
+      m_Owner.GetPuppet()->Emerge();
+      m_Owner.GetPuppet()->Stand();
     }
   }
   if (CGameWorld* world = m_Owner.GetGameWorld()) world->m_Projectiles.FireWeapon(&m_Owner, m_FireRequest);
@@ -539,7 +538,7 @@ void CCharacterMotion::SetCrouch(bool want) {
   }
   m_bCrouched = want ? 1 : 0;
   if (!want) {
-    if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->Stand();
+    if (m_Owner.GetPuppet()) m_Owner.GetPuppet()->Stand();
     return;
   }
   TakeCover(m_Owner.GetForward());
@@ -548,12 +547,12 @@ void CCharacterMotion::SetCrouch(bool want) {
 
 void CCharacterMotion::TakeCover(const Vec3& direction) {
   const Vec3 origin = m_Owner.GetPosition();
-  if (!ProbeCover(origin, direction, m_CoverProbe, kCoverRange) || !m_Owner.m_pPuppet) return;
+  if (!ProbeCover(origin, direction, m_CoverProbe, kCoverRange) || !m_Owner.GetPuppet()) return;
   // Where the probe met the wall, at the feet's height.
   const Vec3 ground = Normalise(Vec3{direction.x, 0.0f, direction.z});
   const Vec3 hitPoint = origin + ground * m_CoverProbe.m_fHitDistance;
-  m_Owner.m_pPuppet->StopAiming();
-  m_Owner.m_pPuppet->CrouchAt(hitPoint, FaceDirection(m_CoverProbe.m_Face.m_uOrientation));
+  m_Owner.GetPuppet()->StopAiming();
+  m_Owner.GetPuppet()->CrouchAt(hitPoint, FaceDirection(m_CoverProbe.m_Face.m_uOrientation));
 }
 
 void CCharacterMotion::RequestSubmerge(bool want) {
@@ -566,20 +565,20 @@ void CCharacterMotion::SetSubmerged(bool under) {
   m_bCrouched = under ? 1 : 0;
   const Vec3 position = m_Owner.GetPosition();
   if (under) {
-    m_Owner.m_Look.PlayMotionFx(kMotionSubmerge, position);
+    m_Look.PlayMotionFx(kMotionSubmerge, position);
     m_fSubmergeTimer = 0.0f;
-    if (m_Owner.m_pPuppet) {
-      m_Owner.m_pPuppet->StopAiming();
-      m_Owner.m_pPuppet->Submerge();
-      m_Owner.m_pPuppet->CrouchAt(position, m_Owner.GetForward());
+    if (m_Owner.GetPuppet()) {
+      m_Owner.GetPuppet()->StopAiming();
+      m_Owner.GetPuppet()->Submerge();
+      m_Owner.GetPuppet()->CrouchAt(position, m_Owner.GetForward());
     }
     return;
   }
-  m_Owner.m_Look.PlayMotionFx(kMotionEmerge, position);
+  m_Look.PlayMotionFx(kMotionEmerge, position);
   m_fSubmergeTimer = m_fSubmergeDur;
-  if (m_Owner.m_pPuppet) {
-    m_Owner.m_pPuppet->Emerge();
-    m_Owner.m_pPuppet->Stand();
+  if (m_Owner.GetPuppet()) {
+    m_Owner.GetPuppet()->Emerge();
+    m_Owner.GetPuppet()->Stand();
   }
 }
 
@@ -615,8 +614,8 @@ Vec3 CCharacterMotion::GetEyePos() const {
 }
 
 float CCharacterMotion::GetCurrentHitHeight() const {
-  if (!m_Owner.m_pPuppet || m_Owner.m_pPuppet->IsDead()) return 0.2f;
-  return m_Owner.m_pPuppet->IsCrouched(true) ? m_fHitHeightCrouch : m_fHitHeight;
+  if (!m_Owner.GetPuppet() || m_Owner.GetPuppet()->IsDead()) return 0.2f;
+  return m_Owner.GetPuppet()->IsCrouched(true) ? m_fHitHeightCrouch : m_fHitHeight;
 }
 
 // Beside the hit height, so that the sight grid, which asks it of every
@@ -636,7 +635,9 @@ void CCharacterMotion::GetHitSize(float& width, float& height) const {
   height = GetCurrentHitHeight();
 }
 
-Vec3 CCharacterMotion::GetAimDir() const { return m_Owner.m_pPuppet ? *m_Owner.m_pPuppet->GetAimTarget() : kNoVector; }
+Vec3 CCharacterMotion::GetAimDir() const {
+  return m_Owner.GetPuppet() ? *m_Owner.GetPuppet()->GetAimTarget() : kNoVector;
+}
 
 const Vec3& CCharacterMotion::GetAimPoint() {
   if (!m_bHasAimTarget) m_vAimPoint = m_vAimOffset + GetMuzzlePos();
@@ -666,15 +667,15 @@ float CCharacterMotion::GetVisibilityOf(const CGameCharacter* target) const {
   VOST_ASSERT(target);
   if (!target) return 0.0f;
   float submerge = 1.0f;
-  if (target->m_Motion.m_fSubmergeTimer < target->m_Motion.m_fSubmergeDur) {
-    submerge = 1.0f - std::clamp(1.5f * target->m_Motion.m_fSubmergeTimer, 0.0f, 1.0f);
+  if (target->GetMotion().m_fSubmergeTimer < target->GetMotion().m_fSubmergeDur) {
+    submerge = 1.0f - std::clamp(1.5f * target->GetMotion().m_fSubmergeTimer, 0.0f, 1.0f);
   }
   const float cloak = std::clamp(1.0f - target->m_fCloakShown, 0.0f, 1.0f);
-  const float fade = std::clamp(1.0f - target->m_Look.m_fDeadFade, 0.0f, 1.0f);
+  const float fade = std::clamp(1.0f - target->GetLook().m_fDeadFade, 0.0f, 1.0f);
   const float v = std::min(submerge * cloak, fade);
   if (v <= kEpsilon) return 0.0f;
   const Vec3 eyes = GetEyePos();
-  const Vec3 seen = target->GetPosition() + Vec3{0, 0.8f * target->m_Motion.GetCurrentHitHeight(), 0};
+  const Vec3 seen = target->GetPosition() + Vec3{0, 0.8f * target->GetMotion().GetCurrentHitHeight(), 0};
   if ((seen - eyes).LengthSquared() > kSightRangeSq) return 0.0f;
   CGameWorld* world = m_Owner.GetGameWorld();
   if (!world || world->m_GridQueries.LineOfSight(eyes, seen, kGridMaskSight)) return 0.0f;
@@ -682,11 +683,11 @@ float CCharacterMotion::GetVisibilityOf(const CGameCharacter* target) const {
 }
 
 bool CCharacterMotion::ProbeCover(const Vec3& origin, const Vec3& direction, SCoverHit& result, float range) const {
-  return CastProbe(m_Owner, origin, direction, result, range, kGridMaskWallProbe);
+  return CastProbe(*this, m_Owner.GetGameWorld(), origin, direction, result, range, kGridMaskWallProbe);
 }
 
 bool CCharacterMotion::ProbeObstacle(const Vec3& origin, const Vec3& direction, SCoverHit& result, float range) const {
-  return CastProbe(m_Owner, origin, direction, result, range, kGridMaskLedgeProbe);
+  return CastProbe(*this, m_Owner.GetGameWorld(), origin, direction, result, range, kGridMaskLedgeProbe);
 }
 
 Vec3 CCharacterMotion::FaceDirection(u32 face) { return SGridFace::Normal(face); }
@@ -781,17 +782,17 @@ void CCharacterMotion::UpdateZones(const CWorldGrid::SGridCell& cell) {
 void CCharacterMotion::OnTouch(CWorldObject* other) {
   const Vec3& position = m_Owner.GetPosition();
   if (CGameItem* item = KindCast<CGameItem>(other); item && item->m_bPickup) {
-    if (item == m_Owner.m_Gear.m_pTouchItem.Get()) return;
-    const CGameItem* kept = KindCast<CGameItem>(m_Owner.m_Gear.m_pTouchItem.Get());
+    if (item == m_Gear.m_pTouchItem.Get()) return;
+    const CGameItem* kept = KindCast<CGameItem>(m_Gear.m_pTouchItem.Get());
     if (kept && DistanceSq(kept->GetPosition(), position) < DistanceSq(item->GetPosition(), position)) return;
-    m_Owner.m_Gear.m_pTouchItem = item;
+    m_Gear.m_pTouchItem = item;
     return;
   }
   CGameObject* object = KindCast<CGameObject>(other);
-  if (!object || !object->CanBeUsed() || object == m_Owner.m_Gear.m_pTouchObject.Get()) return;
-  const CGameObject* kept = KindCast<CGameObject>(m_Owner.m_Gear.m_pTouchObject.Get());
+  if (!object || !object->CanBeUsed() || object == m_Gear.m_pTouchObject.Get()) return;
+  const CGameObject* kept = KindCast<CGameObject>(m_Gear.m_pTouchObject.Get());
   if (kept && DistanceSq(*kept->GetCenter(), position) < DistanceSq(*object->GetCenter(), position)) return;
-  m_Owner.m_Gear.m_pTouchObject = object;
+  m_Gear.m_pTouchObject = object;
 }
 
 void CCharacterMotion::TouchWhatTheBodyMeets() {

@@ -7,10 +7,10 @@
 // takes cover, gates every shot, answers where the character is aimed at,
 // hit and sees from, and keeps its grid cell, trigger zones and contact push.
 //
-// Owned by value by its character (m_Motion), made with a link back to it;
-// it lives and dies with the character and reads the rest of it (puppet,
-// collision nodes, world, gear, afflictions) through that link. Main thread
-// only.
+// Owned by value by its character, made with a link back to it and with
+// the gear, vitals and look it works with; it lives and dies with the
+// character and reaches the puppet, collision nodes and world through the
+// character's operations. Main thread only.
 
 #include "effects/ShotRequest.h"
 #include "foundation/Array.h"
@@ -22,6 +22,9 @@
 
 namespace vost {
 
+class CCharacterGear;
+class CCharacterLook;
+class CCharacterVitals;
 class CDBGameTrigger;
 class CGameCharacter;
 struct CSGSpatialBlock;
@@ -56,7 +59,11 @@ struct SCollisionNodeState {
 
 class CCharacterMotion {
  public:
-  explicit CCharacterMotion(CGameCharacter& owner) : m_Owner(owner) {}
+  /// Made by its character with the siblings it works with: the gear (the
+  /// held weapon gates and fires every shot), the vitals (afflictions,
+  /// death) and the look (stance and step feedback).
+  CCharacterMotion(CGameCharacter& owner, CCharacterGear& gear, CCharacterVitals& vitals, CCharacterLook& look)
+      : m_Owner(owner), m_Gear(gear), m_Vitals(vitals), m_Look(look) {}
   CCharacterMotion(const CCharacterMotion&) = delete;
   CCharacterMotion& operator=(const CCharacterMotion&) = delete;
 
@@ -234,6 +241,10 @@ class CCharacterMotion {
   float m_fSubmergeCooldown = 0.0f;
 
  private:
+  CCharacterGear& m_Gear;
+  CCharacterVitals& m_Vitals;
+  CCharacterLook& m_Look;
+
   /// Attack delay, pickup, touch range and stance; true when the character
   /// is to stand up instead.
   bool UpdateActions(float dt);

@@ -53,60 +53,60 @@ const String& Word(const TArray<String>& words, u32 index) {
 
 /// The answer to a query word beginning with "Is"; 0 for an unknown one.
 i32 AnswerIsQuery(const CGameCharacter& c, const String& word) {
-  if (IsWord(word, "IsSneaking")) return c.m_Motion.m_bCrouched;
+  if (IsWord(word, "IsSneaking")) return c.GetMotion().m_bCrouched;
   if (IsWord(word, "IsDead")) return c.IsDead() ? 1 : 0;
-  if (IsWord(word, "IsAiming")) return c.m_pPuppet && c.IsAiming() ? 1 : 0;
-  if (IsWord(word, "IsReloading")) return c.m_Gear.IsReloading() ? 1 : 0;
-  if (IsWord(word, "IsWalking")) return c.m_Motion.m_fMoveAmount > 0.0f ? 1 : 0;
-  if (IsWord(word, "IsDiscovered")) return c.m_Look.m_bDiscovered;
+  if (IsWord(word, "IsAiming")) return c.GetPuppet() && c.IsAiming() ? 1 : 0;
+  if (IsWord(word, "IsReloading")) return c.GetGear().IsReloading() ? 1 : 0;
+  if (IsWord(word, "IsWalking")) return c.GetMotion().m_fMoveAmount > 0.0f ? 1 : 0;
+  if (IsWord(word, "IsDiscovered")) return c.GetLook().m_bDiscovered;
   // Fully cloaked and faded out of sight.
   if (IsWord(word, "IsInvisible")) return c.m_fCloak == 1.0f && c.GetTimerFraction() < CGameCharacter::kEpsilon ? 1 : 0;
-  if (IsWord(word, "IsCombat")) return c.m_pAI && c.m_pAI->IsInCombat() ? 1 : 0;
+  if (IsWord(word, "IsCombat")) return c.GetAI() && c.GetAI()->IsInCombat() ? 1 : 0;
   return 0;
 }
 
 i32 Action(CGameCharacter& c, const SVerbArgs& args) {
   if (IsWord(args.first, "interact")) {
-    c.m_Gear.OnInteract();
+    c.GetGear().OnInteract();
     return 1;
   }
-  if (IsWord(args.first, "reload")) c.m_Gear.StartReload();
+  if (IsWord(args.first, "reload")) c.GetGear().StartReload();
   // Unlike other flags, a missing number means standing up.
-  if (IsWord(args.first, "sneak")) c.m_Motion.SetCrouch(ReadArgInteger(args.second) != 0);
+  if (IsWord(args.first, "sneak")) c.GetMotion().SetCrouch(ReadArgInteger(args.second) != 0);
   return 0;
 }
 
 i32 PatrolPath(CGameCharacter& c, const SVerbArgs& args) {
-  if (!c.m_pAI) return 0;
-  c.m_pAI->SetPatrolPath(IsWord(args.first, "none") ? String() : args.first);
+  if (!c.GetAI()) return 0;
+  c.GetAI()->SetPatrolPath(IsWord(args.first, "none") ? String() : args.first);
   return 1;
 }
 
 i32 PatrolOneWay(CGameCharacter& c, const SVerbArgs& args) {
-  if (!c.m_pAI) return 0;
-  c.m_pAI->SetPatrolOneWay(ReadArgFlag(args.first));
+  if (!c.GetAI()) return 0;
+  c.GetAI()->SetPatrolOneWay(ReadArgFlag(args.first));
   return 1;
 }
 
 i32 Flank(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_Motion.m_bAmbushable = ReadArgFlag(args.first) ? 1 : 0;
+  c.GetMotion().m_bAmbushable = ReadArgFlag(args.first) ? 1 : 0;
   return 1;
 }
 
 /// The verbs that only set one of the character's values from a real.
 template <float CCharacterVitals::*field>
 i32 SetReal(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_Vitals.*field = ReadArgReal(args.first);
+  c.GetVitals().*field = ReadArgReal(args.first);
   return 1;
 }
 
 i32 FullHeal(CGameCharacter& c, const SVerbArgs&) {
-  c.m_Vitals.m_fHealth = c.m_Vitals.m_fMaxHealth;
+  c.GetVitals().m_fHealth = c.GetVitals().m_fMaxHealth;
   return 1;
 }
 
 i32 FullShield(CGameCharacter& c, const SVerbArgs&) {
-  c.m_Vitals.m_fShield = c.m_Vitals.m_fMaxShield;
+  c.GetVitals().m_fShield = c.GetVitals().m_fMaxShield;
   return 1;
 }
 
@@ -118,24 +118,24 @@ CDBNodePtr ItemDef(const CGameCharacter& c, const SVerbArgs& args) {
 
 i32 GiveItem(CGameCharacter& c, const SVerbArgs& args) {
   const CDBNodePtr def = ItemDef(c, args);
-  if (!def.IsNull()) c.m_Gear.GiveItem(def, ReadArgFlag(args.second));
+  if (!def.IsNull()) c.GetGear().GiveItem(def, ReadArgFlag(args.second));
   return 1;
 }
 
 i32 DropItem(CGameCharacter& c, const SVerbArgs& args) {
   const CDBNodePtr def = ItemDef(c, args);
-  if (!def.IsNull()) c.m_Gear.DropItemsWithDef(def, !ReadArgFlag(args.second));
+  if (!def.IsNull()) c.GetGear().DropItemsWithDef(def, !ReadArgFlag(args.second));
   return 1;
 }
 
 i32 DiscardItem(CGameCharacter& c, const SVerbArgs& args) {
   const CDBNodePtr def = ItemDef(c, args);
-  if (!def.IsNull()) c.m_Gear.DiscardGear(def, !ReadArgFlag(args.second));
+  if (!def.IsNull()) c.GetGear().DiscardGear(def, !ReadArgFlag(args.second));
   return 1;
 }
 
 i32 DiscardAllWeapons(CGameCharacter& c, const SVerbArgs&) {
-  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_Gear.m_aWeapons.IsEmpty(); ++i) c.m_Gear.RemoveWeaponAt(0);
+  for (i32 i = 0; i < kMaxWeaponSteps && !c.GetGear().m_aWeapons.IsEmpty(); ++i) c.GetGear().RemoveWeaponAt(0);
   return 1;
 }
 
@@ -144,7 +144,7 @@ i32 DropAllWeapons(CGameCharacter& c, const SVerbArgs& args) {
   if (const CDBGameLocator* locator = KindCast<CDBGameLocator>(FindLocator(args, args.first))) {
     point = args.world->m_Grid.GetCellPosition(locator->m_uPositionKey);
   }
-  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_Gear.m_aWeapons.IsEmpty(); ++i) c.m_Gear.DropWeaponAt(0, point);
+  for (i32 i = 0; i < kMaxWeaponSteps && !c.GetGear().m_aWeapons.IsEmpty(); ++i) c.GetGear().DropWeaponAt(0, point);
   return 1;
 }
 
@@ -163,11 +163,11 @@ i32 Teleport(CGameCharacter& c, const SVerbArgs& args) {
 i32 Relocate(CGameCharacter& c, const SVerbArgs& args) {
   Matrix43 placed;
   if (!CCharacterVerbs::PlaceAtLocator(c, args.first, placed)) return 0;
-  if (c.m_pAI) {
+  if (c.GetAI()) {
     // The controller takes the new place and facing as its home.
     CWorldLocator home;
     home.m_Transform = placed;
-    c.m_pAI->Setup(home);
+    c.GetAI()->Setup(home);
   }
   return 1;
 }
@@ -190,35 +190,35 @@ i32 Interact(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Guard(CGameCharacter& c, const SVerbArgs& args) {
-  if (!c.m_pAI) return 0;
-  c.m_pAI->SetOrder(CCharacterVerbs::kOrderGuard, CCharacterVerbs::ReadPriority(args.first), nullptr);
+  if (!c.GetAI()) return 0;
+  c.GetAI()->SetOrder(CCharacterVerbs::kOrderGuard, CCharacterVerbs::ReadPriority(args.first), nullptr);
   return 1;
 }
 
 i32 NoOrder(CGameCharacter& c, const SVerbArgs&) {
-  if (!c.m_pAI) return 0;
-  c.m_pAI->SetOrder(CCharacterVerbs::kOrderNone, 0, nullptr);
+  if (!c.GetAI()) return 0;
+  c.GetAI()->SetOrder(CCharacterVerbs::kOrderNone, 0, nullptr);
   return 1;
 }
 
 i32 Task(CGameCharacter& c, const SVerbArgs& args) {
-  if (c.m_pPuppet) c.m_pPuppet->PlayAction(args.first.GetCStr());
+  if (c.GetPuppet()) c.GetPuppet()->PlayAction(args.first.GetCStr());
   return 1;
 }
 
 i32 Invisible(CGameCharacter& c, const SVerbArgs&) {
   // Lengthens a shorter cloak to the full time; a longer one stays.
-  c.m_Vitals.SetStatusEffect(CGameCharacter::kStatusInvisible, kInvisibleTime);
+  c.GetVitals().SetStatusEffect(CGameCharacter::kStatusInvisible, kInvisibleTime);
   return 1;
 }
 
 i32 Submerge(CGameCharacter& c, const SVerbArgs&) {
-  c.m_Motion.RequestSubmerge(true);
+  c.GetMotion().RequestSubmerge(true);
   return 1;
 }
 
 i32 Emerge(CGameCharacter& c, const SVerbArgs&) {
-  c.m_Motion.RequestSubmerge(false);
+  c.GetMotion().RequestSubmerge(false);
   return 1;
 }
 
@@ -230,7 +230,7 @@ i32 Checkpoint(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Afflict(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_Vitals.AfflictFromScript(ReadArgInteger(args.first), ReadArgReal(args.second));
+  c.GetVitals().AfflictFromScript(ReadArgInteger(args.first), ReadArgReal(args.second));
   return 1;
 }
 
@@ -242,12 +242,12 @@ i32 Rumble(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Immortal(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_Vitals.m_bImmortal = ReadArgFlag(args.first) ? 1 : 0;
+  c.GetVitals().m_bImmortal = ReadArgFlag(args.first) ? 1 : 0;
   return 1;
 }
 
 i32 NoDamage(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_Vitals.m_bNoDamage = ReadArgFlag(args.first) ? 1 : 0;
+  c.GetVitals().m_bNoDamage = ReadArgFlag(args.first) ? 1 : 0;
   return 1;
 }
 
@@ -345,7 +345,7 @@ bool CCharacterVerbs::PlaceAtLocator(CGameCharacter& character, const String& na
 i32 CCharacterVerbs::OrderAtTarget(CGameCharacter& character, i32 mode, const String& name,
                                    const String& priorityWord) {
   CGameWorld* world = character.GetGameWorld();
-  if (!character.m_pAI || name.IsEmpty() || !world) return 0;
+  if (!character.GetAI() || name.IsEmpty() || !world) return 0;
   const i32 priority = ReadPriority(priorityWord);
   IDBGameInstance* found = world->m_spLocators ? world->m_spLocators->FindInstance(name) : nullptr;
   if (CDBGameLocator* locator = KindCast<CDBGameLocator>(found)) {
@@ -354,16 +354,16 @@ i32 CCharacterVerbs::OrderAtTarget(CGameCharacter& character, i32 mode, const St
     if (mode == kOrderUse) {
       CGameObject* usable = KindCast<CGameObject>(object);
       if (!usable || !usable->CanBeUsed()) return 0;
-      character.m_pAI->SetOrder(mode, priority, usable);
+      character.GetAI()->SetOrder(mode, priority, usable);
       return 1;
     }
-    character.m_pAI->SetOrder(mode, priority, object ? static_cast<CRefObject*>(object) : locator);
+    character.GetAI()->SetOrder(mode, priority, object ? static_cast<CRefObject*>(object) : locator);
     return 1;
   }
   if (found || mode != kOrderFollow || !world->m_spPaths) return 0;
   CDBGamePath* path = KindCast<CDBGamePath>(world->m_spPaths->FindInstance(name));
   if (!path) return 0;
-  character.m_pAI->SetOrder(mode, priority, path);
+  character.GetAI()->SetOrder(mode, priority, path);
   return 1;
 }
 
@@ -378,7 +378,7 @@ i32 CCharacterVerbs::Query(const CGameCharacter& character, const TArray<String>
   const CDBManager* database = character.GetDef().GetDatabase();
   const CDBNodePtr items = database ? database->GetRoot().ResolveChild("game").ResolveChild("item") : CDBNodePtr();
   const CDBNodePtr def = items.IsValid() ? items.ResolveString(parts[2]) : CDBNodePtr();
-  return def.IsValid() ? static_cast<i32>(character.m_Gear.CountItemsWithDef(def)) : 0;
+  return def.IsValid() ? static_cast<i32>(character.GetGear().CountItemsWithDef(def)) : 0;
 }
 
 }  // namespace vost

@@ -125,21 +125,21 @@ bool CCharacterVitals::AddShield(float amount) {
 }
 
 void CCharacterVitals::FullRestore() {
-  m_Owner.m_Motion.m_bCrouched = 0;
-  m_Owner.m_Look.m_bWasCrouched = 0;
-  m_Owner.m_Motion.m_fAttackDelay = 0.0f;
-  if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->Revive();
+  m_Motion.m_bCrouched = 0;
+  m_Look.m_bWasCrouched = 0;
+  m_Motion.m_fAttackDelay = 0.0f;
+  if (m_Owner.GetPuppet()) m_Owner.GetPuppet()->Revive();
   if (m_fMaxHealth - m_fHealth > kEpsilon) m_fHealth = m_fMaxHealth;
   m_fHealTime = m_fHealRate = 0.0f;
   if (m_fMaxShield - m_fShield > kEpsilon) m_fShield = m_fMaxShield;
-  for (const TSmartPtr<CGameWeapon>& weapon : m_Owner.m_Gear.m_aWeapons) {
+  for (const TSmartPtr<CGameWeapon>& weapon : m_Gear.m_aWeapons) {
     if (weapon) weapon->AddAmmo(false, 1.0f);
   }
   for (u32 kind = 0; kind < kStatusCount; ++kind) ClearStatusEffect(kind);
   SetStatusTimer(kStatusRespawnCloak, kRespawnCloakTime);
   m_afStatusRates[kStatusRespawnCloak] = 1.0f / kRespawnCloakTime;
   m_Owner.m_fCloak = m_Owner.m_fCloakShown = 1.0f;
-  for (const TSmartPtr<CGameWeapon>& weapon : m_Owner.m_Gear.m_aWeapons) {
+  for (const TSmartPtr<CGameWeapon>& weapon : m_Gear.m_aWeapons) {
     if (weapon) weapon->ResetHeat();
   }
   for (float& timer : m_afAfflictionTimers) timer = 0.0f;
@@ -161,8 +161,8 @@ bool CCharacterVitals::SetStatusEffect(u32 kind, float duration) {
   if (kind == kStatusRespawnCloak) m_Owner.m_fCloak = m_Owner.m_fCloakShown = 1.0f;
   if (kind == kStatusInvisible) m_Owner.m_fCloak = 1.0f;
   if (kind == kStatusHeatNullifier) {
-    if (CGameWeapon* weapon = m_Owner.m_Gear.GetCurrentWeapon()) weapon->ResetHeat();
-    if (CGameWeapon* other = m_Owner.m_Gear.GetOtherSlotWeapon()) other->ResetHeat();
+    if (CGameWeapon* weapon = m_Gear.GetCurrentWeapon()) weapon->ResetHeat();
+    if (CGameWeapon* other = m_Gear.GetOtherSlotWeapon()) other->ResetHeat();
   }
   return true;
 }
@@ -183,7 +183,7 @@ float CCharacterVitals::GetStatusEffectFraction(u32 kind) const {
 void CCharacterVitals::NoteSightFacts() const { m_Owner.NoteSightFacts(); }
 
 void CCharacterVitals::OnAffliction(i32 kind, u32 source) {
-  if (m_Owner.m_pAI) m_Owner.m_pAI->OnStateChanged(kind, 1);
+  if (m_Owner.GetAI()) m_Owner.GetAI()->OnStateChanged(kind, 1);
   CWorld* world = m_Owner.GetWorld();
   switch (kind) {
     case kAfflictionInsane:
@@ -258,11 +258,11 @@ void CCharacterVitals::StartFollowUpAffliction(i32 kind, float duration) {
   const bool started = timer <= 0.0f;
   timer = std::max(timer, duration);
   NoteAffliction(static_cast<u32>(kind));
-  if (started && timer > 0.0f && m_Owner.m_pAI) m_Owner.m_pAI->OnStateChanged(kind, 1);
+  if (started && timer > 0.0f && m_Owner.GetAI()) m_Owner.GetAI()->OnStateChanged(kind, 1);
 }
 
 void CCharacterVitals::OnAfflictionEnd(i32 kind) {
-  if (m_Owner.m_pAI) m_Owner.m_pAI->OnStateChanged(kind, 0);
+  if (m_Owner.GetAI()) m_Owner.GetAI()->OnStateChanged(kind, 0);
   switch (kind) {
     case 2:
       StartFollowUpAffliction(1, 1.0f);
@@ -425,8 +425,8 @@ void CCharacterVitals::ApplyDamage(const SDamageResult& result, const WMsg_Damag
   if (result.m_fHealthPart > 0.0f || result.m_fShieldPart > 0.0f) ReportHurt(result, message);
 
   if (m_fHealth > 0.0f) {
-    if (m_Owner.m_pAI && message.GetDamageType() != WMsg_Damage::kTypeHeal && result.m_fHealthPart > 0.0f) {
-      m_Owner.m_pAI->OnDamage(message);
+    if (m_Owner.GetAI() && message.GetDamageType() != WMsg_Damage::kTypeHeal && result.m_fHealthPart > 0.0f) {
+      m_Owner.GetAI()->OnDamage(message);
     }
     AfflictFrom(message);
     if (result.m_fHealthPart > 0.0f) {
@@ -483,15 +483,15 @@ void CCharacterVitals::AfflictFrom(const WMsg_Damage& message) {
 }
 
 void CCharacterVitals::ReactToHit() {
-  CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  CGamePuppet* puppet = m_Owner.GetPuppet();
   if (!puppet || puppet->IsDead()) return;
   if (m_fMaxHealth != 0.0f) {
     // From (240, 40, 23)/255 with no health to (175, 220, 95)/255 at full.
     const float f = m_fHealth / m_fMaxHealth;
-    m_Owner.m_Look.m_cHitFlash =
+    m_Look.m_cHitFlash =
         Color4{1.0f, 0.9411765f - 0.25490195f * f, 0.15686275f + 0.7058824f * f, 0.09019608f + 0.28235295f * f};
   }
-  m_Owner.m_Look.m_fHitFlashTime = kHitFlash;
+  m_Look.m_fHitFlashTime = kHitFlash;
   IRandom* random = CPlatform::Get() ? CPlatform::Get()->GetRandom() : nullptr;
   puppet->PlayHitReaction(random ? static_cast<i32>(random->Rand(4)) : 0);
   IGameServices* app = m_Owner.GetServices();
@@ -503,27 +503,27 @@ void CCharacterVitals::ReactToHit() {
 // --- Death -----------------------------------------------------------------------------
 
 void CCharacterVitals::Die(bool gib) {
-  CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  CGamePuppet* puppet = m_Owner.GetPuppet();
   if (!puppet || puppet->IsDead()) return;
   const Vec3 position = m_Owner.GetPosition();
   IGameServices* app = m_Owner.GetServices();
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (sound && m_Owner.m_DeathSound.IsValid()) sound->PlayAt(m_Owner.m_DeathSound, &position, 1.0f, 1.0f, 1.0f);
   if (m_Owner.m_bKindD) {
-    m_Owner.m_Gear.m_fLootDropDelay = kKindDLootDelay;
+    m_Gear.m_fLootDropDelay = kKindDLootDelay;
   } else {
-    m_Owner.m_Gear.DropLoot();
+    m_Gear.DropLoot();
   }
   m_Owner.RunHook(CGameCharacter::kHookOnDeath);
-  m_Owner.m_pPuppet->DieFalling(PickFallDirection(position), gib);
-  m_Owner.m_Look.m_fDeadFade = 0.0f;
+  m_Owner.GetPuppet()->DieFalling(PickFallDirection(position), gib);
+  m_Look.m_fDeadFade = 0.0f;
   m_fDeadTime = 0.0f;
   CGameWorld* world = m_Owner.GetGameWorld();
   if (world) world->AddKill(&m_Owner);
   for (TSmartPtr<CRefObject>& effect : m_pAfflictFx) effect.Reset();
   PlayDeathEffect(position);
   if (world) {
-    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_Owner.m_Motion.m_uGridCell);
+    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_Motion.m_uGridCell);
     if (cell && cell->m_Character.Get() == &m_Owner) cell->m_Character.Reset();
   }
   // Queries skip the body from now on.
@@ -547,7 +547,7 @@ void CCharacterVitals::PlayDeathEffect(const Vec3& position) {
   CGameWorld* world = m_Owner.GetGameWorld();
   if (!m_Owner.m_DeathFx.IsValid() || !world || !world->m_spEffects) return;
   Matrix43 place;
-  CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  CGamePuppet* puppet = m_Owner.GetPuppet();
   if (puppet && SG::GetWorldMatrixByName(puppet->GetScene(), "slimeEmitter", place)) {
     // The body lies still: the effect stays where the emitter is now.
     world->m_spEffects->PlayFX(m_Owner.m_DeathFx, place.rows[3], place.rows[2], &m_Owner, nullptr, nullptr);
@@ -557,7 +557,7 @@ void CCharacterVitals::PlayDeathEffect(const Vec3& position) {
 }
 
 bool CCharacterVitals::IsDeadLongEnough() const {
-  const CGamePuppet* puppet = m_Owner.m_pPuppet.Get();
+  const CGamePuppet* puppet = m_Owner.GetPuppet();
   return puppet && puppet->IsDead() && puppet->m_fDeathTime > kDeadLongEnough;
 }
 

@@ -6,9 +6,10 @@
 // kind, their follow-ups and effects), the status effects (a timer, a rate
 // and a bit per kind), the damage a hit does and the death it may bring.
 //
-// Owned by value by its character (CGameCharacter::m_Vitals) and made with
-// it; it lives and dies with the character and reaches the character's
-// puppet, AI, world, hooks and feedback through the back link. The fields
+// Owned by value by its character and made with it and with the gear, the
+// motion and the look it works with; it lives and dies with the character
+// and reaches the puppet, AI, world, hooks and feedback through the
+// character's operations. The fields
 // an awake tick reads every time come first. Main thread only.
 
 #include "foundation/RefObject.h"
@@ -18,6 +19,9 @@
 namespace vost {
 
 class CDBNodePtr;
+class CCharacterGear;
+class CCharacterLook;
+class CCharacterMotion;
 class CGameCharacter;
 class CWorldObject;
 class WMsg_Damage;
@@ -50,7 +54,11 @@ class CCharacterVitals {
   /// Burning, electrified, frozen.
   static constexpr u32 kAfflictFxCount = 3;
 
-  explicit CCharacterVitals(CGameCharacter& owner) : m_Owner(owner) {}
+  /// Made by its character with the siblings a hit and a death reach: the
+  /// gear (loot, the held weapon), the motion (sight point, stance) and the
+  /// look (hit flash, dead fade).
+  CCharacterVitals(CGameCharacter& owner, CCharacterGear& gear, CCharacterMotion& motion, CCharacterLook& look)
+      : m_Owner(owner), m_Gear(gear), m_Motion(motion), m_Look(look) {}
   CCharacterVitals(const CCharacterVitals&) = delete;
   CCharacterVitals& operator=(const CCharacterVitals&) = delete;
 
@@ -146,7 +154,9 @@ class CCharacterVitals {
   SDamageResult ComputeDamage(const WMsg_Damage& message) const;
   /// ComputeDamage, the number shown, and ApplyDamage.
   void TakeHit(const WMsg_Damage& message);
-  /// Ten times the message's damage flung from the character.
+  /// The message's damage, in the points the health bar counts, flung from
+  /// the character along the hit's direction; nothing when `result` shows
+  /// no number, for a zero amount, or without floating messages.
   void ShowDamageNumber(const SDamageResult& result, const WMsg_Damage& message);
   /// Takes the parts, runs the hooks, tells the shield, the AI and the combo
   /// meter, afflicts, and reacts or dies.
@@ -186,6 +196,9 @@ class CCharacterVitals {
 
  private:
   CGameCharacter& m_Owner;
+  CCharacterGear& m_Gear;
+  CCharacterMotion& m_Motion;
+  CCharacterLook& m_Look;
 
  public:
   // What the tick reads only at times.

@@ -66,6 +66,10 @@ VOST_DEFINE_CLASS_RECORD(CGameCharacter, "gmCH", "game_char");
 
 CGameCharacter::CGameCharacter() { m_uiLayerMask = kLayerMask; }
 
+void CGameCharacter::SetPuppet(const TSmartPtr<CGamePuppet>& puppet) { m_pPuppet = puppet; }
+
+void CGameCharacter::SetAI(const TSmartPtr<CAIController>& ai) { m_pAI = ai; }
+
 CGameCharacter::~CGameCharacter() {
   // The puppet goes, and at the end the proxy lets go of the character:
   // those who hold it see it gone.
@@ -190,7 +194,7 @@ void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* o
   guard.m_pCharacter = KindCast<CGameCharacter>(object);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
   if (!guard.m_pCharacter) return;
-  const SCollisionNodeState state = guard.m_pCharacter->m_Motion.DisableCollisionNodes();
+  const SCollisionNodeState state = guard.m_pCharacter->GetMotion().DisableCollisionNodes();
   for (u32 i = 0; i < 2; ++i) guard.m_abHidden[i] = state.m_abWasClear[i];
 }
 
@@ -198,7 +202,7 @@ void CGameCharacter::PopAttachmentFlag(SAttachmentGuard& guard) {
   if (!guard.m_pCharacter) return;
   SCollisionNodeState state;
   for (u32 i = 0; i < 2; ++i) state.m_abWasClear[i] = guard.m_abHidden[i];
-  guard.m_pCharacter->m_Motion.EnableCollisionNodes(&state);
+  guard.m_pCharacter->GetMotion().EnableCollisionNodes(&state);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
 }
 

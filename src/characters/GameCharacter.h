@@ -12,22 +12,31 @@
 // its link to the game world, cached beside the world it was found for:
 // set-up and spawn instance in CharacterSetup.cpp, the object and its
 // queries in GameCharacter.cpp, the tick in CharacterUpdate.cpp. The rest is
-// in components it owns by value, each with a link back: m_Vitals (health,
-// shield, afflictions, status effects, damage and death), m_Gear (carried
-// weapons, equipment and items, pickups, loot), m_Motion (movement, aim,
-// cover, sight, zones and contacts) and m_Look (drawing, culling and
-// feedback); its script verbs and queries are CCharacterVerbs.
+// in components it owns by value, each made with a link back and with the
+// siblings it works with: the vitals (health, shield, afflictions, status
+// effects, damage and death), the gear (carried weapons, equipment and
+// items, pickups, loot), the motion (movement, aim, cover, sight, zones and
+// contacts) and the look (drawing, culling and feedback); its script verbs
+// and queries are CCharacterVerbs. Everyone else reaches the components,
+// the puppet and the AI through GetGear, GetMotion, GetVitals, GetLook,
+// GetPuppet and GetAI, and uses them through their operations.
 //
 // A world makes it empty by its kind name from the "worldobject" registry,
 // sets it up from its definition, hands it its spawn locator, updates it
 // every frame while it is active, and calls OnDestroy when it removes it.
-// It owns its puppet, shield visual, AI, floating messages and effect
-// instances (counted) and its two collision nodes, which only OnDestroy (or
-// a set-up that fails after making them) ends. Node references are counted;
-// the touch candidates, zones, checkpoint and spawned creatures are weak.
-// Carried objects are owned, hidden and on the world's inactive list.
+// Ownership: the character owns its puppet, shield visual, AI controller,
+// floating messages and effect instances (counted), its look's shader
+// blocks and effect slots, and its two collision nodes, which only
+// OnDestroy (or a set-up that fails after making them) ends; the destructor
+// never does. Node references (samples, effects, hooks) are counted; the
+// touch candidates, zones, checkpoint and spawned creatures are weak.
+// Members that may hold objects of several classes (the effect instances,
+// the touched item and object) are held through their common base. Carried
+// objects are owned by the character, hidden and on the world's inactive
+// list; removing one from a list by index removes it from the world too.
 // Destruction releases the members in a fixed order (the AI first, the
-// carried gear last). Main thread only.
+// carried gear last); the noise sources leave their list, and weak
+// references read null. Main thread only.
 
 #include "characters/CharacterGear.h"
 #include "characters/CharacterLook.h"
@@ -92,9 +101,6 @@ class CGameCharacter : public CWorldActor {
   VOST_DECLARE_CLASS_RECORD()
 
  public:
-  // The motion reads and moves the rest of the character through its link.
-  friend class CCharacterMotion;
-
   /// The script hooks taken from the spawning instance, in their order.
   enum EHook : u32 {
     kHookOnDamage,
@@ -133,9 +139,14 @@ class CGameCharacter : public CWorldActor {
   /// "Insane".
   static constexpr u32 kAfflictionInsane = 2;
 
+  /// Every field at its construction value, the layer mask 0x1000007; no
+  /// puppet, AI or collision node until InitFromDef.
   CGameCharacter();
+  /// Releases the members: the AI first, the carried gear last. Ends no
+  /// collision node: OnDestroy does, before the world lets the character go.
   ~CGameCharacter() override;
 
+  /// Enters the class record in the database's "worldobject" registry.
   static void Register(CDBManager& database);
 
   // --- The object (GameCharacter.cpp) ---------------------------------------------
@@ -150,8 +161,29 @@ class CGameCharacter : public CWorldActor {
   /// The application's services as the game world holds them; null outside
   /// a game world and in a world made without them.
   IGameServices* GetServices() const;
+  /// The database of those services; null without them.
   CDBManager* GetWorldDatabase() const;
+  /// The resource factory of those services; null without them.
   CFactoryContext* GetFactoryContext() const;
+
+  // --- Its parts ----------------------------------------------------------------------
+  // The components live as long as the character; the puppet and the AI may
+  // be null (before set-up, after OnDestroy, a character without an AI).
+
+  CCharacterGear& GetGear() { return m_Gear; }
+  const CCharacterGear& GetGear() const { return m_Gear; }
+  CCharacterMotion& GetMotion() { return m_Motion; }
+  const CCharacterMotion& GetMotion() const { return m_Motion; }
+  CCharacterVitals& GetVitals() { return m_Vitals; }
+  const CCharacterVitals& GetVitals() const { return m_Vitals; }
+  CCharacterLook& GetLook() { return m_Look; }
+  const CCharacterLook& GetLook() const { return m_Look; }
+  CGamePuppet* GetPuppet() const { return m_pPuppet.Get(); }
+  CAIController* GetAI() const { return m_pAI.Get(); }
+  /// A character built by hand, not from its definition, is given its
+  /// puppet and AI here (null for none); the old ones are released.
+  void SetPuppet(const TSmartPtr<CGamePuppet>& puppet);
+  void SetAI(const TSmartPtr<CAIController>& ai);
 
   // --- Drawing (CCharacterLook), touches and contacts (CCharacterMotion) -----------
 
@@ -191,6 +223,9 @@ class CGameCharacter : public CWorldActor {
   /// Frees the grid cell it holds, ends the puppet and the collision nodes,
   /// empties the carried lists and leaves the world's counters.
   void OnDestroy() override;
+  /// Runs the script the spawn instance set for `hook` through the
+  /// character's scripts; nothing when it set none, or for a `hook` at or
+  /// past kHookCount.
   void RunHook(EHook hook);
 
   // --- Script commands and queries (CCharacterVerbs) --------------------------------
@@ -202,6 +237,7 @@ class CGameCharacter : public CWorldActor {
   virtual i32 OnScriptCommand(const CDBCommandCall& call) { return CCharacterVerbs::Run(*this, call); }
   /// A flow-script query, its name in part 1; 0 for an unknown one.
   virtual i32 OnScriptQuery(const TArray<String>& parts) { return CCharacterVerbs::Query(*this, parts); }
+  /// A flow script's assignment to a value of the character: nothing.
   virtual void SetScriptValue(const TArray<String>& /*parts*/, const String& /*value*/) {}
 
   // --- Queries (GameCharacter.cpp) -----------------------------------------------
@@ -222,7 +258,10 @@ class CGameCharacter : public CWorldActor {
     const CSGSpatialBlock* spatial = GetSpatialBlock();
     return spatial ? spatial->m_World.m_Transform[2] : kNowhere;
   }
+  /// True without a puppet (before set-up, after OnDestroy), else the
+  /// puppet's dead flag.
   bool IsDead() const;
+  /// The aiming flag is set and the puppet is not reloading.
   bool IsAiming() const;
   /// Set for the local player once the floor's exit is reached; the chase
   /// camera stops following while it is set.
@@ -254,7 +293,11 @@ class CGameCharacter : public CWorldActor {
   i32 GetApparentFaction(i32 viewerFaction) const;
   /// Relation code toward `other` (1 for none); `level` is the awareness.
   i32 GetRelationTo(const CGameCharacter* other, float* level) const;
+  /// Whether a hit by this character may hurt `other`: false for null; with
+  /// an AI, whether the AI holds `other` hostile; without one, whether the
+  /// faction table makes them hostile.
   bool CanDamage(const CGameCharacter* other) const;
+  /// Any of the afflictions 1, 4, 5, 7, 8, 9 or 11 runs.
   bool IsIncapacitated() const { return (m_Vitals.m_uAfflictions & kIncapacitatingAfflictions) != 0; }
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   /// The four base values of the record from the definition: "max_health"
@@ -315,28 +358,37 @@ class CGameCharacter : public CWorldActor {
   mutable const CSGObject* m_pSpatialOf = nullptr;
   mutable const CSGSpatialBlock* m_pSpatialBlock = nullptr;
 
- public:
   TSmartPtr<CGamePuppet> m_pPuppet;
   TSmartPtr<CAIController> m_pAI;
+
+ public:
   TSmartPtr<UIFloatingMessages> m_pFloatingMessages;
+
+ private:
   /// The carried gear and the touched item and object; the current weapon
   /// index is hot with them.
-  CCharacterGear m_Gear{*this};
+  CCharacterGear m_Gear{*this, m_Vitals};
+
+ public:
   CPhysicsNode* m_pHitNode = nullptr;
   CPhysicsNode* m_pBodyNode = nullptr;
   TSmartPtr<CShieldVisual> m_pShieldVisual;
-  /// Drawing and feedback; its hot fields first.
-  CCharacterLook m_Look{*this};
 
  private:
+  /// Drawing and feedback; its hot fields first.
+  CCharacterLook m_Look{*this, m_Gear, m_Motion, m_Vitals};
   /// Written by SetFaction alone: the sight grid keeps a copy.
   i32 m_iFaction = 0;
+  /// Its affliction bits beside the faction: an AI's own tick reads both.
+  CCharacterVitals m_Vitals{*this, m_Gear, m_Motion, m_Look};
 
  public:
-  /// Its affliction bits beside the faction: an AI's own tick reads both.
-  CCharacterVitals m_Vitals{*this};
   u8 m_bDormant = 0;
-  CCharacterMotion m_Motion{*this};
+
+ private:
+  CCharacterMotion m_Motion{*this, m_Gear, m_Vitals, m_Look};
+
+ public:
   /// Where the world's sight grid sorted the character: the sort's number
   /// and the character's entry in it (ai/SightGrid.h).
   u32 m_uSightSort = 0;
@@ -393,8 +445,6 @@ class CGameCharacter : public CWorldActor {
   /// The effect slots, sounds and body material of the "fx" node.
   void BindEffects(const CDBNodePtr& root);
   void ApplyScripts(const CWorldLocator& locator);
-
-  friend class CCharacterVitals;
 };
 
 }  // namespace vost

@@ -120,6 +120,9 @@ class alignas(64) CGamePuppet : public CRefObject {
   void StopAiming() {
     if (m_fAimingTarget != 0.0f) StopAimingNow();
   }
+  /// An aim was asked for (SetAimDir) and not stopped since; the aim itself
+  /// may still be coming up.
+  bool IsAimWanted() const { return m_fAimingTarget > 0.0f; }
   /// When not already wanted: stops, and the stance goes towards upright.
   void Stand() {
     if (m_fStanceTarget != 1.0f) StandNow();

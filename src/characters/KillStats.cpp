@@ -15,7 +15,7 @@ namespace {
 /// The definition name of the character's current weapon; empty when it
 /// holds none.
 String CurrentWeaponName(const CGameCharacter& character) {
-  const CWorldObject* weapon = character.m_Gear.GetCurrentWeapon();
+  const CWorldObject* weapon = character.GetGear().GetCurrentWeapon();
   const CDBNodePtr def = weapon ? weapon->GetDef() : CDBNodePtr();
   return def ? def.GetName() : String();
 }

@@ -194,7 +194,7 @@ void CGamePuppet::Revive() {
 }
 
 void CGamePuppet::NoteStance() const {
-  if (m_pSightOwner) m_pSightOwner->m_Motion.NoteSightPoint();
+  if (m_pSightOwner) m_pSightOwner->GetMotion().NoteSightPoint();
 }
 
 void CGamePuppet::Submerge() {

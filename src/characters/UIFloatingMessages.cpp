@@ -91,13 +91,13 @@ Color4 UIFloatingMessages::GetOwnerColour(const SOwnerPalette& palette) const {
   if (!player) return kWhite;
   if (owner == player) {
     const Color4& c = palette.m_Player;
-    return owner->m_Motion.m_bCrouched ? Color4{1, c.b * 0.75f, c.r * 0.75f, c.g * 0.75f} : c;
+    return owner->GetMotion().m_bCrouched ? Color4{1, c.b * 0.75f, c.r * 0.75f, c.g * 0.75f} : c;
   }
   if (owner->IsAfflicted(2)) return palette.m_Unfriendly;
   float weight = 0.0f;
   const i32 awareness = owner->GetRelationTo(player, &weight);
   const i32 relation = world->GetFactionRelation(owner->GetFaction(), player->GetFaction());
-  const Color4 marker = owner->m_Look.GetGlowColor();
+  const Color4 marker = owner->GetLook().GetGlowColor();
   Color4 fromAwareness = awareness == 1 ? palette.m_Unfriendly : awareness == 2 ? marker : palette.m_Friendly;
   Color4 fromRelation = palette.m_Friendly;
   if (relation == 1) {

@@ -79,7 +79,7 @@ void CGameProjectiles::SendAreaDamage(CWorldObject* attacker, const Vec3& centre
     if (!spatial) continue;
     const Vec3 position = spatial->m_World.m_Transform[3];
     CGameCharacter* character = KindCast<CGameCharacter>(candidate.Get());
-    const Vec3 end = character ? character->m_Motion.GetEyePos() : position + Vec3{0, kSightHeight, 0};
+    const Vec3 end = character ? character->GetMotion().GetEyePos() : position + Vec3{0, kSightHeight, 0};
     const bool player = character && character->IsPlayer();
     const float factor = character && context == kContextCreatureDamage && !player ? kCreatureFactor : 1.0f;
     if (!ignoreCollision && IsShielded(*collision, start, end, candidate.Get())) continue;

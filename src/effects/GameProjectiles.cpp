@@ -88,8 +88,8 @@ void CGameProjectiles::PlayWeaponHit(CWorldObject* attacker, CWorldObject* targe
   if (CGameCharacter* character = KindCast<CGameCharacter>(target)) {
     // Worked out here only for the surface; the character works it out
     // again when the message arrives.
-    surface = character->m_Vitals.ComputeDamage(message).m_uSurface;
-    character->m_Vitals.ApplySlowdown(def->m_fSlowdownAmount, def->m_fSlowdownDuration);
+    surface = character->GetVitals().ComputeDamage(message).m_uSurface;
+    character->GetVitals().ApplySlowdown(def->m_fSlowdownAmount, def->m_fSlowdownDuration);
     if (effects && def->m_StickyFx.IsValid()) {
       effects->PlayFX(def->m_StickyFx, character->GetPosition(), character->GetForward(), attacker, factors, character);
     }

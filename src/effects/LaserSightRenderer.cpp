@@ -115,7 +115,7 @@ void CLaserSightRenderer::BuildBuffers() {
 
 bool CLaserSightRenderer::SetTarget(CGameCharacter* character, const char* name) {
   if (character) {
-    CGamePuppet* puppet = character->m_pPuppet.Get();
+    CGamePuppet* puppet = character->GetPuppet();
     m_spTarget = puppet ? SG::FindByName(puppet->GetScene(), name) : nullptr;
   }
   return m_spTarget.Get() != nullptr;

@@ -50,7 +50,7 @@ float Draw() {
 /// The aim of the shot: the puppet's aim, or for an automatic weapon whose
 /// puppet is still far from its aim, the weapon's own forward axis.
 Vec3 ShotAim(const CGameCharacter& shooter, CGameWeapon& weapon) {
-  const CGamePuppet* puppet = shooter.m_pPuppet.Get();
+  const CGamePuppet* puppet = shooter.GetPuppet();
   Vec3 aim = puppet ? *puppet->GetAimTarget() : Vec3{};
   if (puppet && weapon.IsAutomatic()) {
     const float t = std::clamp(std::fabs(puppet->GetAimError()) / (2.0f * kPi) + kPi * -0.2f, 0.0f, 1.0f);
@@ -83,9 +83,9 @@ bool IsSpared(const CGameCharacter& striker, const CGameCharacter& victim, bool 
 void CGameProjectiles::FireWeapon(CWorldObject* shooter, const SShotRequest& request) {
   CGameCharacter* character = KindCast<CGameCharacter>(shooter);
   if (!character) return;
-  CGameWeapon* weapon = character->m_Gear.GetCurrentWeapon();
+  CGameWeapon* weapon = character->GetGear().GetCurrentWeapon();
   const Vec3 position = character->GetPosition();
-  const Vec3 muzzle = character->m_Motion.GetMuzzlePos();
+  const Vec3 muzzle = character->GetMotion().GetMuzzlePos();
   const Vec3 body{position.x, muzzle.y, position.z};
   if (!weapon || !weapon->GetWeaponDef()) return;
   const TSmartPtr<CGameWeapon> holdWeapon(weapon);
@@ -93,7 +93,7 @@ void CGameProjectiles::FireWeapon(CWorldObject* shooter, const SShotRequest& req
   Vec3 origin = muzzle;
   const Vec3 a = ShotAim(*character, *weapon);
 
-  const Vec3 toAim = character->m_Motion.GetAimPoint() - position;
+  const Vec3 toAim = character->GetMotion().GetAimPoint() - position;
   const float aim2 = Dot(toAim, toAim);
   const float distance = aim2 < kEpsilon ? 0.0f : aim2 * FastRSqrt(aim2);
 
@@ -142,7 +142,7 @@ void CGameProjectiles::SendWeaponHit(SWeaponHit& hit) {
   TArray<TWeakPtr<CWorldObject>> candidates;
   for (CWorldObject* object : found) candidates.Append(TWeakPtr<CWorldObject>(object));
   found.Clear();
-  const Vec3 eye = striker->m_Motion.GetEyePos();
+  const Vec3 eye = striker->GetMotion().GetEyePos();
 
   for (const TWeakPtr<CWorldObject>& weak : candidates) {
     const TSmartPtr<CWorldObject> candidate(weak.Get());
@@ -154,7 +154,8 @@ void CGameProjectiles::SendWeaponHit(SWeaponHit& hit) {
 
     SDirectionalCast cast;
     cast.m_vFrom = eye;
-    cast.m_vTo = character ? character->m_Motion.GetEyePos() : spatial->GetWorldPosition() + Vec3{0, kSightHeight, 0};
+    cast.m_vTo =
+        character ? character->GetMotion().GetEyePos() : spatial->GetWorldPosition() + Vec3{0, kSightHeight, 0};
     cast.m_bGroupA = 1;
     cast.m_bGroupB = 1;
     u32 surface = kNoSurface;
@@ -171,7 +172,7 @@ void CGameProjectiles::SendWeaponHit(SWeaponHit& hit) {
     const float flat2 = Dot(direction, direction);
     WMsg_Damage message;
     message.SetDirection(flat2 > kEpsilon ? direction * (1.0f / std::sqrt(flat2)) : Vec3{0, 1, 0});
-    message.SetPosition(character ? character->m_Motion.GetCenterPoint() : at);
+    message.SetPosition(character ? character->GetMotion().GetCenterPoint() : at);
     message.SetAffliction(def->m_iAffliction);
     message.SetAfflictionTime(def->m_fAfflictionDuration);
     message.SetAmount(hit.m_fDamage);

@@ -47,7 +47,7 @@ Vec3 PositionOf(const CWorldObject& object) {
 
 /// The character is fighting someone alive.
 bool HasLiveTarget(CGameCharacter& character) {
-  CAIController* ai = character.m_pAI.Get();
+  CAIController* ai = character.GetAI();
   CAIPerception* threat = ai ? ai->GetThreatObject() : nullptr;
   const CGameCharacter* target = threat ? KindCast<CGameCharacter>(threat->m_pPerceived.Get()) : nullptr;
   return target && !target->IsDead();

@@ -331,7 +331,7 @@ void CGameTranscript::WriteWorld(const CGameWorld& world) {
     Write("%s", line.GetCStr());
   }
   if (const CGameCharacter* player = world.GetLocalPlayer()) {
-    const CGameWeapon* weapon = player->m_Gear.GetCurrentWeapon();
+    const CGameWeapon* weapon = player->GetGear().GetCurrentWeapon();
     if (weapon) {
       Write("player weapon %s ammo %d magazine %d", OrNone(weapon->GetDef().GetName()), weapon->GetAmmo(),
             weapon->GetMagazineAmmo());

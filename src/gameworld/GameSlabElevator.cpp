@@ -104,7 +104,7 @@ void CGameSlab::Arrive() {
   Matrix43 at = spatial->m_World.m_Transform;
   at.Translation() = m_vGroundPosition;
   Place(player, at);
-  player->m_Motion.SetOnElevator(true);
+  player->GetMotion().SetOnElevator(true);
   m_ArrivalRider = player;
   if (world->m_spChaseCamera) world->m_spChaseCamera->SwingBehind(kArrivalSwing);
 }
@@ -121,7 +121,7 @@ void CGameSlab::Depart() {
   PlaySample(GetGameWorld(), m_NextFloorSample);
   m_vGroundPosition = UpdateGroundPosition();
   for (const TWeakPtr<CWorldObject>& rider : m_aRiders) {
-    if (CGameCharacter* character = KindCast<CGameCharacter>(rider.Get())) character->m_Motion.SetOnElevator(true);
+    if (CGameCharacter* character = KindCast<CGameCharacter>(rider.Get())) character->GetMotion().SetOnElevator(true);
   }
   m_bFloorEndIssued = false;
 }
@@ -145,7 +145,7 @@ void CGameSlab::Ride() {
     if (step.LengthSquared() > 0.0f) Carry(world ? world->m_LocalPlayer.Get() : nullptr, step);
     if (arriving) return;
     // On the floor now: the ground holds the player again.
-    if (CGameCharacter* rider = m_ArrivalRider.Get()) rider->m_Motion.SetOnElevator(false);
+    if (CGameCharacter* rider = m_ArrivalRider.Get()) rider->GetMotion().SetOnElevator(false);
     m_ArrivalRider = nullptr;
   }
   if (!m_bIsExit) return;

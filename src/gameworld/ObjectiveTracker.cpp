@@ -23,7 +23,7 @@ constexpr float kNearSquared = 0.0001f;
 /// point, its target object's position, its locator's position, or the
 /// origin.
 Vec3 TargetPoint(const CObjective& objective) {
-  if (const CGameCharacter* character = objective.GetTargetCharacter()) return character->m_Motion.GetTargetPoint();
+  if (const CGameCharacter* character = objective.GetTargetCharacter()) return character->GetMotion().GetTargetPoint();
   if (const CGameObject* object = objective.GetTargetObject()) return object->GetPosition();
   if (const CDBGameLocator* locator = objective.m_Target.Get()) return locator->GetPosition();
   return Vec3();

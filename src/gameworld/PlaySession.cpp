@@ -101,10 +101,10 @@ bool CPlaySession::ReadKeys(SPlayerMove& move) {
 void CPlaySession::ApplyMove(const SPlayerMove& move, CGameCharacter& player) {
   switch (move.m_eKind) {
     case SPlayerMove::kStop:
-      player.m_Motion.StopMove();
+      player.GetMotion().StopMove();
       break;
     case SPlayerMove::kMove:
-      player.m_Motion.SetMoveInput(move.m_vDirection, move.m_fAmount);
+      player.GetMotion().SetMoveInput(move.m_vDirection, move.m_fAmount);
       break;
     default:
       break;
@@ -125,7 +125,7 @@ void CPlaySession::UpdateLeadPoint(const CGameCharacter& player, bool keysWalk) 
   // asked, as the player moves whatever camera the view looks through.
   CUICameraChase* chase = m_spWorld ? m_spWorld->m_spChaseCamera.Get() : nullptr;
   if (!chase || m_spWorld->m_pCamera != chase) return;
-  chase->SetLeadPoint(player.GetPosition() + player.m_Motion.GetMoveDir() * player.m_Motion.GetMoveAmount());
+  chase->SetLeadPoint(player.GetPosition() + player.GetMotion().GetMoveDir() * player.GetMotion().GetMoveAmount());
   chase->HoldBearing(keysWalk);
 }
 

@@ -119,11 +119,11 @@ void CWorldSpawner::Cmd_lo_set(const String& slotName, const String& path, bool 
       player->ApplyOutfitModel(node);
       break;
     case ELoadoutSlot::kHat:
-      player->m_Gear.RemoveEquipmentOfGroup(group, 0);
-      if (node.IsValid()) player->m_Gear.GiveEquipment(node);
+      player->GetGear().RemoveEquipmentOfGroup(group, 0);
+      if (node.IsValid()) player->GetGear().GiveEquipment(node);
       break;
     default:
-      player->m_Gear.ReplaceWeapon(node, group, slot->m_iRank, equipNow);
+      player->GetGear().ReplaceWeapon(node, group, slot->m_iRank, equipNow);
       break;
   }
 }

@@ -143,7 +143,7 @@ void CWorldSpawner::SpawnLocalPlayer(CDBGameLocator* locator) {
     player->m_pCheckpoint = locator;
   }
   if (m_World.m_spChaseCamera) m_World.m_spChaseCamera->SetTarget(player);
-  if (equip) player->m_Gear.ApplyLoadout(*loadout);
+  if (equip) player->GetGear().ApplyLoadout(*loadout);
   if (m_World.m_spComboState) m_World.m_spComboState->LoadSpecials(definition.ResolveChild("combo_specials"));
   if (m_World.m_spLightObject) {
     for (const char* name : kLampObjects) {

@@ -60,7 +60,7 @@ void UIAimStick::OnTouch(CGameCharacter& character, const CTrackedTouch& touch) 
 
 void UIAimStick::LetGo(CGameCharacter& character) {
   if (m_Stick.m_fDeflection < m_fFireThreshold) {
-    character.m_Motion.StopAiming();
+    character.GetMotion().StopAiming();
   } else {
     m_uFireRequest = 1;
   }
@@ -80,20 +80,20 @@ void UIAimStick::Reset() {
   m_Touch.Release();
   ClearAim();
   CGameCharacter* character = m_Character.Get();
-  if (character && !character->IsDead()) character->m_Motion.StopAiming();
+  if (character && !character->IsDead()) character->GetMotion().StopAiming();
   m_Character.Reset();
 }
 
 void UIAimStick::CastAim(CGameCharacter& character) {
   ClearAim();
-  const CGameWeapon* weapon = character.m_Gear.GetCurrentWeapon();
+  const CGameWeapon* weapon = character.GetGear().GetCurrentWeapon();
   const CDBGameWeaponDef* def = weapon ? weapon->GetWeaponDef() : nullptr;
   CGameWorld* world = character.GetGameWorld();
   CGameCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
   if (!def || !collision) return;
   // Level with the character, a muzzle already through a wall still meets
   // it.
-  const Vec3 muzzle = character.m_Motion.GetMuzzlePos();
+  const Vec3 muzzle = character.GetMotion().GetMuzzlePos();
   Vec3 from = muzzle;
   if (const CSGSpatialBlock* spatial = weapon->GetSpatial()) {
     const Vec3& forward = spatial->m_World.m_Transform[2];

@@ -21,7 +21,7 @@ void UIAutoAimStick::OnFiring(SUIUpdateContext& context, float holdTime, float d
 
 void UIAutoAimStick::LetGo(CGameCharacter& character) {
   if (m_Stick.m_fDeflection < m_fFireThreshold) {
-    if (!m_uFireRequest) character.m_Motion.StopAiming();
+    if (!m_uFireRequest) character.GetMotion().StopAiming();
   } else {
     m_uFireRequest = 1;
   }

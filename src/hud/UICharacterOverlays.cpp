@@ -119,7 +119,7 @@ CTexture* LaserTexture() {
 
 /// The icon of the first carried item that has one; null for none.
 CPlateTile* GearIcon(const CGameCharacter& character) {
-  for (const TSmartPtr<CGameItem>& item : character.m_Gear.GetItems()) {
+  for (const TSmartPtr<CGameItem>& item : character.GetGear().GetItems()) {
     if (CPlateTile* icon = item ? KindCast<CPlateTile>(item->m_pHudIcon) : nullptr) return icon;
   }
   return nullptr;
@@ -143,7 +143,7 @@ void DrawStatusDots(CDraw3D& draw, const CGameCharacter& character, float bottom
   for (u32 i = 0; i < count; ++i, x += spacing) {
     const SStatusDot& dot = *running[i];
     // The pie empties clockwise from the top as the effect runs out.
-    const float left = Clamp01(character.m_Vitals.GetStatusEffectFraction(dot.m_uKind));
+    const float left = Clamp01(character.GetVitals().GetStatusEffectFraction(dot.m_uKind));
     DrawWedge(draw, Vec2{x, y}, size.x * kPieShare, -kQuarterTurn, left * kTurn, dot.m_Colour, opacity);
     draw.SetRenderMode(kAdditive, 0);
     draw.m_iAlign = kAlignCentre;
@@ -157,7 +157,7 @@ void DrawStatusDots(CDraw3D& draw, const CGameCharacter& character, float bottom
 /// gear icon, the status dots; each row bottom-centred on the last's top.
 void DrawHeadColumn(CDraw3D& draw, const SUIWorldDrawContext& context, CGameCharacter& character, float opacity) {
   draw.SelectSlot(kHeadSlot);
-  draw.SetOrigin(character.m_Motion.GetHeadPos() + Vec3{0.0f, kHeadLift, 0.0f});
+  draw.SetOrigin(character.GetMotion().GetHeadPos() + Vec3{0.0f, kHeadLift, 0.0f});
   draw.m_fUniformScale = 1.0f;
   float bottom = 0.0f;
   if (CPlateTile* marker = UIAtlas_GetTile(EUIImage::BOX_ARROW_DOWN)) {
@@ -179,7 +179,7 @@ void DrawHeadColumn(CDraw3D& draw, const SUIWorldDrawContext& context, CGameChar
 /// wide as its view cone and as long as its sight; none while it cannot
 /// look.
 void DrawVisionCone(CDraw3D& draw, const UISetup& setup, const CGameCharacter& character, float opacity) {
-  CAIController* ai = character.m_pAI.Get();
+  CAIController* ai = character.GetAI();
   if (!ai) return;
   const float range = ai->GetViewRange();
   const float cosine = ai->GetViewCos();
@@ -215,7 +215,7 @@ void OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter* player,
   if (hudAlpha <= kHidden) return;
   if (!UIFloatingMessages::GetOrCreate(player, context.m_pSetup)) return;
   OnCharacterRendered(context, player, hudAlpha);
-  const CDBGameWeaponDef* weapon = player->m_Gear.GetCurrentWeaponDef();
+  const CDBGameWeaponDef* weapon = player->GetGear().GetCurrentWeaponDef();
   if (weapon && weapon->m_bShowLaserSight) DrawLaserSight(context, player, kLaserLength);
 }
 
@@ -275,15 +275,15 @@ void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& screenPos, CGameChar
 
 SLaserBeam CastLaserSight(CGameCharacter& character, float length) {
   Vec3 aim;
-  if (CGameWeapon* weapon = character.m_Gear.GetCurrentWeapon()) {
+  if (CGameWeapon* weapon = character.GetGear().GetCurrentWeapon()) {
     const CSGSpatialBlock* spatial = weapon->GetSpatial();
     if (spatial) aim = spatial->m_World.m_Transform[2] * -1.0f;
-  } else if (character.m_pPuppet) {
-    aim = *character.m_pPuppet->GetAimTarget() * -1.0f;
+  } else if (character.GetPuppet()) {
+    aim = *character.GetPuppet()->GetAimTarget() * -1.0f;
   }
   SLaserBeam beam;
   beam.m_vAim = Normalised(aim, Vec3{1, 0, 0});
-  beam.m_vMuzzle = character.m_Motion.GetMuzzlePos();
+  beam.m_vMuzzle = character.GetMotion().GetMuzzlePos();
   beam.m_fLength = length;
   const Vec3& d = beam.m_vAim;
   const Vec3& muzzle = beam.m_vMuzzle;

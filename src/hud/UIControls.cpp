@@ -297,7 +297,7 @@ void UIControls::Update(SUIUpdateContext& context) {
 }
 
 void UIControls::UpdateWeaponKind(const CGameCharacter& player) {
-  const CGameWeapon* weapon = player.m_Gear.GetCurrentWeapon();
+  const CGameWeapon* weapon = player.GetGear().GetCurrentWeapon();
   if (!weapon) return;
   const CDBGameWeaponDef* def = weapon->GetWeaponDef();
   if (def && def->m_bGrenade) {
@@ -324,22 +324,22 @@ void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CG
   const bool pendingShot = &stick == &m_AimStick && stick.m_uFireRequest;
   if (record.m_bActive) {
     const Vec3 aim = record.m_vDirection * record.m_fDeflection;
-    player.m_Motion.SetLookTarget(aim);
-    player.m_Motion.AimAt(aim * kAimReach);
+    player.GetMotion().SetLookTarget(aim);
+    player.GetMotion().AimAt(aim * kAimReach);
   } else {
-    player.m_Motion.SetLookTarget(Vec3{});
-    if (!pendingShot) player.m_Motion.StopAiming();
+    player.GetMotion().SetLookTarget(Vec3{});
+    if (!pendingShot) player.GetMotion().StopAiming();
   }
-  const CGameWeapon* weapon = player.m_Gear.GetCurrentWeapon();
+  const CGameWeapon* weapon = player.GetGear().GetCurrentWeapon();
   if (!weapon) return;
   if (stick.m_uFireRequest) {
-    if (player.m_Gear.IsReloading()) {
+    if (player.GetGear().IsReloading()) {
       stick.m_uFireRequest = 0;
-      player.m_Motion.StopAiming();
-    } else if (player.m_pPuppet && player.m_pPuppet->m_fAimingTarget > 0.0f) {
+      player.GetMotion().StopAiming();
+    } else if (player.GetPuppet() && player.GetPuppet()->IsAimWanted()) {
       // A refused attempt keeps the request for the next tick, unless the
       // weapon has nothing left to fire: it clicked once.
-      if (player.m_Motion.TryFireAndHold(SShotRequest{})) {
+      if (player.GetMotion().TryFireAndHold(SShotRequest{})) {
         stick.OnFired(context);
       } else if (weapon->IsOutOfRounds()) {
         stick.m_uFireRequest = 0;
@@ -391,7 +391,7 @@ void UIControls::AimFromPad(const SUIContext& context, CGameCharacter& player) {
     aim.SetActive(true);
   }
   if (!fire) {
-    player.m_Motion.StopAiming();
+    player.GetMotion().StopAiming();
     return;
   }
   // The character aims where it walks.
@@ -475,7 +475,7 @@ bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
   }
   // The direction the player moves in, with the move asked for so far.
   const SPlayerMove* move = TickMoveOf(context);
-  const Vec3 fallback = move ? move->DirectionOr(player->m_Motion.GetMoveDir()) : player->m_Motion.GetMoveDir();
+  const Vec3 fallback = move ? move->DirectionOr(player->GetMotion().GetMoveDir()) : player->GetMotion().GetMoveDir();
   const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vRightStick : Vec2{};
   if (!record.UpdateFromTouch(context, RestOrStart(context, rest, touch), &fallback, kAimDeadZone)) return false;
   if (Length(record.m_vTouch - record.m_vOrigin) > kKnobEpsilon) {
@@ -503,7 +503,7 @@ bool UIControls::TouchMoveStick(SUIInputContext& context) {
     case CTrackedTouch::kTap:
       // A quick tap uses what the character touches; the stick stays idle.
       m_MoveStick.m_Touch.Release();
-      player->m_Gear.Use();
+      player->GetGear().Use();
       return true;
     default:
       return false;

@@ -228,7 +228,7 @@ void UIConversationBox::DrawSpeakerMarker(SUIDrawContext& context, CWorldObject*
   Vec3 point;
   if (const CGameCharacter* character = KindCast<CGameCharacter>(speaker)) {
     float width = 0.0f, height = 0.0f;
-    character->m_Motion.GetHitSize(width, height);
+    character->GetMotion().GetHitSize(width, height);
     point = character->GetPosition() + character->GetForward() * 0.3f + Vec3{0, height + 0.5f, 0};
   } else if (const CGameObject* object = KindCast<CGameObject>(speaker)) {
     point = object->GetPosition();
@@ -311,7 +311,7 @@ void UIConversationBox::DrawSpeechBubbles(SUIDrawContext& context) {
     const float age = line->m_fElapsed;
     const float appear = std::min(4.0f * age, 1.0f);
     const float scale = age < 2.0f ? Pop(2.0f * Clamp01(1.5f * age), 1.2f) : 1.0f;
-    const Vec3 point = character->m_Motion.GetEyePos() + Vec3{0, 1.0f + 0.75f * list->m_fBubbleStack, 0};
+    const Vec3 point = character->GetMotion().GetEyePos() + Vec3{0, 1.0f + 0.75f * list->m_fBubbleStack, 0};
     list->m_fBubbleStack -= appear;
     Vec2 at;
     if (!Project(context, point, at)) continue;

@@ -124,7 +124,7 @@ void UIGameOver::UpdatePanel(SUIUpdateContext& context) {
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return;
   const float dt = context.m_fDt;
-  if (player->m_Vitals.IsDeadLongEnough()) {
+  if (player->GetVitals().IsDeadLongEnough()) {
     m_Panel.m_fAlpha = std::min(m_Panel.m_fAlpha + dt, 1.0f);
     IGameServices* app = IGameServices::Get();
     if (UIRating* rating = app ? app->GetRatingScreen() : nullptr) rating->LoseLast();
@@ -286,7 +286,7 @@ void UIGameOver::RunAction(i32 index, SUIInputContext& context) {
   if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
     analytics->ReportFloorDeath(GetCurrentFloorEvent(), String(kRespawn), 1);
   }
-  player->m_Vitals.FullRestore();
+  player->GetVitals().FullRestore();
 }
 
 void UIGameOver::Reset(const Event_PlatformD*) { m_Panel.m_aButtons.Clear(); }

@@ -53,7 +53,7 @@ void RunPause(SUIContext& context) {
 
 /// The player's interaction target when it is a game object that refuses.
 bool TargetDeclines(const CGameCharacter& player) {
-  const CGameObject* object = KindCast<CGameObject>(player.m_Gear.m_pTouchObject.Get());
+  const CGameObject* object = KindCast<CGameObject>(player.GetGear().GetTouchObject());
   return object && !object->CanBeUsed();
 }
 
@@ -102,8 +102,8 @@ void UIHud::DrawLowHealth(SUIDrawContext& context) {
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(world);
   float pulse = 0.0f;
   float bounce = 0.0f;
-  if (player && player->m_Vitals.GetMaxHealth() > kHidden && context.m_pSetup) {
-    const float health = Clamp01(player->GetHealth() / player->m_Vitals.GetMaxHealth());
+  if (player && player->GetVitals().GetMaxHealth() > kHidden && context.m_pSetup) {
+    const float health = Clamp01(player->GetHealth() / player->GetVitals().GetMaxHealth());
     if (health <= 0.5f) pulse = context.m_pSetup->m_fPulse;
     if (health <= 0.2f) bounce = context.m_pSetup->m_fAbsSine;
   }
@@ -211,14 +211,14 @@ void UIHud::UpdateTimers(SUIUpdateContext& context) {
 }
 
 void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.m_Gear.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetGear().GetWeapons();
   CGameWeapon* remembered = m_WeaponSelection.m_Remembered.Get();
-  CGameWeapon* current = player.m_Gear.GetCurrentWeapon();
+  CGameWeapon* current = player.GetGear().GetCurrentWeapon();
   if (!current) {
     if (weapons.IsEmpty()) return;
     if (!remembered || UIHudWidget::WeaponIndex(player, remembered) < 0) {
       m_WeaponSelection.m_Remembered.Reset();
-      player.m_Gear.CanSelectWeapon(0);
+      player.GetGear().CanSelectWeapon(0);
       return;
     }
     current = remembered;
@@ -235,8 +235,8 @@ void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
   CGameWeapon* choice = next && HasAmmo(next) ? next : remembered;
   const i32 index = choice ? UIHudWidget::WeaponIndex(player, choice) : -1;
   if (index < 0) return;
-  player.m_Gear.CanSelectWeapon(index);
-  player.m_Motion.StopAiming();
+  player.GetGear().CanSelectWeapon(index);
+  player.GetMotion().StopAiming();
 }
 
 // --- Input -----------------------------------------------------------------------------------------
@@ -327,7 +327,7 @@ bool UIHud::TapInteraction(SUIInputContext& context) {
 }
 
 void UIHud::Interact(CGameCharacter& player, SUIInputContext& context) {
-  player.m_Gear.Use();
+  player.GetGear().Use();
   PlayUISound(context, kActionSound);
 }
 

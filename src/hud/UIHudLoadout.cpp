@@ -109,7 +109,7 @@ CGameWeapon* SlotItem(const SUIDrawContext& context, const SSlot& slot) {
 CGameWeapon* CarriedOfGroup(const SUIDrawContext& context, const CDBNodePtr& group, i32 n) {
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player || group.IsNull() || n < 0) return nullptr;
-  for (const TSmartPtr<CGameWeapon>& weapon : player->m_Gear.GetWeapons()) {
+  for (const TSmartPtr<CGameWeapon>& weapon : player->GetGear().GetWeapons()) {
     if (!weapon || weapon->GetDef().GetParent() != group) continue;
     if (n-- == 0) return weapon.Get();
   }
@@ -132,7 +132,7 @@ void Equip(CGameWorld* world, const String& slot, const String& path) {
 /// definition, which is the player's own).
 bool IsInUse(CGameCharacter& player, const CDBNodePtr& item) {
   if (item.IsNull()) return false;
-  if (player.m_Gear.HasAnyWithDef(item)) return true;
+  if (player.GetGear().HasAnyWithDef(item)) return true;
   CDBGameEquipmentDef* equipment = KindCast<CDBGameEquipmentDef>(item.Get());
   if (!equipment) return false;
   const CDBNodePtr stats = equipment->GetStatsDef();
@@ -201,7 +201,7 @@ void UIHudLoadout::Open(UIHudLoadout& picker, SUIDrawContext& context, const CDB
   if (CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld)) {
     // The character may decline while its body is busy.
     const i32 index = remembered ? UIHudWidget::WeaponIndex(*player, remembered) : -1;
-    if (index >= 0) player->m_Gear.CanSelectWeapon(index);
+    if (index >= 0) player->GetGear().CanSelectWeapon(index);
     if (picker.m_aItems.IsEmpty()) {
       const bool hat = EqualsFoldedAscii(picker.m_sSlot.GetCStr(), "hat");
       player->ShowFloatingText(CLocString(hat ? "ui_loadout_no_hats" : "ui_loadout_empty"), kMessageColour, true,
@@ -247,7 +247,7 @@ void UIHudLoadout::Draw(UIHudLoadout& picker, SUIDrawContext& context) {
   }
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!context.m_pDraw || UIHudWidget::IsWaitingForTap(context.m_pWorld) || !player ||
-      !player->m_Gear.GetCurrentWeapon() || context.m_fAlpha <= kHidden) {
+      !player->GetGear().GetCurrentWeapon() || context.m_fAlpha <= kHidden) {
     return;
   }
   CDraw2D& draw = *context.m_pDraw;

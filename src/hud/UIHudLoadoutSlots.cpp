@@ -65,7 +65,7 @@ void UIHudLoadout::BuildSlotRow(SUIDrawContext& context, TArray<SLoadoutSlotButt
   buttons.Clear();
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!context.m_pDraw || !player || opacity <= kHidden) return;
-  const CGameWeapon* current = player->m_Gear.GetCurrentWeapon();
+  const CGameWeapon* current = player->GetGear().GetCurrentWeapon();
   if (!current) return;
   const UISetup& palette = Palette(context);
   const float y = static_cast<float>(context.m_pDraw->m_rcScreen.h) - kRowLift;

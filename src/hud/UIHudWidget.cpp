@@ -23,7 +23,7 @@ CGameCharacter* GetLocalPlayer(const CGameWorld* world) { return world ? world->
 float GetHealthRatio(const CGameWorld* world) {
   const CGameCharacter* player = GetLocalPlayer(world);
   if (!player) return 0.0f;
-  const float maximum = player->m_Vitals.GetMaxHealth();
+  const float maximum = player->GetVitals().GetMaxHealth();
   if (maximum <= kNoMaximum) return 1.0f;
   return std::clamp(player->GetHealth() / maximum, 0.0f, 1.0f);
 }
@@ -31,7 +31,7 @@ float GetHealthRatio(const CGameWorld* world) {
 bool IsWaitingForTap(const CGameWorld* world) { return world && world->GetDialogue().IsShowing(); }
 
 i32 WeaponIndex(const CGameCharacter& player, const CGameWeapon* weapon) {
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.m_Gear.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetGear().GetWeapons();
   for (u32 i = 0; i < weapons.GetCount(); ++i) {
     if (weapons[i].Get() == weapon) return static_cast<i32>(i);
   }

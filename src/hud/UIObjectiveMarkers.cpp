@@ -31,7 +31,7 @@ bool TargetPoint(const CObjective& objective, Vec3& point) {
   if (const CGameObject* object = objective.GetTargetObject()) {
     point = object->GetPosition();
   } else if (const CGameCharacter* character = objective.GetTargetCharacter()) {
-    point = character->m_Motion.GetTargetPoint();
+    point = character->GetMotion().GetTargetPoint();
   } else if (const CDBGameLocator* waypoint = objective.m_Target.Get()) {
     point = waypoint->GetPosition();
   } else {
@@ -43,7 +43,7 @@ bool TargetPoint(const CObjective& objective, Vec3& point) {
 /// The player's interaction target is a game object.
 bool PlayerTouchesObject(const CGameWorld* world) {
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(world);
-  return player && KindCast<CGameObject>(player->m_Gear.m_pTouchObject.Get()) != nullptr;
+  return player && KindCast<CGameObject>(player->GetGear().GetTouchObject()) != nullptr;
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ bool Switch(UIWeaponPanel& panel, SUIInputContext& context) {
   if (panel.m_fFlash > 0.0f) return false;
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return false;
-  player->m_Gear.SwapWeapon();
+  player->GetGear().SwapWeapon();
   panel.m_fFlash = panel.m_fFlashLength;
   return true;
 }
@@ -55,10 +55,10 @@ void UIWeaponPanel::Draw(UIWeaponPanel& panel, SUIDrawContext& context) {
                       Vec2{rect.x + UIScale::Float(30.0f), rect.y + rect.height - UIScale::Float(30.0f)},
                       UIAtlas_GetTile(EUIImage::SWITCHARROW), 0, 0);
 
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = player->m_Gear.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player->GetGear().GetWeapons();
   if (weapons.GetCount() < 2 || !weapons[0] || !weapons[1]) return;
   // The current weapon goes last, on top.
-  const u32 front = player->m_Gear.GetCurrentWeapon() == weapons[1].Get() ? 1 : 0;
+  const u32 front = player->GetGear().GetCurrentWeapon() == weapons[1].Get() ? 1 : 0;
   const u32 back = 1 - front;
   DrawWeaponCard(t, context.m_fAlpha, context, rect, *weapons[back]);
   DrawWeaponCard(1.0f - t, context.m_fAlpha, context, rect, *weapons[front]);
@@ -116,7 +116,7 @@ bool UIWeaponPanel::OnAction(UIWeaponPanel& panel, const Event_Key& event, SUIIn
 
 void UIHeatGauge::Draw(UIHeatGauge&, SUIDrawContext& context) {
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
-  CGameWeapon* weapon = player ? player->m_Gear.GetCurrentWeapon() : nullptr;
+  CGameWeapon* weapon = player ? player->GetGear().GetCurrentWeapon() : nullptr;
   if (!context.m_pDraw || !weapon) return;
   Vec2 at;
   if (!ProjectToDrawer(context.m_pCamera, *context.m_pDraw, player->GetPosition(), at)) return;

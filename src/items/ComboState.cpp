@@ -212,7 +212,7 @@ void CComboState::OnKill(CGameCharacter* victim, CGameCharacter* killer) {
 
 void CComboState::OnPlayerDamaged(CGameCharacter* character, float damage) {
   if (!character || !character->IsPlayer()) return;
-  const float maxHealth = character->m_Vitals.GetMaxHealth();
+  const float maxHealth = character->GetVitals().GetMaxHealth();
   if (maxHealth <= 0.0f || m_fGraceTimer > 0.0f) return;
   AddToMeter(-(damage / maxHealth));
   m_fDamageFlash = 1.0f;
@@ -225,7 +225,7 @@ void CComboState::OnPlayerDamaged(CGameCharacter* character, float damage) {
     }
     break;
   }
-  character->m_Vitals.SetStatusEffect(CGameCharacter::kStatusSpeedBoost, -1.0f);
+  character->GetVitals().SetStatusEffect(CGameCharacter::kStatusSpeedBoost, -1.0f);
 }
 
 // --- Time -----------------------------------------------------------------------------------
@@ -324,7 +324,7 @@ bool CComboState::UseSpecial() {
   CComboSlot* slot = GetSelectedSlot();
   CDBComboSpecialDef* special = slot->m_Special.Get();
   if (!special) return false;
-  if (NameIs(*special, "full_heal") && player->GetHealth() >= player->m_Vitals.GetMaxHealth()) return false;
+  if (NameIs(*special, "full_heal") && player->GetHealth() >= player->GetVitals().GetMaxHealth()) return false;
   if (!slot->CanActivate()) return false;
 
   const float active = special->m_fDuration * (1.0f + slot->m_fDurationIncrease);
@@ -353,13 +353,13 @@ bool CComboState::UseSpecial() {
 
 void CComboState::Act(const CDBComboSpecialDef& special, CGameCharacter& player, float duration) {
   if (NameIs(special, "full_heal")) {
-    player.m_Vitals.Heal(false, 1.0f, duration <= kTimeEpsilon ? 0.0f : duration);
+    player.GetVitals().Heal(false, 1.0f, duration <= kTimeEpsilon ? 0.0f : duration);
   } else if (NameIs(special, "speed_boost")) {
-    player.m_Vitals.SetStatusEffect(CGameCharacter::kStatusSpeedBoost, duration);
+    player.GetVitals().SetStatusEffect(CGameCharacter::kStatusSpeedBoost, duration);
   } else if (NameIs(special, "damage_boost")) {
-    player.m_Vitals.SetStatusEffect(CGameCharacter::kStatusDamageBoost, duration);
+    player.GetVitals().SetStatusEffect(CGameCharacter::kStatusDamageBoost, duration);
   } else if (NameIs(special, "heat_nullifier")) {
-    player.m_Vitals.SetStatusEffect(CGameCharacter::kStatusHeatNullifier, duration);
+    player.GetVitals().SetStatusEffect(CGameCharacter::kStatusHeatNullifier, duration);
   }
 }
 

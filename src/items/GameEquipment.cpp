@@ -60,8 +60,8 @@ void CGameEquipment::SetOwner(CWorldObject* owner) {
   m_spAttachment.Reset();
   m_HeldMesh.Forget();
   const CGameCharacter* character = KindCast<CGameCharacter>(owner);
-  if (!character || !character->m_pPuppet || !m_pEquipmentDef) return;
-  CSGAnimation* scene = character->m_pPuppet->GetScene();
+  if (!character || !character->GetPuppet() || !m_pEquipmentDef) return;
+  CSGAnimation* scene = character->GetPuppet()->GetScene();
   m_spAttachment = SG::FindByName(scene, m_pEquipmentDef->m_sMeshAttach.GetCStr());
 }
 

@@ -235,7 +235,7 @@ void CGameItem::OnDestroy() {
 void CGameItem::SetOwner(CWorldObject* owner) {
   CWorldObject* previous = m_Owner.Get();
   if (previous == owner) return;
-  if (CGameCharacter* character = KindCast<CGameCharacter>(previous)) character->m_Gear.RemoveCarried(this);
+  if (CGameCharacter* character = KindCast<CGameCharacter>(previous)) character->GetGear().RemoveCarried(this);
   if (owner) {
     m_Owner = owner;
     for (CPhysicsNode* sphere : {m_pPickupSphere, m_pDamageSphere}) {

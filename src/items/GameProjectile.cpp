@@ -81,7 +81,7 @@ bool CGameProjectile::Setup(CWorldObject* owner, CGameWorld* world, const CDBNod
   m_pWorld = world;
   m_Owner = owner;
   if (const CGameCharacter* character = KindCast<CGameCharacter>(owner))
-    m_Weapon = character->m_Gear.GetCurrentWeapon();
+    m_Weapon = character->GetGear().GetCurrentWeapon();
   if (m_spShaderProperties) {
     m_spShaderProperties->m_vPrevPosition = Vec3{};
     m_spShaderProperties->m_Colour = Color4{1, 1, 0, 0};

@@ -335,8 +335,8 @@ void CGameWeapon::UpdateHeat(float dt) {
     CDBGameFX* fx = m_OverheatFx.Get();
     const CGameCharacter* owner = GetOwnerCharacter();
     if (fx && owner) {
-      fx->SetPosition(owner->m_Motion.GetMuzzlePos());
-      fx->SetDir(owner->m_Motion.GetAimDir());
+      fx->SetPosition(owner->GetMotion().GetMuzzlePos());
+      fx->SetDir(owner->GetMotion().GetAimDir());
     }
     return;
   }
@@ -369,7 +369,7 @@ void CGameWeapon::UpdateWindup(float dt) {
     if (!m_spWindupLight) m_spWindupLight = MakeLight(GetGameWorld());
     if (m_spWindupLight && owner) {
       m_spWindupLight->m_Color = def.m_WindupColor;
-      m_spWindupLight->SetPosition(owner->m_Motion.GetMuzzlePos());
+      m_spWindupLight->SetPosition(owner->GetMotion().GetMuzzlePos());
       m_spWindupLight->SetRange(std::max(1.0f, def.m_fWindupRadius * GetWindupFraction()));
     }
   }
@@ -443,7 +443,7 @@ void CGameWeapon::CullHeld(CSGCamera* camera, CSGCullContext* context) {
   m_bEmittersPlaced = 0;
   const CGameCharacter* owner = GetOwnerCharacter();
   if (!owner || !GetSceneNode() || !m_pWeaponDef) return;
-  if (owner->m_pPuppet && owner->m_pPuppet->IsWeaponHidden()) return;
+  if (owner->GetPuppet() && owner->GetPuppet()->IsWeaponHidden()) return;
   if (m_pWeaponDef->m_bGrenade && owner->IsPlayer() && GetAmmo() <= 0) return;
   if (m_pFlashNode) {
     const bool shadow = context && (context->m_uiLayerMask & kShadowPass) != 0;

@@ -71,7 +71,7 @@ void CGameProjectile::OnHit(CWorldObject* target, u32 surface, bool stop) {
       }
       if (kind == kHitCritical) m = def ? def->m_fDamageCrit : 1.0f;
     }
-    const bool ambush = character && character->m_Motion.IsAmbushable(m_vVelocity);
+    const bool ambush = character && character->GetMotion().IsAmbushable(m_vVelocity);
     if (ambush && character != player) m *= def ? def->m_fDamageAmbush : 2.0f;
     float damage = m_fDamage;
     // The player hit by his own shot: a player who is there. Without a local

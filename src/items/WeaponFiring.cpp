@@ -105,7 +105,7 @@ bool CGameWeapon::Fire() {
     if (!m_spMuzzleLight) m_spMuzzleLight = MakeLight(world);
     if (m_spMuzzleLight) {
       m_spMuzzleLight->m_Color = def.m_MuzzleLightColor;
-      m_spMuzzleLight->SetPosition(owner->m_Motion.GetMuzzlePos());
+      m_spMuzzleLight->SetPosition(owner->GetMotion().GetMuzzlePos());
       m_spMuzzleLight->SetRange(def.m_fMuzzleLightRadius);
     }
   }
@@ -127,7 +127,7 @@ bool CGameWeapon::Fire() {
     if (def.m_fMeleeChargeDur > 0.0f) {
       m_fMeleeChargeTimer = def.m_fMeleeChargeDur + kChargeHold;
       const Vec3& f = owner->GetForward();
-      owner->m_Motion.m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
+      owner->GetMotion().m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
     } else {
       MeleeStrike();
     }
@@ -171,7 +171,7 @@ TSmartPtr<CGameProjectile> CGameWeapon::CreateProjectile(const Vec3& from, const
     projectile->LaunchWithVelocity(from, to, d * std::min(strength + kThrowBaseSpeed, kThrowMaxSpeed));
   } else if (def.m_sWeaponType == "flamethrower") {
     const CGameCharacter* owner = GetOwnerCharacter();
-    projectile->LaunchWithAddedVelocity(from, to, direction, owner ? owner->m_Motion.GetFrameVelocity() : Vec3{});
+    projectile->LaunchWithAddedVelocity(from, to, direction, owner ? owner->GetMotion().GetFrameVelocity() : Vec3{});
   } else {
     projectile->Launch(from, to, direction);
   }
@@ -194,8 +194,8 @@ void CGameWeapon::ApplyShotHeat() {
     m_OverheatFx = fx.Get();
     if (fx) {
       if (owner) {
-        fx->SetPosition(owner->m_Motion.GetMuzzlePos());
-        fx->SetDir(owner->m_Motion.GetAimDir());
+        fx->SetPosition(owner->GetMotion().GetMuzzlePos());
+        fx->SetDir(owner->GetMotion().GetAimDir());
       }
       // On until it is done: the weapon only watches it.
       fx->SetKeep(true);
@@ -209,7 +209,7 @@ void CGameWeapon::ApplyShotHeat() {
 Vec3 CGameWeapon::GetStrikeCentre() const {
   const CGameCharacter* owner = GetOwnerCharacter();
   if (!owner) return GetPosition();
-  return owner->GetPosition() + owner->GetForward() * (owner->m_Motion.m_fColRadius * kStrikeReach) +
+  return owner->GetPosition() + owner->GetForward() * (owner->GetMotion().m_fColRadius * kStrikeReach) +
          Vec3{0.0f, kStrikeHeight, 0.0f};
 }
 
@@ -226,7 +226,7 @@ void CGameWeapon::MeleeStrike() {
 
 void CGameWeapon::UpdateMelee(float dt) {
   CGameCharacter* owner = GetOwnerCharacter();
-  CGamePuppet* puppet = owner ? owner->m_pPuppet.Get() : nullptr;
+  CGamePuppet* puppet = owner ? owner->GetPuppet() : nullptr;
   if (!puppet || !m_pWeaponDef) return;
   const CDBGameWeaponDef& def = *m_pWeaponDef;
   puppet->m_bCharging = true;
@@ -240,11 +240,11 @@ void CGameWeapon::UpdateMelee(float dt) {
     pose = kPoseCharging;
     m_fMeleeChargeTimer -= dt;
     if (m_fMeleeChargeTimer <= kChargeHold) {
-      owner->m_Motion.m_vVelocity = Vec3{};
+      owner->GetMotion().m_vVelocity = Vec3{};
       pose = kPoseHolding;
     } else {
       const Vec3& f = owner->GetForward();
-      owner->m_Motion.m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
+      owner->GetMotion().m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
     }
     puppet->m_fCharge = pose;
     MeleeStrike();

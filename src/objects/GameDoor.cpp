@@ -106,8 +106,8 @@ void CGameDoor::ApplyInstance(const CWorldLocator* instance) {
 
 bool CGameDoor::CanUnlock(const CGameCharacter* user) const {
   // The grid asks this for walkers too: an AI-driven one never opens doors.
-  if (user && user->m_pAI) return false;
-  if (user && m_KeyItem) return user->m_Gear.HasItemWithDef(m_KeyItem);
+  if (user && user->GetAI()) return false;
+  if (user && m_KeyItem) return user->GetGear().HasItemWithDef(m_KeyItem);
   return !m_bLocked;
 }
 
@@ -120,7 +120,7 @@ void CGameDoor::Tell(CGameCharacter* user, const char* key, const CDBNodePtr& it
 }
 
 bool CGameDoor::CheckLock(CGameCharacter* user) {
-  if (user && user->m_pAI) return true;
+  if (user && user->GetAI()) return true;
   if (!m_bLocked) {
     // The lock a key holder lifted returns with the next request.
     m_bLocked = m_bRelockPending;
@@ -203,8 +203,8 @@ void CGameDoor::MakeChange(bool open) {
 bool CGameDoor::Interact(CGameCharacter* user) {
   if (!(m_bOpen ? Close(user) : Open(user))) return false;
   if (user && m_ConsumedItem) {
-    if (!user->m_Gear.HasItemWithDef(m_ConsumedItem)) Tell(user, "ui_door_lost", m_ConsumedItem, kWhite);
-    user->m_Gear.DiscardGear(m_ConsumedItem, true);
+    if (!user->GetGear().HasItemWithDef(m_ConsumedItem)) Tell(user, "ui_door_lost", m_ConsumedItem, kWhite);
+    user->GetGear().DiscardGear(m_ConsumedItem, true);
   }
   return true;
 }

@@ -159,7 +159,7 @@ bool CGameObject::Interact(CGameCharacter* user) {
   if (m_bDisabled) return false;
   CGameWorld* world = GetGameWorld();
   if (user && m_ConsumedItem) {
-    const bool carried = user->m_Gear.HasItemWithDef(m_ConsumedItem);
+    const bool carried = user->GetGear().HasItemWithDef(m_ConsumedItem);
     const bool tell = !IsAutoInteract() && world && world->m_LocalPlayer.Get() == user;
     StringW text = Localised(carried ? "ui_item_used" : "ui_item_required");
     if (tell) {
@@ -168,7 +168,7 @@ bool CGameObject::Interact(CGameCharacter* user) {
       user->ShowFloatingMessage(text, colour, true, nullptr, nullptr, 1.0f, 2.0f);
     }
     if (!carried) return false;
-    user->m_Gear.DiscardGear(m_ConsumedItem, true);
+    user->GetGear().DiscardGear(m_ConsumedItem, true);
   }
   if (world && m_InteractHook) world->m_ScriptManager.Run(m_InteractHook);
   if (m_bBreakOnInteract) Break(false, user);

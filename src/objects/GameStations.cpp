@@ -111,7 +111,7 @@ bool CGameAmmoCache::Interact(CGameCharacter* user) {
 
 void CGameAmmoCache::Open(CGameCharacter* user) {
   if (!m_Station.Request(user, true) || !user) return;
-  user->m_Gear.AddAmmo(1.0f);
+  user->GetGear().AddAmmo(1.0f);
   m_Station.m_fCountdown = m_Station.m_fCooldown;
 }
 
@@ -147,8 +147,8 @@ bool CGameMedStation::InitFromDef() {
 
 void CGameMedStation::Open(CGameCharacter* user) {
   if (!m_Station.Request(user, true) || !user) return;
-  user->m_Vitals.Heal(false, m_fHealthRestore, 0.0f);
-  user->m_Vitals.AddShield(m_fShieldRestore);
+  user->GetVitals().Heal(false, m_fHealthRestore, 0.0f);
+  user->GetVitals().AddShield(m_fShieldRestore);
   m_Station.m_fCountdown = m_Station.m_fCooldown;
 }
 

@@ -154,21 +154,21 @@ String DefName(const CWorldObject* object) { return object ? object->GetDef().Ge
 
 void ListInventory(CGameCharacter& actor) {
   Print("WEAPONS:\r\n");
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = actor.m_Gear.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = actor.GetGear().GetWeapons();
   for (u32 i = 0; i < weapons.GetCount(); ++i) {
     const CGameWeapon* weapon = weapons[i].Get();
     if (!weapon) continue;
     const CDBGameWeaponDef* def = weapon->GetWeaponDef();
     Print("[%d] %s\t%s %s\r\n", static_cast<i32>(i), def ? def->GetName().GetCStr() : "",
-          def ? def->m_sDisplay.GetCStr() : "", weapon == actor.m_Gear.GetCurrentWeapon() ? " (WIELDING)" : "");
+          def ? def->m_sDisplay.GetCStr() : "", weapon == actor.GetGear().GetCurrentWeapon() ? " (WIELDING)" : "");
   }
   Print("EQUIPMENT:\r\n");
-  const TArray<TSmartPtr<CGameEquipment>>& equipment = actor.m_Gear.GetEquipment();
+  const TArray<TSmartPtr<CGameEquipment>>& equipment = actor.GetGear().GetEquipment();
   for (u32 i = 0; i < equipment.GetCount(); ++i) {
     if (equipment[i]) Print("[%d] %s\r\n", static_cast<i32>(i), DefName(equipment[i].Get()).GetCStr());
   }
   Print("ITEMS:\r\n");
-  const TArray<TSmartPtr<CGameItem>>& items = actor.m_Gear.GetItems();
+  const TArray<TSmartPtr<CGameItem>>& items = actor.GetGear().GetItems();
   for (u32 i = 0; i < items.GetCount(); ++i) {
     if (items[i]) Print("[%d] %s\r\n", static_cast<i32>(i), DefName(items[i].Get()).GetCStr());
   }
@@ -180,13 +180,13 @@ void Equip(CGameCharacter& actor, const CDBCommandCall& call) {
     return;
   }
   const u32 index = ReadIndex(Word(call, 1));
-  if (index >= actor.m_Gear.GetItems().GetCount()) {
+  if (index >= actor.GetGear().GetItems().GetCount()) {
     Print("No such item.\r\n");
     return;
   }
   // Equipping takes the item out of the carried list.
-  const TSmartPtr<CGameItem> item = actor.m_Gear.GetItems()[index];
-  if (!item || !actor.m_Gear.AddEquipment(item.Get())) {
+  const TSmartPtr<CGameItem> item = actor.GetGear().GetItems()[index];
+  if (!item || !actor.GetGear().AddEquipment(item.Get())) {
     Print("Failed to equip item.\r\n");
     return;
   }
@@ -198,15 +198,15 @@ void Wield(CGameCharacter& actor, const CDBCommandCall& call) {
     Print("Syntax: wield <weapon-index>\r\n");
     return;
   }
-  if (!actor.m_Gear.CanSelectWeapon(static_cast<i32>(ReadIndex(Word(call, 1))))) {
+  if (!actor.GetGear().CanSelectWeapon(static_cast<i32>(ReadIndex(Word(call, 1))))) {
     Print("No such weapon.\r\n");
     return;
   }
-  if (!actor.m_Gear.GetCurrentWeapon()) {
+  if (!actor.GetGear().GetCurrentWeapon()) {
     Print("Now wielding a NULL weapon!?\r\n");
     return;
   }
-  const CDBGameWeaponDef* def = actor.m_Gear.GetCurrentWeaponDef();
+  const CDBGameWeaponDef* def = actor.GetGear().GetCurrentWeaponDef();
   Print("Now wielding %s.\r\n", def ? def->m_sDisplay.GetCStr() : "");
 }
 
@@ -221,7 +221,7 @@ void Give(CGameCharacter& actor, const CDBCommandCall& call) {
     return;
   }
   // The give reports nothing back.
-  actor.m_Gear.GiveItem(definition, false);
+  actor.GetGear().GiveItem(definition, false);
   Print("Item maybe given.\r\n");
 }
 

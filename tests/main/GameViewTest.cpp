@@ -116,7 +116,7 @@ struct SWalk {
     m_bGamepadMode = m_bGamepadMode || app->GetGameInput().IsGamepadMode();
     m_bMovingAtEnd = player->IsMoving();
     if (!player->IsMoving()) return;
-    const Vec3 heading = player->m_Motion.GetMoveDir();
+    const Vec3 heading = player->GetMotion().GetMoveDir();
     if (m_aHeadings.empty() || Dot(m_aHeadings.back(), heading) < 0.5f) m_aHeadings.push_back(heading);
   }
 };

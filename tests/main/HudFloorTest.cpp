@@ -185,7 +185,7 @@ struct SFloorRun {
     } else if (since == kSettleFrames + kWidgetFrames) {
       m_aWidgets = ReadFrame();
       const CGameCharacter* player = world->m_LocalPlayer.Get();
-      m_uWeapons = player ? player->m_Gear.GetWeapons().GetCount() : 0;
+      m_uWeapons = player ? player->GetGear().GetWeapons().GetCount() : 0;
       CComboState* combo = world->m_spComboState.Get();
       m_iStreak = combo ? combo->GetStreakKills() : 0;
       m_bSpecialRunning = combo && combo->GetSlot(0)->IsActive() && combo->GetSlot(0)->GetIcon();

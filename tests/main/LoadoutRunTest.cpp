@@ -53,7 +53,7 @@ std::vector<std::string> SnapshotWeapons(const std::string& transcript) {
 }
 
 bool Carries(const CGameCharacter& player, const char* name) {
-  for (const TSmartPtr<CGameWeapon>& weapon : player.m_Gear.GetWeapons()) {
+  for (const TSmartPtr<CGameWeapon>& weapon : player.GetGear().GetWeapons()) {
     if (weapon && weapon->GetDef().GetName() == name) return true;
   }
   return false;

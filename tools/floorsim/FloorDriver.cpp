@@ -371,8 +371,8 @@ void CFloorSim::CallCreatures() {
   for (const CWorldObjectList* list : {&m_spWorld->GetActiveObjects(), &m_spWorld->GetInactiveObjects()}) {
     for (CWorldObject* object = list->GetFirst(); object; object = object->GetNext()) {
       CGameCharacter* creature = KindCast<CGameCharacter>(object);
-      if (!creature || creature == player || !creature->m_pAI) continue;
-      creature->m_pAI->m_Senses.SenseEnemy(player, player->GetPosition(), Vec3{}, false, 1.0f);
+      if (!creature || creature == player || !creature->GetAI()) continue;
+      creature->GetAI()->m_Senses.SenseEnemy(player, player->GetPosition(), Vec3{}, false, 1.0f);
       ++called;
     }
   }

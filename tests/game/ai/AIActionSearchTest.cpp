@@ -17,7 +17,7 @@ TEST_F(ActionSearchTest, GoLookAtRatesACellByWhatItsEyesWouldSee) {
   // guard's left (facing -z: toward -x) lies behind it.
   Cell(9, 0).m_iEdgeX = 512;
   TSmartPtr<CActionCharacter> guard = Place({0.5f, 0, 0.5f});
-  guard->m_Motion.m_vFacing = Vec3{0, 0, -1};
+  guard->GetMotion().m_vFacing = Vec3{0, 0, -1};
   CAIActionGoLookAt& look = guard->AI().m_GoLookAt;
   look.Start({10.3f, 7, 0.7f}, m_Token, 2);
   EXPECT_EQ(look.m_vLookPoint, (Vec3{10.5f, 0.5f, 0.5f}));
@@ -163,14 +163,14 @@ class ThinkFindThreatTest : public ActionFixture {
   /// it at the origin's cell, looking east.
   ThinkFindThreatTest() {
     for (i32 z = -12; z <= 12; ++z) Wall(3, z);
-    m_pGuard->m_Motion.m_vFacing = Vec3{1, 0, 0};
+    m_pGuard->GetMotion().m_vFacing = Vec3{1, 0, 0};
   }
   bool Hidden(u32 cell) {
     const Vec3 point = m_pWorld->m_Grid.GetCellPosition(cell) + Vec3{0, 0.5f, 0};
-    return m_pWorld->m_GridQueries.LineOfSight(m_pGuard->m_Motion.GetEyePos(), point, kGridMaskSight);
+    return m_pWorld->m_GridQueries.LineOfSight(m_pGuard->GetMotion().GetEyePos(), point, kGridMaskSight);
   }
   float Distance(u32 cell) {
-    return (m_pWorld->m_Grid.GetCellPosition(cell) + Vec3{0, 0.5f, 0} - m_pGuard->m_Motion.GetEyePos()).Length();
+    return (m_pWorld->m_Grid.GetCellPosition(cell) + Vec3{0, 0.5f, 0} - m_pGuard->GetMotion().GetEyePos()).Length();
   }
 
   TSmartPtr<CActionCharacter> m_pGuard = Place({0.5f, 0, 0.5f});

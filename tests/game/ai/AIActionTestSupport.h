@@ -21,13 +21,13 @@ class CActionCharacter : public CGameCharacter {
     m_uiId = id;
     m_pWorld = world;
     SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
-    m_Motion.m_fFixedEyes = 1.6f;
-    m_pAI = CAIController::Create(this);
+    GetMotion().m_fFixedEyes = 1.6f;
+    SetAI(CAIController::Create(this));
   }
   void MoveTo(const Vec3& position) { GetSpatial()->m_World.m_Transform[3] = position; }
   /// The forward row of the transform (the identity's is +z).
   void Face(const Vec3& forward) { GetSpatial()->m_World.m_Transform[2] = forward; }
-  CAIController& AI() { return *m_pAI; }
+  CAIController& AI() { return *GetAI(); }
 };
 
 class ActionFixture : public AIFixture {

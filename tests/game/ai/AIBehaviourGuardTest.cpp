@@ -125,7 +125,7 @@ TEST_F(FollowTaskTest, ThePaceIsFullFromAfarTheLeadersCloseByAndItStopsWithinRea
     m_Task.Reset();
     m_AI.m_Goto.Reset();
     m_pLeader->MoveTo({0.5f + c.m_fDistance, 0, 0.5f});
-    m_pLeader->m_Motion.m_fMoveAmount = c.m_fMoveAmount;
+    m_pLeader->GetMotion().m_fMoveAmount = c.m_fMoveAmount;
     m_Task.Start(m_pLeader.Get());
     m_Task.Update(kDt);
     if (c.m_fSpeed < 0) {
@@ -138,19 +138,19 @@ TEST_F(FollowTaskTest, ThePaceIsFullFromAfarTheLeadersCloseByAndItStopsWithinRea
 }
 
 TEST_F(FollowTaskTest, TheFollowerAimsWhereAnAimingLeaderAimsWhenArmed) {
-  m_pLeader->m_Motion.m_bAiming = 1;
-  m_pLeader->m_Motion.m_bHasAimTarget = 1;
-  m_pLeader->m_Motion.m_vAimPoint = Vec3{3, 1, 7};
+  m_pLeader->GetMotion().m_bAiming = 1;
+  m_pLeader->GetMotion().m_bHasAimTarget = 1;
+  m_pLeader->GetMotion().m_vAimPoint = Vec3{3, 1, 7};
   m_Task.Start(m_pLeader.Get());
   m_Task.Update(kDt);
   EXPECT_FALSE(m_AI.m_Aim.IsRunning()) << "unarmed";
 
-  m_pFollower->m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(new CGameWeapon()));
-  m_pFollower->m_Gear.m_iCurrentWeapon = 0;
+  m_pFollower->GetGear().m_aWeapons.Append(TSmartPtr<CGameWeapon>(new CGameWeapon()));
+  m_pFollower->GetGear().m_iCurrentWeapon = 0;
   m_Task.Update(kDt);
   ASSERT_TRUE(m_AI.m_Aim.IsRunningFor(&m_Task));
   ExpectNear(m_AI.m_Aim.m_vTarget, Vec3{3, 1, 7});
-  m_pLeader->m_Motion.m_bAiming = 0;
+  m_pLeader->GetMotion().m_bAiming = 0;
   m_Task.Update(kDt);
   EXPECT_FALSE(m_AI.m_Aim.IsRunning());
 }

@@ -85,10 +85,10 @@ TEST_F(PathWalkTest, ThePatrolWalkedOneWayEndsAtItsLastNode) {
 
 TEST_F(PathWalkTest, NodeCommandsPlayActionsRunTriggersWaitAndStop) {
   TSmartPtr<CActionCharacter> walker = Place({0.5f, 0, 0.5f});
-  walker->m_pPuppet = Build("boxman");
-  ASSERT_TRUE(walker->m_pPuppet);
+  walker->SetPuppet(Build("boxman"));
+  ASSERT_TRUE(walker->GetPuppet());
   walker->m_Scripts.Start(m_pWorld.Get(), Node("scripts"), walker.Get());
-  const i32 idle = walker->m_pPuppet->GetBlendTree()->FindInput("IDLE_A");
+  const i32 idle = walker->GetPuppet()->GetBlendTree()->FindInput("IDLE_A");
   ASSERT_GE(idle, 0);
   auto scripts = [&] {
     std::vector<std::string> names;
@@ -102,10 +102,10 @@ TEST_F(PathWalkTest, NodeCommandsPlayActionsRunTriggersWaitAndStop) {
   ASSERT_EQ(Walk(task, *walker, 1), (Nodes{0}));
   // "task IDLE_A" plays the action as the walker leaves the node...
   ASSERT_TRUE(Step(task, *walker));
-  EXPECT_EQ(walker->m_pPuppet->m_iActionInput, idle);
+  EXPECT_EQ(walker->GetPuppet()->m_iActionInput, idle);
   // ...and "task" without a name plays nothing, nor stops what plays.
   ASSERT_TRUE(Step(task, *walker));
-  EXPECT_EQ(walker->m_pPuppet->m_iActionInput, idle);
+  EXPECT_EQ(walker->GetPuppet()->m_iActionInput, idle);
   EXPECT_TRUE(scripts().empty());
 
   // "trigger door1" (with a wait of 0.5 s): enter on arrival, leave on

@@ -21,7 +21,7 @@ class AIBrainTest : public PerceptionFixture {
   /// Artemis behind it.
   AIBrainTest() : m_Guard(Live(kFactionBandit, {})), m_Enemy(Live(kFactionArtemis, {-20, 0, 0})) {}
 
-  CAIController& AI() { return *m_Guard.m_pAI; }
+  CAIController& AI() { return *m_Guard.GetAI(); }
   /// An enemy record about `enemy` that the next think selects.
   CAIPerception& Record(CGameCharacter& enemy, float awareness, float threat) {
     CAIPerception* record = AI().m_Senses.AddPerception(&enemy, kPerceptionEnemy);
@@ -31,10 +31,10 @@ class AIBrainTest : public PerceptionFixture {
     return *record;
   }
   static void Hurt(CGameCharacter& c, float health, float maxHealth, float shield, float maxShield) {
-    c.m_Vitals.m_fHealth = health;
-    c.m_Vitals.m_fMaxHealth = maxHealth;
-    c.m_Vitals.m_fShield = shield;
-    c.m_Vitals.m_fMaxShield = maxShield;
+    c.GetVitals().m_fHealth = health;
+    c.GetVitals().m_fMaxHealth = maxHealth;
+    c.GetVitals().m_fShield = shield;
+    c.GetVitals().m_fMaxShield = maxShield;
   }
   void Hear(u32 kind) {
     WMsg_Noise noise;
@@ -63,8 +63,8 @@ TEST_F(AIBrainTest, TheLostShareCountsHealthShieldAndLivingAllies) {
     SCOPED_TRACE(std::to_string(c.h) + " " + std::to_string(c.s) + " allies " + std::to_string(c.allies));
     CGameCharacter& guard = Live(kFactionBandit, {});
     Hurt(guard, c.h, c.maxH, c.s, c.maxS);
-    for (u32 i = 0; i < c.allies; ++i) guard.m_pAI->m_Senses.AddAlly(&Live(kFactionBandit, {2, 0, 0}));
-    EXPECT_FLOAT_EQ(guard.m_pAI->m_Senses.GetLostShare(), c.lost);
+    for (u32 i = 0; i < c.allies; ++i) guard.GetAI()->m_Senses.AddAlly(&Live(kFactionBandit, {2, 0, 0}));
+    EXPECT_FLOAT_EQ(guard.GetAI()->m_Senses.GetLostShare(), c.lost);
   }
   // A dead ally does not count; one that is gone leaves the list, also when
   // the guard is unhurt and the share 0 whatever the count.
@@ -75,20 +75,20 @@ TEST_F(AIBrainTest, TheLostShareCountsHealthShieldAndLivingAllies) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     Hurt(guard, health, 100, 0, 0);
     CGameCharacter& dead = Live(kFactionBandit, {2, 0, 0});
-    guard.m_pAI->m_Senses.AddAlly(&dead);
+    guard.GetAI()->m_Senses.AddAlly(&dead);
     Kill(dead);
     {
       TSmartPtr<CGameCharacter> passing = AddCharacter();
       passing->SetFaction(kFactionBandit);
       if (known) {
-        guard.m_pAI->m_Senses.AddAlly(passing.Get());
+        guard.GetAI()->m_Senses.AddAlly(passing.Get());
       } else {
-        guard.m_pAI->m_Senses.m_aAllies.Append(TSmartPtr<CAIContact>(new CAIContact(passing.Get(), m_pWorld.Get())));
+        guard.GetAI()->m_Senses.m_aAllies.Append(TSmartPtr<CAIContact>(new CAIContact(passing.Get(), m_pWorld.Get())));
       }
     }
-    EXPECT_EQ(guard.m_pAI->m_Senses.m_aAllies.GetCount(), 2u);
-    EXPECT_FLOAT_EQ(guard.m_pAI->m_Senses.GetLostShare(), health < 100.0f ? 0.5f : 0.0f);
-    EXPECT_EQ(guard.m_pAI->m_Senses.m_aAllies.GetCount(), 1u);
+    EXPECT_EQ(guard.GetAI()->m_Senses.m_aAllies.GetCount(), 2u);
+    EXPECT_FLOAT_EQ(guard.GetAI()->m_Senses.GetLostShare(), health < 100.0f ? 0.5f : 0.0f);
+    EXPECT_EQ(guard.GetAI()->m_Senses.m_aAllies.GetCount(), 1u);
   }
 }
 
@@ -105,16 +105,16 @@ TEST_F(AIBrainTest, TheLostShareFollowsEveryAllyLivingDyingOrGoing) {
   const float one = 0.5f / 2.0f;
   EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two);
   EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two) << "kept";
-  first.m_pPuppet->Die();
+  first.GetPuppet()->Die();
   EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), one) << "the puppet's death";
-  first.m_pPuppet->Revive();
+  first.GetPuppet()->Revive();
   EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two) << "the puppet's revival";
   second.OnDestroy();
   EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), one) << "the puppet dropped";
   {
     TSmartPtr<CGameCharacter> passing = AddCharacter();
     passing->SetFaction(kFactionBandit);
-    passing->m_pPuppet = new CGamePuppet();
+    passing->SetPuppet(new CGamePuppet());
     AI().m_Senses.AddAlly(passing.Get());
     EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two) << "a new ally";
   }
@@ -185,7 +185,7 @@ TEST_F(AIBrainTest, TheModeFollowsTheTransitions) {
     SCOPED_TRACE(c.name);
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& enemy = Live(kFactionArtemis, {-20, 0, 0});
-    CAIController& ai = *guard.m_pAI;
+    CAIController& ai = *guard.GetAI();
     CAIPerception* record = ai.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
     record->m_fAwareness = c.awareness;
     record->m_fThreat = c.threat;
@@ -230,13 +230,13 @@ TEST_F(AIBrainTest, GivingUpForgetsTheTargetAndFleeingNeedsFearAndAFleeShare) {
     SCOPED_TRACE(std::to_string(c.fleeShare) + " " + std::to_string(c.health) + " " + std::to_string(c.awareness));
     CGameCharacter& guard = Live(kFactionBandit, {});
     Hurt(guard, c.health, 100, 0, 0);
-    CAIPerception* record = guard.m_pAI->m_Senses.AddPerception(&m_Enemy, kPerceptionEnemy);
+    CAIPerception* record = guard.GetAI()->m_Senses.AddPerception(&m_Enemy, kPerceptionEnemy);
     record->m_fAwareness = c.awareness;
     record->m_fThreat = 1.0f;
-    guard.m_pAI->m_fFleeHealth = c.fleeShare;
-    guard.m_pAI->m_Brain.m_uMode = kAIModeAttack;
-    guard.m_pAI->m_Brain.Think(0.0f);
-    EXPECT_EQ(guard.m_pAI->m_Brain.m_uMode, c.to);
+    guard.GetAI()->m_fFleeHealth = c.fleeShare;
+    guard.GetAI()->m_Brain.m_uMode = kAIModeAttack;
+    guard.GetAI()->m_Brain.Think(0.0f);
+    EXPECT_EQ(guard.GetAI()->m_Brain.m_uMode, c.to);
   }
 }
 
@@ -253,7 +253,7 @@ TEST_F(AIBrainTest, AGuardHearingAShotInvestigatesThenAttacksOnceTheEnemyIsInVie
     SCOPED_TRACE(c.name);
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& enemy = Live(kFactionArtemis, {-20, 0, 0});
-    CAIController& ai = *guard.m_pAI;
+    CAIController& ai = *guard.GetAI();
     WMsg_Noise noise;
     noise.SetLoudness(1.0f);
     noise.SetKind(c.noise);
@@ -303,7 +303,7 @@ TEST_F(AIBrainTest, AnOrderOverridesModesUpToItsPriority) {
 
   // Following a leader; once the leader is gone the order loses its rank.
   CGameCharacter& guard = Live(kFactionBandit, {});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   {
     TSmartPtr<CGameCharacter> leader = AddCharacter();
     ai.SetOrder(kAIModeFollow, 5, leader.Get());
@@ -323,7 +323,7 @@ TEST_F(AIBrainTest, AmnesiaWipesTheMemoryOnEveryThink) {
   AI().m_Brain.Think(0.0f);
   ASSERT_TRUE(AI().m_CombatAttack.IsRunning());
   Hear(3);
-  m_Guard.m_Vitals.SetAfflictionTimer(9, 5.0f);
+  m_Guard.GetVitals().SetAfflictionTimer(9, 5.0f);
   for (int think = 0; think < 2; ++think) {
     AI().m_Brain.Think(0.1f);
     EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeIdle);
@@ -337,7 +337,7 @@ TEST_F(AIBrainTest, AmnesiaWipesTheMemoryOnEveryThink) {
 }
 
 TEST_F(AIBrainTest, AnInsaneAIHuntsAroundAMadeUpSightingOfThePlayer) {
-  m_Guard.m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
+  m_Guard.GetVitals().SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
   Place(m_Guard, {10, 0, 10});
   // Without a player hunt starts and nothing is sighted.
   AI().m_Brain.Think(0.0f);
@@ -465,7 +465,7 @@ TEST_F(AIBrainTest, EachModeStartsItsTaskForTheTarget) {
     SCOPED_TRACE(c.task);
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& enemy = Live(kFactionArtemis, {-20, 0, 0});
-    CAIController& ai = *guard.m_pAI;
+    CAIController& ai = *guard.GetAI();
     ai.m_bGuardSniper = c.guardSniper ? 1 : 0;
     ai.m_bSniper = c.sniper ? 1 : 0;
     ai.m_bMelee = c.melee ? 1 : 0;

@@ -48,7 +48,7 @@ class SniperMeleeTest : public ActionFixture {
     weapon->m_pWeaponDef = KindCast<CDBGameWeaponDef>(def.Get());
     EXPECT_TRUE(weapon->m_pWeaponDef) << name;
     m_pWorld->AttachObject(weapon.Get());
-    m_pGuard->m_Gear.AddWeapon(weapon.Get());
+    m_pGuard->GetGear().AddWeapon(weapon.Get());
     return weapon.Get();
   }
 
@@ -61,7 +61,7 @@ class SniperMeleeTest : public ActionFixture {
 
 TEST_F(SniperMeleeTest, ASniperHoldsStillUntilItsEnemyComesWithinSeven) {
   Arm("far");
-  m_pGuard->m_Gear.SelectWeapon(0);
+  m_pGuard->GetGear().SelectWeapon(0);
   CAISniperAttack& sniper = m_AI.m_SniperAttack;
   const CAIToken self(&sniper);
   Put(7.0f);
@@ -104,12 +104,12 @@ TEST_F(SniperMeleeTest, ASniperHoldsStillUntilItsEnemyComesWithinSeven) {
 TEST_F(SniperMeleeTest, MeleeTakesTheCloseWeaponBelowThreeAndTheFarOneFromThree) {
   const CGameWeapon* close = Arm("close");
   const CGameWeapon* far = Arm("far");
-  m_pGuard->m_Gear.SelectWeapon(0);
+  m_pGuard->GetGear().SelectWeapon(0);
   CAIMeleeAttack& melee = m_AI.m_MeleeAttack;
   Put(2.75f);
   melee.Start(m_Token);
   melee.Update(kStep);
-  EXPECT_EQ(m_pGuard->m_Gear.GetCurrentWeapon(), close);
+  EXPECT_EQ(m_pGuard->GetGear().GetCurrentWeapon(), close);
   EXPECT_EQ(melee.m_fWeaponTimer, 1.0f);
   // The walk toward the threat keeps within the weapon's AI distances.
   EXPECT_TRUE(m_AI.m_FindMeleePos.IsRunningFor(CAIToken(m_pRecord)));
@@ -130,7 +130,7 @@ TEST_F(SniperMeleeTest, MeleeTakesTheCloseWeaponBelowThreeAndTheFarOneFromThree)
   for (const auto& s : steps) {
     Put(s.m_fDistance);
     for (int i = 0; i < s.m_iUpdates; ++i) melee.Update(kStep);
-    EXPECT_EQ(m_pGuard->m_Gear.GetCurrentWeapon(), s.m_pWeapon) << s.m_fDistance << " " << s.m_iUpdates;
+    EXPECT_EQ(m_pGuard->GetGear().GetCurrentWeapon(), s.m_pWeapon) << s.m_fDistance << " " << s.m_iUpdates;
     EXPECT_EQ(melee.m_fWeaponTimer, s.m_fTimer) << s.m_fDistance << " " << s.m_iUpdates;
   }
   // Unseen, the threat is aimed at but never struck.
@@ -140,7 +140,7 @@ TEST_F(SniperMeleeTest, MeleeTakesTheCloseWeaponBelowThreeAndTheFarOneFromThree)
 
 TEST_F(SniperMeleeTest, MeleeStrikesAnEnemyOnlyFromTheMinimumToTheMaximumPlusOne) {
   Arm("far");
-  m_pGuard->m_Gear.SelectWeapon(0);
+  m_pGuard->GetGear().SelectWeapon(0);
   m_pRecord->m_bVisible = 1;
   CAIMeleeAttack& melee = m_AI.m_MeleeAttack;
   // A clear alarm within reach is watched, not struck.

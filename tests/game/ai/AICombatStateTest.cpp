@@ -41,8 +41,8 @@ class CombatStateTest : public ActionFixture {
     TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
     weapon->m_pWeaponDef = KindCast<CDBGameWeaponDef>(Node("/combat_tests.rifle").Get());
     ASSERT_NE(weapon->m_pWeaponDef, nullptr);
-    m_pSelf->m_Gear.m_aWeapons.Append(weapon);
-    m_pSelf->m_Gear.m_iCurrentWeapon = 0;
+    m_pSelf->GetGear().m_aWeapons.Append(weapon);
+    m_pSelf->GetGear().m_iCurrentWeapon = 0;
   }
   static u32 CellKey(const Vec3& at) { return CWorldGrid::KeyFromPoint(at.x, at.z); }
   CAIController& AI() { return m_pSelf->AI(); }
@@ -319,8 +319,8 @@ TEST_F(CombatStateTest, OnlyAnInsaneAIShootsAtWhatIsNoEnemy) {
     SCOPED_TRACE(testing::Message() << c.kind << " insane " << c.insane << " visible " << c.visible);
     AI().m_Shoot.Reset();
     AI().m_Aim.Reset();
-    m_pSelf->m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, c.insane ? 1.0f : 0.0f);
-    m_pSelf->m_Motion.m_fMoveAmount = c.moving ? 1.0f : 0.0f;
+    m_pSelf->GetVitals().SetAfflictionTimer(CGameCharacter::kAfflictionInsane, c.insane ? 1.0f : 0.0f);
+    m_pSelf->GetMotion().m_fMoveAmount = c.moving ? 1.0f : 0.0f;
     Perceive(c.kind, c.visible);
     CAICombatAttack& attack = AI().m_CombatAttack;
     attack.Start(CAIToken(&attack));

@@ -13,7 +13,7 @@ class AIControllerTest : public AIFixture {};
 
 TEST_F(AIControllerTest, AFreshControllerHoldsItsConstructionValues) {
   TSmartPtr<CGameCharacter> character = AddCharacter();
-  CAIController& ai = *character->m_pAI;
+  CAIController& ai = *character->GetAI();
   EXPECT_EQ(ai.m_uiRefCnt, 1u);
   EXPECT_EQ(ai.GetRTTI(), &IObject::ms_RTTI);
   EXPECT_EQ(ai.m_pCharacter, character.Get());
@@ -66,7 +66,7 @@ TEST_F(AIControllerTest, TheSniperFlagsDecideTheSniperAndTheRanges) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(std::string(c.def) + " mode " + std::to_string(c.mode));
     TSmartPtr<CGameCharacter> character = AddCharacter(c.def);
-    CAIController& ai = *character->m_pAI;
+    CAIController& ai = *character->GetAI();
     ai.m_Brain.m_uMode = c.mode;
     EXPECT_EQ(ai.IsInCombat(), (c.mode & kAIModeCombat) != 0);
     EXPECT_EQ(ai.IsSniper(), c.sniper);
@@ -77,7 +77,7 @@ TEST_F(AIControllerTest, TheSniperFlagsDecideTheSniperAndTheRanges) {
 
 TEST_F(AIControllerTest, TheThreatPositionIsKnownOnlyWhileAlerted) {
   TSmartPtr<CGameCharacter> character = AddCharacter();
-  CAIController& ai = *character->m_pAI;
+  CAIController& ai = *character->GetAI();
   TSmartPtr<CAIPerception> threat(new CAIPerception(nullptr, kPerceptionEnemy, m_pWorld.Get()));
   TSmartPtr<CAIPerception> noticed(new CAIPerception(nullptr, kPerceptionDisturbance, m_pWorld.Get()));
   threat->m_vEstimatedCell = Vec3{3.5f, 1, 4.5f};
@@ -108,8 +108,8 @@ TEST_F(AIControllerTest, TwoControllersClaimingOneCell) {
   for (i32 x = 0; x < 16; ++x) Cell(x, 0);
   TSmartPtr<CGameCharacter> first = AddCharacter();
   TSmartPtr<CGameCharacter> second = AddCharacter();
-  CAIController& a = *first->m_pAI;
-  CAIController& b = *second->m_pAI;
+  CAIController& a = *first->GetAI();
+  CAIController& b = *second->GetAI();
   const u32 cell = Key(5, 0);
 
   EXPECT_TRUE(a.ClaimCell(cell));
@@ -142,7 +142,7 @@ TEST_F(AIControllerTest, TwoControllersClaimingOneCell) {
 
   // Once the holder is destroyed (its controller with it), the cell is free.
   EXPECT_FALSE(b.ClaimCell(cell));
-  TWeakPtr<CAIController> weak(first->m_pAI.Get());
+  TWeakPtr<CAIController> weak(first->GetAI());
   first.Reset();
   EXPECT_EQ(weak.Get(), nullptr);
   EXPECT_TRUE(b.ClaimCell(cell));
@@ -154,13 +154,13 @@ TEST_F(AIControllerTest, AKeyOutsideTheGridIsGrantedWithoutAnOccupant) {
   TSmartPtr<CGameCharacter> character = AddCharacter();
   TSmartPtr<CGameCharacter> other = AddCharacter();
   const u32 far = Key(500, 500);
-  EXPECT_TRUE(character->m_pAI->ClaimCell(far));
-  EXPECT_EQ(character->m_pAI->m_uClaimedCell, far);
+  EXPECT_TRUE(character->GetAI()->ClaimCell(far));
+  EXPECT_EQ(character->GetAI()->m_uClaimedCell, far);
   EXPECT_EQ(m_pWorld->m_Grid.FindCellToWrite(far), nullptr);
   EXPECT_EQ(m_pWorld->m_Grid.FindCell(far).m_Character.Get(), nullptr);
   // Nothing marks the shared default cell, so no other key is refused.
-  EXPECT_TRUE(other->m_pAI->ClaimCell(Key(600, 600)));
-  EXPECT_TRUE(other->m_pAI->ClaimCell(far));
+  EXPECT_TRUE(other->GetAI()->ClaimCell(Key(600, 600)));
+  EXPECT_TRUE(other->GetAI()->ClaimCell(far));
 }
 
 TEST_F(AIControllerTest, TheChanceRollTakesTheLow15BitsOfADraw) {
@@ -202,7 +202,7 @@ class CListedTask : public CAITask {
 
 TEST_F(AIControllerTest, StoppingAListResetsOnlyItsRunningTasks) {
   TSmartPtr<CGameCharacter> character = AddCharacter();
-  CAIController& ai = *character->m_pAI;
+  CAIController& ai = *character->GetAI();
   CListedTask a("a"), b("b"), c("c");
   for (CListedTask* task : {&a, &b, &c}) task->Register(&ai);
   a.Start(&a);
@@ -225,7 +225,7 @@ TEST_F(AIControllerTest, ASuspicionIsFoundByItsCharacterAndTheNullObjectFindsAGo
   TSmartPtr<CGameCharacter> character = AddCharacter();
   TSmartPtr<CGameCharacter> one = AddCharacter();
   TSmartPtr<CGameCharacter> two = AddCharacter();
-  CAIController& ai = *character->m_pAI;
+  CAIController& ai = *character->GetAI();
   for (CGameCharacter* other : {one.Get(), two.Get()}) {
     ai.m_Senses.m_aSuspicions.Append(TSmartPtr<CAIContact>(new CAIContact(other, m_pWorld.Get())));
   }

@@ -102,22 +102,22 @@ TEST(AICreatureKindsTest, ACreatureShotFromBehindTurnsOnItsShooter) {
   CStrikesTaken strikes(player->GetId());
   // It has its back to the player and knows nothing of it.
   for (u32 i = 0; i < 60; ++i) floor.Tick();
-  ASSERT_NE(creature->m_pAI, nullptr);
-  CAIController& ai = *creature->m_pAI;
+  ASSERT_NE(creature->GetAI(), nullptr);
+  CAIController& ai = *creature->GetAI();
   EXPECT_FALSE(ai.IsInCombat());
   const float health = creature->GetHealth();
   u32 shot = 0;
   for (u32 i = 0; i < 120 && creature->GetHealth() == health; ++i) {
     const Vec3 target = creature->GetPosition() + Vec3{0, 1.0f, 0};
-    player->m_Motion.AimAt(target - player->m_Motion.GetMuzzlePos());
+    player->GetMotion().AimAt(target - player->GetMotion().GetMuzzlePos());
     SShotRequest request;
     request.m_pAimTarget = creature;
     request.m_vAimPoint = target;
-    player->m_Motion.TryFire(request);
+    player->GetMotion().TryFire(request);
     floor.Tick();
     shot = floor.GetTick();
   }
-  player->m_Motion.StopAiming();
+  player->GetMotion().StopAiming();
   ASSERT_LT(creature->GetHealth(), health) << "the shot never hit";
   // The hit is felt within a tenth of a second: the creature fights the
   // one who shot it, comes and strikes.

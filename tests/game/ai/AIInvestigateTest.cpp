@@ -63,7 +63,7 @@ class InvestigateTest : public ActionFixture {
   }
 
   static TSmartPtr<CActionCharacter> Facing(TSmartPtr<CActionCharacter> guard) {
-    guard->m_Motion.m_vFacing = Vec3{1, 0, 0};
+    guard->GetMotion().m_vFacing = Vec3{1, 0, 0};
     return guard;
   }
 

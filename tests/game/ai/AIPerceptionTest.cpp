@@ -75,7 +75,7 @@ TEST_F(AIPerceptionTest, ARefreshMovesTheRecordUnlessItIsWatched) {
 TEST_F(AIPerceptionTest, AStimulusActsFromSeventyMillisecondsForAboutASecond) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {20, 0, 20});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   ai.m_Senses.AddStimulus(&enemy, kStimulusContact, {3, 0, 3}, {}, false, 0.5f);
   for (u32 think = 1; think <= 66; ++think) {
     ai.m_Senses.ProcessStimuli(kThink);
@@ -94,7 +94,7 @@ TEST_F(AIPerceptionTest, AStimulusActsFromSeventyMillisecondsForAboutASecond) {
 TEST_F(AIPerceptionTest, ReportsOfOneSourceAndKindAddUpInOneStimulus) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {20, 0, 20});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   ai.m_Senses.AddStimulus(nullptr, kStimulusShot, {}, {}, false, 1.0f);
   EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
   ai.m_Senses.AddStimulus(&enemy, kStimulusShot, {1, 0, 0}, {0, 0, 1}, true, 0.7f);
@@ -145,8 +145,8 @@ TEST_F(AIPerceptionTest, EachStimulusKindActsOnTheMemory) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& source = Live(c.enemy ? kFactionArtemis : kFactionBandit, {9, 0, 9});
     if (c.dead) Kill(source);
-    if (c.faded) source.m_Look.m_fDeadFade = 1.0f;
-    CAIController& ai = *guard.m_pAI;
+    if (c.faded) source.GetLook().m_fDeadFade = 1.0f;
+    CAIController& ai = *guard.GetAI();
     ai.m_Senses.AddStimulus(&source, c.kind, {3, 0, 4}, {0, 0, 1}, c.direct, 0.5f);
     ai.m_Senses.m_aStimuli[0]->m_fAge = 0.5f;
     ai.m_Senses.ProcessStimuli(kThink);
@@ -173,7 +173,7 @@ TEST_F(AIPerceptionTest, OnlyALivingEnemyIsSensed) {
   CGameCharacter& enemy = Live(kFactionArtemis, {4, 0, 0});
   CGameCharacter& dead = Live(kFactionArtemis, {6, 0, 0});
   Kill(dead);
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   ai.m_Senses.SenseEnemy(&friendly, {2, 0, 0}, {}, true, 0.5f);
   ai.m_Senses.SenseEnemy(&dead, {6, 0, 0}, {}, true, 0.5f);
   ai.m_Senses.SenseEnemy(nullptr, {}, {}, true, 0.5f);
@@ -192,7 +192,7 @@ TEST_F(AIPerceptionTest, OnlyALivingEnemyIsSensed) {
 TEST_F(AIPerceptionTest, TheUpdateGainsByKind) {
   CGameCharacter& guard = Live(kFactionBandit, {0, 0, 0});
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, 6});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   struct SCase {
     const char* name;
     i32 kind;
@@ -221,9 +221,9 @@ TEST_F(AIPerceptionTest, TheUpdateGainsByKind) {
     CAIPerception& record = *ai.m_Senses.AddPerception(&enemy, c.kind);
     record.Refresh(true, {0, 0, 6}, {0, 0, 0.5f}, c.visible, 0.5f);
     record.m_fThreat = c.threat;
-    enemy.m_Motion.m_bAiming = c.aiming ? 1 : 0;
-    enemy.m_pPuppet->m_vAim = c.aim;
-    enemy.m_pPuppet->m_fReloadTime = c.reloading ? 1.0f : 0.0f;
+    enemy.GetMotion().m_bAiming = c.aiming ? 1 : 0;
+    enemy.GetPuppet()->m_vAim = c.aim;
+    enemy.GetPuppet()->m_fReloadTime = c.reloading ? 1.0f : 0.0f;
     ai.m_Senses.UpdatePerceptions(0.1f);
     EXPECT_NEAR(record.m_fAwareness, c.awareness, 1e-5f);
     EXPECT_NEAR(record.m_fThreat, c.newThreat, 1e-5f);
@@ -251,7 +251,7 @@ TEST_F(AIPerceptionTest, TheHoldersKeepTheirPlaceUntilBeaten) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& a = Live(kFactionArtemis, {3, 0, 0});
   CGameCharacter& b = Live(kFactionArtemis, {5, 0, 0});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   CAIPerception& first = *ai.m_Senses.AddPerception(&a, kPerceptionEnemy);
   CAIPerception& second = *ai.m_Senses.AddPerception(&b, kPerceptionEnemy);
   first.m_fThreat = second.m_fThreat = 1.0f;
@@ -282,7 +282,7 @@ TEST_F(AIPerceptionTest, TheHoldersKeepTheirPlaceUntilBeaten) {
 
 TEST_F(AIPerceptionTest, AShotFromAnObjectMakesADisturbanceThatGoesWithIt) {
   CGameCharacter& guard = Live(kFactionBandit, {});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   TSmartPtr<CWorldObject> turret(new CWorldObject());
   ai.m_Senses.AddStimulus(turret.Get(), kStimulusShot, {4, 0, 4}, {0.2f, 0, 0}, false, 1.0f);
   for (u32 think = 0; think < 5; ++think) Think(ai);
@@ -310,7 +310,7 @@ TEST_F(AIPerceptionTest, AShotFromAnObjectMakesADisturbanceThatGoesWithIt) {
 TEST_F(AIPerceptionTest, ABlastRaisesAnAlarmAndPlacesItsMaker) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {20, 0, 20});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   ai.m_Senses.AddStimulus(&enemy, kStimulusBlast, {6, 0, 2}, {2, 0, 1}, false, 1.0f);
   ai.m_Senses.m_aStimuli[0]->m_fAge = 0.5f;
   ai.m_Senses.ProcessStimuli(kThink);
@@ -327,7 +327,7 @@ TEST_F(AIPerceptionTest, ABlastRaisesAnAlarmAndPlacesItsMaker) {
 TEST_F(AIPerceptionTest, AnEnemyInViewIsFirmlyNoticedAboutASecondAfterItsFirstRefresh) {
   CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
   CGameCharacter& enemy = Live(kFactionArtemis, {5.5f, 0, 0.5f});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   u32 think = 0;
   u32 firstRefresh = 0;
   const CAIPerception* record = nullptr;

@@ -44,7 +44,7 @@ class AISensesTest : public PerceptionFixture {
 TEST_F(AISensesTest, ALoudNoiseRaisesTheHearingThresholdForAWhile) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   Hear(ai, &enemy, 1.0f);
   EXPECT_EQ(ai.m_Senses.m_fNoiseLevel, 0.5f);
   for (u32 i = 0; i < 60; ++i) ai.m_Senses.Perceive(kThink);
@@ -66,7 +66,7 @@ TEST_F(AISensesTest, ALoudNoiseRaisesTheHearingThresholdForAWhile) {
   EXPECT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
 
   // Blinded, the threshold climbs toward 0.4.
-  guard.m_Vitals.SetAfflictionTimer(9, 10.0f);
+  guard.GetVitals().SetAfflictionTimer(9, 10.0f);
   ai.m_Senses.m_fNoiseLevel = 0.0f;
   for (u32 i = 0; i < 120; ++i) ai.m_Senses.Perceive(kThink);
   EXPECT_NEAR(ai.m_Senses.m_fHearingThreshold, 0.4f, 0.01f);
@@ -96,7 +96,7 @@ TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
       CGameCharacter& guard = Live(kFactionBandit, {});
       CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
       if (disguised) Disguise(enemy);
-      CAIController& ai = *guard.m_pAI;
+      CAIController& ai = *guard.GetAI();
       Hear(ai, &enemy, 0.5f, c.kind, {1, 0, 0});
       ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
       const CAIStimulus& stimulus = *ai.m_Senses.m_aStimuli[0];
@@ -116,7 +116,7 @@ TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
   // Below loudness 0.125 a quiet noise; a kind beyond 3 is only heard.
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   Hear(ai, &enemy, 0.1f, 2);
   ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
   EXPECT_EQ(ai.m_Senses.m_aStimuli[0]->m_eKind, kStimulusQuietNoise);
@@ -144,8 +144,8 @@ TEST_F(AISensesTest, AnEnemysNoiseWakesTheListenerForAnInvestigation) {
   for (const SCase& c : cases) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& maker = Live(c.enemy ? kFactionArtemis : kFactionBandit, {0, 0, -20});
-    guard.m_pAI->m_Senses.m_fHearingThreshold = 0.08f;
-    Hear(*guard.m_pAI, &maker, c.loudness, c.kind);
+    guard.GetAI()->m_Senses.m_fHearingThreshold = 0.08f;
+    Hear(*guard.GetAI(), &maker, c.loudness, c.kind);
     EXPECT_EQ(guard.m_fKeepActiveTime, c.keep) << c.enemy << " " << c.loudness << " " << c.kind;
   }
 }
@@ -154,12 +154,12 @@ TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& ally = Live(kFactionBandit, {0, 0, 3});
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   // An ally that fights nothing firm reports nothing.
-  CAIPerception& threat = *ally.m_pAI->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
+  CAIPerception& threat = *ally.GetAI()->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
   threat.Refresh(true, {2.2f, 0, -8.7f}, {0, 0, 1}, true, 1.0f);
   threat.m_fThreat = 0.4f;
-  ally.m_pAI->m_Senses.m_pThreat = &threat;
+  ally.GetAI()->m_Senses.m_pThreat = &threat;
   Hear(ai, &ally, 0.5f, 3);
   EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
   ASSERT_EQ(ai.m_Senses.m_aAllies.GetCount(), 1u);
@@ -197,7 +197,7 @@ TEST_F(AISensesTest, AlliesAreKnownAsAWalkOfTheContactsKnewThem) {
   // met, so that friends share a slot.
   for (const u32 count : {12u, 2 * CAISenses::kMetAllySlots}) {
     SCOPED_TRACE(count);
-    KnowAlliesAsAWalk(*Live(kFactionBandit, {}).m_pAI, count);
+    KnowAlliesAsAWalk(*Live(kFactionBandit, {}).GetAI(), count);
     if (HasFatalFailure()) return;
   }
 }
@@ -261,7 +261,7 @@ TEST_F(AISensesTest, HitsArePlacedWhereTheyCameFrom) {
   CGameCharacter& player = Live(kFactionArtemis, {0, 0, -20});
   CGameCharacter& friendly = Live(kFactionBandit, {0, 0, 4});
   m_pWorld->m_LocalPlayer = &player;
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   WMsg_Damage hit;
   hit.SetAmount(5.0f);
   hit.SetDirection({0, 0, 1});
@@ -298,7 +298,7 @@ TEST_F(AISensesTest, HitsArePlacedWhereTheyCameFrom) {
 TEST_F(AISensesTest, InsanityWipesTheMemoryAndOtherAfflictionsDoNot) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   for (i32 state : {0, 1, 3, 5, 9, 12, 2}) {
     SCOPED_TRACE(state);
     ai.m_Senses.m_aPerceptions.Clear();
@@ -321,8 +321,8 @@ TEST_F(AISensesTest, AWalkingDisguiseIsSeenThroughAfterAboutTwoAndAHalfSeconds) 
   CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
   CGameCharacter& player = Live(kFactionArtemis, {0.5f + 10.0f / 3.0f, 0, 0.5f});
   Disguise(player);
-  player.m_Motion.m_fMoveAmount = 0.4f;
-  CAIController& ai = *guard.m_pAI;
+  player.GetMotion().m_fMoveAmount = 0.4f;
+  CAIController& ai = *guard.GetAI();
   EXPECT_FALSE(ai.IsHostile(&player));
   EXPECT_FALSE(guard.CanDamage(&player));
   u32 think = 0;
@@ -341,7 +341,7 @@ TEST_F(AISensesTest, AWalkingDisguiseIsSeenThroughAfterAboutTwoAndAHalfSeconds) 
 
   // Half way: the rate is 0.667 - 0.25 a second.
   CGameCharacter& other = Live(kFactionBandit, {0.5f, 0, 0.5f});
-  CAIController& fresh = *other.m_pAI;
+  CAIController& fresh = *other.GetAI();
   for (u32 i = 0; i < 61; ++i) fresh.m_Senses.Perceive(kThink);
   ASSERT_NE(fresh.m_Senses.FindSuspicion(&player), nullptr);
   EXPECT_NEAR(fresh.m_Senses.FindSuspicion(&player)->m_fSuspicion, 0.417f, 0.01f);
@@ -353,7 +353,7 @@ TEST_F(AISensesTest, AnUnseenDisguiseLosesSuspicionWithoutBound) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& player = Live(kFactionArtemis, {-5, 0, 0});
   Disguise(player);
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   ai.m_Senses.AddSuspicion(&player, 0.0f, 0.0f);
   for (u32 i = 0; i < 240; ++i) ai.m_Senses.Perceive(kThink);
   const CAIContact& contact = *ai.m_Senses.FindSuspicion(&player);
@@ -385,13 +385,13 @@ TEST_F(AISensesTest, AKeenGuardIsNeverFooled) {
     CGameCharacter& player = Live(kFactionArtemis, {-5, 0, 0});
     if (c.disguised) Disguise(player);
     guard.m_iBounty = c.bounty;
-    EXPECT_EQ(guard.m_pAI->GetAwareness(&player, nullptr), c.relation);
-    EXPECT_EQ(guard.m_pAI->IsHostile(&player), c.relation == kRelationHostile);
+    EXPECT_EQ(guard.GetAI()->GetAwareness(&player, nullptr), c.relation);
+    EXPECT_EQ(guard.GetAI()->IsHostile(&player), c.relation == kRelationHostile);
   }
   // Nothing to ask about: 1, the output untouched.
   CGameCharacter& guard = Live(kFactionBandit, {});
   float suspicion = 0.5f;
-  EXPECT_EQ(guard.m_pAI->GetAwareness(nullptr, &suspicion), kRelationNone);
+  EXPECT_EQ(guard.GetAI()->GetAwareness(nullptr, &suspicion), kRelationNone);
   EXPECT_EQ(suspicion, 0.5f);
 }
 

@@ -62,15 +62,15 @@ class AISightTest : public PerceptionFixture {
 
 TEST_F(AISightTest, BlindingAfflictionsTakeTheViewRange) {
   CGameCharacter& guard = Live(kFactionBandit, {});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
   for (u32 kind : {5u, 9u}) {
-    guard.m_Vitals.SetAfflictionTimer(kind, 1.0f);
+    guard.GetVitals().SetAfflictionTimer(kind, 1.0f);
     EXPECT_EQ(ai.GetViewRange(), 0.0f) << kind;
     EXPECT_FALSE(ai.m_Senses.CanSeePoint({3, kEyes, 0})) << kind;
-    guard.m_Vitals.SetAfflictionTimer(kind, 0.0f);
+    guard.GetVitals().SetAfflictionTimer(kind, 0.0f);
   }
-  guard.m_Vitals.SetAfflictionTimer(4, 1.0f);
+  guard.GetVitals().SetAfflictionTimer(4, 1.0f);
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({3, kEyes, 0}));
 }
@@ -102,7 +102,7 @@ TEST_F(AISightTest, APointIsSeenInRangeInTheConeAndInTheOpen) {
       {{5, 0, 0}, 1.0f, false},  // a closed cone sees nothing
   };
   CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y << ", " << c.point.z << " cos " << c.viewCos);
     ai.m_Senses.m_fViewCos = c.viewCos;
@@ -112,24 +112,24 @@ TEST_F(AISightTest, APointIsSeenInRangeInTheConeAndInTheOpen) {
 
 TEST_F(AISightTest, AWallHidesAPointAndAFacingWithoutDirectionSeesNothing) {
   CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   for (i32 x = 0; x < 8; ++x) Cell(x, 0);
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({6.5f, kEyes, 0.5f}));
   Wall(3, 0);
   EXPECT_FALSE(ai.m_Senses.CanSeePoint({6.5f, kEyes, 0.5f}));
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({2.5f, kEyes, 0.5f}));
 
-  guard.m_Motion.m_vFacing = {0, 1, 0};
+  guard.GetMotion().m_vFacing = {0, 1, 0};
   ai.m_Senses.m_bViewDirDirty = 1;
   EXPECT_FALSE(ai.m_Senses.CanSeePoint({2.5f, kEyes, 0.5f}));
   EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 1);
   // The view direction is the facing on the ground, held until the next look.
-  guard.m_Motion.m_vFacing = {0, 0.5f, -2};
+  guard.GetMotion().m_vFacing = {0, 0.5f, -2};
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({0.5f, kEyes, -1.5f}));
   EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 0);
   EXPECT_NEAR(ai.m_Senses.m_vViewDir.z, -1.0f, 0.002f);
   EXPECT_NEAR(ai.m_Senses.m_vViewDir.y, 0.0025f, 0.0001f);
-  guard.m_Motion.m_vFacing = {1, 0, 0};
+  guard.GetMotion().m_vFacing = {1, 0, 0};
   EXPECT_FALSE(ai.m_Senses.CanSeePoint({2.9f, kEyes, 0.5f}));
   ai.m_Senses.m_bViewDirDirty = 1;
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({2.9f, kEyes, 0.5f}));
@@ -143,13 +143,13 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   CGameCharacter& friendly = Live(kFactionBandit, {-5.5f, 0, 0.5f});
   CGameCharacter& fallen = Live(kFactionBandit, {3.5f, 0, 1.5f});
   Kill(fallen);
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   CAIPerception& believed = *ai.m_Senses.AddPerception(&hidden, kPerceptionEnemy);
   believed.Refresh(true, {4.5f, 0, 0.5f}, {1, 0, 0}, false, 1.0f);
-  CAIPerception& fought = *friendly.m_pAI->m_Senses.AddPerception(&hidden, kPerceptionEnemy);
+  CAIPerception& fought = *friendly.GetAI()->m_Senses.AddPerception(&hidden, kPerceptionEnemy);
   fought.Refresh(true, {-2.5f, 0, 8.5f}, {}, true, 1.0f);
   fought.m_fThreat = 2.0f;
-  friendly.m_pAI->m_Senses.m_pThreat = &fought;
+  friendly.GetAI()->m_Senses.m_pThreat = &fought;
   Fly(&shooter, {3.5f, kEyes, -0.5f});
   Fly(&thrower, {5.5f, kEyes, 0.5f}, true);
   Fly(&friendly, {6.5f, kEyes, 1.5f});
@@ -186,7 +186,7 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   ai.m_Senses.Perceive(0.5f);
   EXPECT_EQ(believed.m_bSearchedAgain, 1);
   // Blinded, the look sees nothing and leaves the view direction stale.
-  guard.m_Vitals.SetAfflictionTimer(5, 1.0f);
+  guard.GetVitals().SetAfflictionTimer(5, 1.0f);
   ai.m_Senses.m_aStimuli.Clear();
   ai.m_Senses.Perceive(0.5f);
   EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
@@ -201,7 +201,7 @@ void SeeFriendAsBefore(CAIController& ai, CGameCharacter& friendly, float dt) {
   bool afflicted = false;
   for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) afflicted |= friendly.IsAfflicted(kind);
   if ((dead || afflicted) && !hostile) {
-    if (ai.m_pCharacter->m_Motion.GetVisibilityOf(&friendly) <= 0.0001f) return;
+    if (ai.m_pCharacter->GetMotion().GetVisibilityOf(&friendly) <= 0.0001f) return;
     ai.m_Senses.AddAlly(&friendly);
     ai.m_Senses.AddStimulus(&friendly, kStimulusCasualty, friendly.GetPosition(), Vec3{}, true, 0.2f * dt);
   }
@@ -232,24 +232,24 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
   for (const SCase& c : cases) {
     CGameCharacter& friendly = Live(kFactionBandit, {3.5f, 0, 0.5f + static_cast<float>(friends.size())});
     if (c.dead) Kill(friendly);
-    if (c.affliction != kNone) friendly.m_Vitals.SetAfflictionTimer(c.affliction, 1.0f);
-    friendly.m_Vitals.NoteAfflictions();
+    if (c.affliction != kNone) friendly.GetVitals().SetAfflictionTimer(c.affliction, 1.0f);
+    friendly.GetVitals().NoteAfflictions();
     if (c.hidden) friendly.m_fCloakShown = 1.0f;
     if (c.threat > 0.0f) {
-      CAIPerception& fought = *friendly.m_pAI->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
+      CAIPerception& fought = *friendly.GetAI()->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
       fought.Refresh(true, {9.5f, 0, 9.5f}, {}, true, 1.0f);
       fought.m_fThreat = c.threat;
-      friendly.m_pAI->m_Senses.m_pThreat = &fought;
+      friendly.GetAI()->m_Senses.m_pThreat = &fought;
     }
     friends.push_back(&friendly);
   }
-  CAIController& ai = *looker.m_pAI;
-  CAIController& before = *reference.m_pAI;
+  CAIController& ai = *looker.GetAI();
+  CAIController& before = *reference.GetAI();
   for (u32 pass = 0; pass < 2; ++pass) {
     for (CGameCharacter* friendly : friends) {
       // A friend's report is asked only when its AI may hold a threat, as
       // the sight grid tells a look.
-      ai.m_Senses.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f, friendly->m_pAI->m_Senses.m_pThreat.Get() != nullptr);
+      ai.m_Senses.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f, friendly->GetAI()->m_Senses.m_pThreat.Get() != nullptr);
       SeeFriendAsBefore(before, *friendly, 0.25f);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectSameStimuli(ai, before));
@@ -281,12 +281,12 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
                                  {3.5f + 0.5f * static_cast<float>(i % 9), 0, -1.0f + 0.1f * static_cast<float>(i)});
     if (i % 5 == 3) Kill(other);
     if (i < CGameCharacter::kAfflictionCount && other.GetFaction() == kFactionBandit)
-      other.m_Vitals.SetAfflictionTimer(i, 1.0f);
-    other.m_Vitals.NoteAfflictions();
+      other.GetVitals().SetAfflictionTimer(i, 1.0f);
+    other.GetVitals().NoteAfflictions();
     crowd.push_back(&other);
   }
-  CAIController& ai = *looker.m_pAI;
-  CAIController& before = *reference.m_pAI;
+  CAIController& ai = *looker.GetAI();
+  CAIController& before = *reference.GetAI();
   CSightGrid& grid = m_pWorld->m_SightGrid;
   for (u32 pass = 0; pass < 2; ++pass) {
     // The second pass looks as a look inside another look would, the
@@ -302,7 +302,7 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
     // the same view.
     u32 seen = 0;
     for (CGameCharacter* other : crowd) {
-      const Vec3 d = other->m_Motion.GetSightPoint() - reference.m_Motion.GetEyePos();
+      const Vec3 d = other->GetMotion().GetSightPoint() - reference.GetMotion().GetEyePos();
       const float range = ai.GetViewRange();
       float dot = 0.0f;
       if (d.LengthSquared() > range * range ||
@@ -327,13 +327,13 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   CGameCharacter& friendly = Live(kFactionBandit, {4.5f, 0, 0.5f});
   CGameCharacter& calm = Live(kFactionBandit, {5.5f, 0, 1.5f});
   CGameCharacter& enemy = Live(kFactionArtemis, {-9.5f, 0, 9.5f});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   CSightGrid& grid = m_pWorld->m_SightGrid;
   // The guard's own look (its eyes, 1.5 above its place, see its own sight
   // point straight below them: no direction, not seen).
   const auto reports = [&]() {
     TArray<SSeenCharacter> seen;
-    const Vec3 eyes = guard.m_Motion.GetEyePos();
+    const Vec3 eyes = guard.GetMotion().GetEyePos();
     grid.FindSeen(*m_pWorld, CSightBound(eyes, ai.m_Senses.m_vViewDir, ai.GetViewCos(), 10.0f, CSightGrid::kSlack),
                   eyes, ai.m_Senses.m_vViewDir, ai.GetViewCos(), seen);
     std::vector<std::pair<CGameCharacter*, u8>> answer;
@@ -348,7 +348,7 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   EXPECT_EQ(reports(), (SAnswer{{&friendly, 0}, {&calm, 0}}));
 
   // The friend's brain takes a threat: the grid, sorted before, knows.
-  CAIController& other = *friendly.m_pAI;
+  CAIController& other = *friendly.GetAI();
   CAIPerception& fought = *other.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
   fought.Refresh(true, {-9.5f, 0, 9.5f}, {}, true, 1.0f);
   fought.m_fThreat = 0.75f;
@@ -375,10 +375,10 @@ TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
   CGameCharacter& friendly = Live(kFactionBandit, {4.5f, 0, 0.5f});
   CGameCharacter& enemy = Live(kFactionArtemis, {-9.5f, 0, 9.5f});
   CGameCharacter& other = Live(kFactionArtemis, {-9.5f, 0, 5.5f});
-  CAIPerception& fought = *friendly.m_pAI->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
+  CAIPerception& fought = *friendly.GetAI()->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
   fought.Refresh(true, {-2.5f, 0, 8.5f}, {0, 0, 1}, true, 1.0f);
   fought.m_fThreat = 0.5f;
-  friendly.m_pAI->m_Senses.m_pThreat = &fought;
+  friendly.GetAI()->m_Senses.m_pThreat = &fought;
   // A stimulus held before the report: its source (the reported enemy,
   // another, none, or no stimulus at all), its kind and whether ignored.
   enum ESource { kEnemy, kOther, kNone, kNull };
@@ -416,8 +416,8 @@ TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
       ai.m_Senses.m_aStimuli.Append(stimulus);
     }
   };
-  CAIController& ai = *guard.m_pAI;
-  CAIController& longWay = *twin.m_pAI;
+  CAIController& ai = *guard.GetAI();
+  CAIController& longWay = *twin.GetAI();
   for (size_t i = 0; i < cases.size(); ++i) {
     hold(ai, cases[i]);
     hold(longWay, cases[i]);
@@ -433,7 +433,7 @@ TEST_F(AISightTest, AFriendsFactionOrAfflictionSetBetweenTwoLooksIsSeen) {
   m_pWorld->SetFactionRelation(kFactionBandit, kFactionArtemis, kRelationHostile);
   CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
   CGameCharacter& other = Live(kFactionBandit, {4.5f, 0, 0.5f});
-  CAIController& ai = *guard.m_pAI;
+  CAIController& ai = *guard.GetAI();
   CSightGrid& grid = m_pWorld->m_SightGrid;
   // The stimuli of one look, each source and kind.
   const auto look = [&]() {
@@ -455,9 +455,9 @@ TEST_F(AISightTest, AFriendsFactionOrAfflictionSetBetweenTwoLooksIsSeen) {
   other.SetFaction(kFactionBandit);
   EXPECT_EQ(look(), SMade{});
   // Afflicted, it is a casualty; its affliction over, a friend again.
-  other.m_Vitals.SetAfflictionTimer(4, 1.0f);
+  other.GetVitals().SetAfflictionTimer(4, 1.0f);
   EXPECT_EQ(look(), (SMade{{&other, kStimulusCasualty}}));
-  other.m_Vitals.SetAfflictionTimer(4, 0.0f);
+  other.GetVitals().SetAfflictionTimer(4, 0.0f);
   EXPECT_EQ(look(), SMade{});
   EXPECT_EQ(grid.GetSortCount(), sorts) << "the grid's notes answered, not a sort";
 }

@@ -31,7 +31,7 @@ class AISpeechTest : public AIFixture {
   /// A living guard with floating messages, in which its speech shows.
   TSmartPtr<CGameCharacter> Speaker() {
     TSmartPtr<CGameCharacter> speaker = AddCharacter("guard");
-    speaker->m_pPuppet = new CGamePuppet();
+    speaker->SetPuppet(new CGamePuppet());
     speaker->m_pFloatingMessages = new UIFloatingMessages(speaker.Get());
     return speaker;
   }
@@ -89,7 +89,7 @@ TEST_F(AISpeechTest, AnEmptyAINodeGivesEveryDefault) {
 TEST_F(AISpeechTest, TheBlocksAreReadAndTheRangesClamped) {
   // The character's definition is read as the controller is made.
   TSmartPtr<CGameCharacter> guard = AddCharacter("guard");
-  const CAIController& ai = *guard->m_pAI;
+  const CAIController& ai = *guard->GetAI();
   EXPECT_EQ(ai.m_bCanTakeCover, 1);
   EXPECT_EQ(ai.m_fReposDelay, 4.0f);
   EXPECT_EQ(ai.m_fCombatFOV, -0.25f);
@@ -153,7 +153,7 @@ TEST_F(AISpeechTest, TheLinesAndSoundsAreResolvedByName) {
 TEST_F(AISpeechTest, ARequestIsTakenOnlyByAnIdleLineForANewSubject) {
   TSmartPtr<CGameCharacter> speaker = Speaker();
   TSmartPtr<CGameCharacter> other = AddCharacter();
-  CAIController& ai = *speaker->m_pAI;
+  CAIController& ai = *speaker->GetAI();
   SAISpeechLine& line = ai.m_aSpeech[kSpeechCantSeeEnemy];
 
   // Twice in one frame: the first request holds.
@@ -194,7 +194,7 @@ TEST_F(AISpeechTest, ARequestIsTakenOnlyByAnIdleLineForANewSubject) {
 
 TEST_F(AISpeechTest, ADelayedLineWaitsAndASilentLineStillCools) {
   TSmartPtr<CGameCharacter> speaker = Speaker();
-  CAIController& ai = *speaker->m_pAI;
+  CAIController& ai = *speaker->GetAI();
   SAISpeechLine& grenade = ai.m_aSpeech[kSpeechGrenade];
   grenade.m_fDelay = 0.5f;
   ai.RequestSpeech(kSpeechGrenade, nullptr);
@@ -226,8 +226,8 @@ TEST_F(AISpeechTest, TickingOnlyTheBusyLinesSpeaksAsTickingEveryLine) {
   TSmartPtr<CGameCharacter> every = Speaker();
   TSmartPtr<CGameCharacter> subject = AddCharacter();
   for (CGameCharacter* speaker : {fast.Get(), every.Get()}) {
-    speaker->m_pAI->m_aSpeech[kSpeechGrenade].m_fDelay = 0.5f;
-    speaker->m_pAI->m_aSpeech[kSpeechEnemySighted].m_fDelay = 0.25f;
+    speaker->GetAI()->m_aSpeech[kSpeechGrenade].m_fDelay = 0.5f;
+    speaker->GetAI()->m_aSpeech[kSpeechEnemySighted].m_fDelay = 0.25f;
   }
   std::mt19937 random(515);
   const float kSteps[] = {0.0f, 1.0f / 60.0f, 0.1f, 0.5f, 3.0f};
@@ -238,29 +238,29 @@ TEST_F(AISpeechTest, TickingOnlyTheBusyLinesSpeaksAsTickingEveryLine) {
     for (u32 i = 0; i < requests; ++i) {
       const u32 line = random() % kSpeechLineCount;
       const CAIToken about = random() % 2 ? CAIToken(subject.Get()) : CAIToken(nullptr);
-      fast->m_pAI->RequestSpeech(line, about);
-      every->m_pAI->RequestSpeech(line, about);
+      fast->GetAI()->RequestSpeech(line, about);
+      every->GetAI()->RequestSpeech(line, about);
     }
     const float dt = kSteps[random() % std::size(kSteps)];
     const u32 draw = static_cast<u32>(random() % 1000);
     m_Platform.m_Random.m_Signed = {static_cast<i32>(draw)};
-    fast->m_pAI->UpdateSpeech(dt);
+    fast->GetAI()->UpdateSpeech(dt);
     const size_t drawsLeft = m_Platform.m_Random.m_Signed.size();
     m_Platform.m_Random.m_Signed = {static_cast<i32>(draw)};
-    every->m_pAI->m_uSpeechBusy = (1u << kSpeechLineCount) - 1;
-    every->m_pAI->UpdateSpeech(dt);
+    every->GetAI()->m_uSpeechBusy = (1u << kSpeechLineCount) - 1;
+    every->GetAI()->UpdateSpeech(dt);
     ASSERT_EQ(m_Platform.m_Random.m_Signed.size(), drawsLeft);
     spoken += drawsLeft == 0 ? 1 : 0;
     for (u32 line = 0; line < kSpeechLineCount; ++line) {
-      const SAISpeechLine& a = fast->m_pAI->m_aSpeech[line];
-      const SAISpeechLine& b = every->m_pAI->m_aSpeech[line];
+      const SAISpeechLine& a = fast->GetAI()->m_aSpeech[line];
+      const SAISpeechLine& b = every->GetAI()->m_aSpeech[line];
       ASSERT_EQ(a.m_bPending, b.m_bPending) << line;
       ASSERT_EQ(a.m_fDelayLeft, b.m_fDelayLeft) << line;
       ASSERT_EQ(a.m_fCooldownLeft, b.m_fCooldownLeft) << line;
       ASSERT_EQ(a.m_pSubject, b.m_pSubject) << line;
       // A line that rests has no busy bit left after the update.
       if (!a.IsBusy()) {
-        ASSERT_FALSE(fast->m_pAI->m_uSpeechBusy & (1u << line)) << line;
+        ASSERT_FALSE(fast->GetAI()->m_uSpeechBusy & (1u << line)) << line;
       }
     }
   }
@@ -270,7 +270,7 @@ TEST_F(AISpeechTest, TickingOnlyTheBusyLinesSpeaksAsTickingEveryLine) {
 
 TEST_F(AISpeechTest, EveryKeyOfALineIsSpokenOverManySpeeches) {
   TSmartPtr<CGameCharacter> speaker = Speaker();
-  CAIController& ai = *speaker->m_pAI;
+  CAIController& ai = *speaker->GetAI();
   SAISpeechLine& line = ai.m_aSpeech[kSpeechWhatWasThat];
   for (int i = 0; i < 50; ++i) m_Platform.m_Random.m_Signed.push_back(i * 7919);
   for (int i = 0; i < 50; ++i) {
@@ -291,7 +291,7 @@ TEST_F(AISpeechTest, EveryKeyOfALineIsSpokenOverManySpeeches) {
 
 TEST_F(AISpeechTest, TheDeathCriesAreReadAndTickedButNeverSpoken) {
   TSmartPtr<CGameCharacter> speaker = Speaker();
-  CAIController& ai = *speaker->m_pAI;
+  CAIController& ai = *speaker->GetAI();
   for (u32 index : {kSpeechDeathCry, kSpeechDeathCryKnowEnemy}) {
     SAISpeechLine& line = ai.m_aSpeech[index];
     EXPECT_TRUE(line.m_pLines.IsValid());

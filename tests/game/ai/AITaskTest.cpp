@@ -86,7 +86,7 @@ class AITaskTest : public AIFixture {
   }
 
   TSmartPtr<CGameCharacter> m_pCharacter = AddCharacter();
-  CAIController& m_Controller = *m_pCharacter->m_pAI;
+  CAIController& m_Controller = *m_pCharacter->GetAI();
   CCountingTask m_A{&CAIController::m_pMoveTasks, true, "A"};
   CCountingTask m_B{&CAIController::m_pMoveTasks, true, "B"};
   CCountingTask m_C{&CAIController::m_pMoveTasks, true, "C"};
@@ -252,7 +252,7 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
     for (u32 i = 0; i < kTasks; ++i) {
       side.tasks.push_back(std::make_unique<CScriptedTask>(lists[i], i % 3 == 0, names[i]));
       side.tasks.back()->m_pLog = &side.log;
-      side.tasks.back()->Register(side.character->m_pAI.Get());
+      side.tasks.back()->Register(side.character->GetAI());
     }
   }
   std::mt19937 random(1215);
@@ -279,8 +279,8 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
       effects.emplace_back(side.tasks[target].get(), start);
       side.log.clear();
     }
-    sides[0].character->m_pAI->UpdateTasks(0.1f);
-    CAIController& walked = *sides[1].character->m_pAI;
+    sides[0].character->GetAI()->UpdateTasks(0.1f);
+    CAIController& walked = *sides[1].character->GetAI();
     for (CAITask* head : {walked.m_pBehaviourTasks, walked.m_pMoveTasks, walked.m_pAimTasks, walked.m_pThinkTasks}) {
       for (CAITask* task = head; task; task = task->m_pNext) {
         if (task->IsRunning()) task->Update(0.1f);
@@ -290,7 +290,7 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
     for (u32 i = 0; i < kTasks; ++i) {
       const CAITask& task = *sides[0].tasks[i];
       ASSERT_EQ(task.IsRunning(), sides[1].tasks[i]->IsRunning()) << names[i];
-      ASSERT_EQ(task.IsRunning(), (sides[0].character->m_pAI->m_uRunningTasks & task.m_uBit) != 0) << names[i];
+      ASSERT_EQ(task.IsRunning(), (sides[0].character->GetAI()->m_uRunningTasks & task.m_uBit) != 0) << names[i];
     }
 
     // A list stopped but for one task (or none), its stops starting others:
@@ -306,7 +306,7 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
     }
     const CAITask* keep0 = kept < kTasks ? sides[0].tasks[kept].get() : nullptr;
     // The list's own controller stops it as a stop from the list's head does.
-    CAIController* const ai = sides[0].character->m_pAI.Get();
+    CAIController* const ai = sides[0].character->GetAI();
     if (round % 2 == 0) {
       CAIController::StopTasksExcept(&(ai->*lists[stopped]), keep0);
     } else {
@@ -320,7 +320,7 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
     for (u32 i = 0; i < kTasks; ++i) {
       const CAITask& task = *sides[0].tasks[i];
       ASSERT_EQ(task.IsRunning(), sides[1].tasks[i]->IsRunning()) << names[i];
-      ASSERT_EQ(task.IsRunning(), (sides[0].character->m_pAI->m_uRunningTasks & task.m_uBit) != 0) << names[i];
+      ASSERT_EQ(task.IsRunning(), (sides[0].character->GetAI()->m_uRunningTasks & task.m_uBit) != 0) << names[i];
     }
   }
 }

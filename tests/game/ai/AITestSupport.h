@@ -64,8 +64,8 @@ class AIFixture : public ::testing::Test {
     };
     const CDBNodePtr def = name ? Node((String("/ai_tests.") + name).GetCStr()) : CDBNodePtr();
     TSmartPtr<CGameCharacter> character(new CBareCharacter(def, ++m_uIds, m_pWorld.Get()));
-    character->m_pAI = CAIController::Create(character.Get());
-    EXPECT_TRUE(character->m_pAI);
+    character->SetAI(CAIController::Create(character.Get()));
+    EXPECT_TRUE(character->GetAI());
     return character;
   }
 

@@ -60,13 +60,13 @@ class AIUpdateFixture : public SetupTest {
     transform.rows[3] = position;
     c.SetTransform(transform);
     c.UpdateTransform(nullptr, 0);
-    c.m_pAI = CAIController::Create(&c);
+    c.SetAI(CAIController::Create(&c));
     c.m_Scripts.Start(m_World.Get(), m_Level.Resolve(CDBURL("script.ai_guard")), &c);
-    c.m_Motion.AimAt({0, 0, 1});
-    CGamePuppet& puppet = *c.m_pPuppet;
+    c.GetMotion().AimAt({0, 0, 1});
+    CGamePuppet& puppet = *c.GetPuppet();
     puppet.m_fAiming = puppet.m_fAimingTarget = 1.0f;
     puppet.m_fAimYaw = puppet.m_fAimYawTarget;
-    CAIController& ai = *c.m_pAI;
+    CAIController& ai = *c.GetAI();
     ai.m_Brain.m_uMode = kAIModeShoot;
     m_Requests.Register(&ai);
     m_Requests.Start(CAIToken(&m_Requests));
@@ -82,7 +82,7 @@ class AIUpdateFixture : public SetupTest {
   }
   /// The point straight ahead of `c`'s muzzle, `distance` along +z.
   static Vec3 Ahead(const CGameCharacter& c, float distance) {
-    return Vec3{c.GetPosition().x, c.m_Motion.GetMuzzlePos().y, c.GetPosition().z + distance};
+    return Vec3{c.GetPosition().x, c.GetMotion().GetMuzzlePos().y, c.GetPosition().z + distance};
   }
 
   CDBNodePtr m_Level;

@@ -21,7 +21,7 @@ class AIUpdateTest : public AIUpdateFixture {};
 
 TEST_F(AIUpdateTest, SetupTakesHomeTaskPathAndTheAggressionScript) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   const CDBNodePtr path = AddPath("east");
   const CDBNodePtr spot = m_Level.GetOrAddChild("spots").GetOrAddChild("guard_spot");
   spot->SetString("task", "IDLE_A");
@@ -51,7 +51,7 @@ TEST_F(AIUpdateTest, SetupTakesHomeTaskPathAndTheAggressionScript) {
 
 TEST_F(AIUpdateTest, PatrolPathNoneStaysWhereItStandsAndAnUnknownNameOnlyClearsThePath) {
   CSetupCharacter& c = Guard({5, 0, 6});
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   const CDBNodePtr path = AddPath("east");
   ai.m_vHomePos = Vec3{1, 0, 1};
   ai.m_strTask = "IDLE_A";
@@ -76,7 +76,7 @@ TEST_F(AIUpdateTest, ADeadCharactersControllerFreesItsCellAndCalmsSilently) {
   CSoundManager sounds;
   m_App.SetSoundManager(&sounds);
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   CSetupCharacter& player = Make(Copy("player"), true);
   player.SetFaction(kFactionArtemis);
   c.SetFaction(kFactionBandit);
@@ -87,7 +87,7 @@ TEST_F(AIUpdateTest, ADeadCharactersControllerFreesItsCellAndCalmsSilently) {
   ASSERT_EQ(m_World->m_Grid.FindCell(key).m_Character.Get(), &c);
   ai.m_iAlertState = kAlertAlerted;
   ai.m_fAlertStateTime = 3.0f;
-  c.m_pPuppet->m_bDead = true;
+  c.GetPuppet()->m_bDead = true;
   ai.Update(kFrame);
   EXPECT_EQ(ai.m_uClaimedCell, CAIController::kNoCell);
   EXPECT_EQ(m_World->m_Grid.FindCell(key).m_Character.Get(), nullptr);
@@ -100,12 +100,12 @@ TEST_F(AIUpdateTest, ADeadCharactersControllerFreesItsCellAndCalmsSilently) {
 
 TEST_F(AIUpdateTest, AWindUpWeaponPastHalfItsWindUpKeepsAimingAndFiring) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
-  CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon();
+  CAIController& ai = *c.GetAI();
+  CGameWeapon* weapon = c.GetGear().GetCurrentWeapon();
   ASSERT_NE(weapon, nullptr);
   weapon->GetWeaponDef()->m_fWindup = 1.0f;
   // No shot leaves: the hold is what is looked at.
-  c.m_Motion.m_fAttackDelay = 100.0f;
+  c.GetMotion().m_fAttackDelay = 100.0f;
   m_Requests.m_Ask = [](CAIController& asked) {
     asked.m_bMove = 1;
     asked.m_vMoveDir = Vec3{1, 0, 0};
@@ -116,7 +116,7 @@ TEST_F(AIUpdateTest, AWindUpWeaponPastHalfItsWindUpKeepsAimingAndFiring) {
     ai.Update(dt);
     return ai.m_bAim && ai.m_bFire && !ai.m_bMove;
   };
-  const Vec3 along = c.GetPosition() + c.m_Motion.GetAimOffset();
+  const Vec3 along = c.GetPosition() + c.GetMotion().GetAimOffset();
   EXPECT_TRUE(held(0.4f, 0.1f));
   EXPECT_EQ(ai.m_fAimHold, 0.25f);
   EXPECT_EQ(ai.m_vAimAt, along);
@@ -136,9 +136,9 @@ TEST_F(AIUpdateTest, WithoutRunAndGunAnAIFiresStanding) {
     SCOPED_TRACE(runAndGun);
     m_aMade.clear();
     CSetupCharacter& c = Guard();
-    CAIController& ai = *c.m_pAI;
+    CAIController& ai = *c.GetAI();
     ai.m_bRunNGun = runAndGun ? 1 : 0;
-    c.m_Motion.m_fAttackDelay = 100.0f;
+    c.GetMotion().m_fAttackDelay = 100.0f;
     const Vec3 ahead = Ahead(c, 10);
     m_Requests.m_Ask = [ahead](CAIController& asked) {
       asked.m_bMove = 1;
@@ -157,7 +157,7 @@ TEST_F(AIUpdateTest, WithoutRunAndGunAnAIFiresStanding) {
 
 TEST_F(AIUpdateTest, AShotTakenMakesTheAimPickANewMiss) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   ai.m_Aim.m_fAccuracy = 0.5f;
   ai.m_Aim.m_vTarget = Ahead(c, 10);
   const Vec3 ahead = Ahead(c, 10);
@@ -168,11 +168,11 @@ TEST_F(AIUpdateTest, AShotTakenMakesTheAimPickANewMiss) {
   };
   const Vec3 unchanged{9, 9, 9};
   // A refused shot keeps the miss.
-  c.m_Motion.m_fAttackDelay = 100.0f;
+  c.GetMotion().m_fAttackDelay = 100.0f;
   ai.m_Aim.m_vAimOffset = unchanged;
   ai.Update(kFrame);
   EXPECT_EQ(ai.m_Aim.m_vAimOffset, unchanged);
-  c.m_Motion.m_fAttackDelay = 0.0f;
+  c.GetMotion().m_fAttackDelay = 0.0f;
   m_Platform.m_Random.m_Floats = {1.0f, 0.0f, 0.5f};
   ai.Update(kFrame);
   EXPECT_NE(ai.m_Aim.m_vAimOffset, unchanged);
@@ -180,7 +180,7 @@ TEST_F(AIUpdateTest, AShotTakenMakesTheAimPickANewMiss) {
 
 TEST_F(AIUpdateTest, HoldingStillStopsAndTakesCoverUntilCrouched) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   const Vec3 ahead = Ahead(c, 10);
   m_Requests.m_Ask = [ahead](CAIController& asked) {
     asked.m_bHoldStill = 1;
@@ -190,25 +190,25 @@ TEST_F(AIUpdateTest, HoldingStillStopsAndTakesCoverUntilCrouched) {
     asked.m_bAim = 1;
     asked.m_vAimAt = ahead;
   };
-  c.m_Motion.SetMoveInput({1, 0, 0}, 1.0f);
+  c.GetMotion().SetMoveInput({1, 0, 0}, 1.0f);
   ai.Update(kFrame);
   EXPECT_FALSE(c.IsMoving());
   EXPECT_FALSE(c.IsAiming());
   // No wall to crouch behind: still standing.
   EXPECT_TRUE(ai.m_bTurning);
-  c.m_pPuppet->Crouch();
+  c.GetPuppet()->Crouch();
   ai.Update(kFrame);
   EXPECT_FALSE(ai.m_bTurning);
 }
 
 TEST_F(AIUpdateTest, TheCooldownRunsOnlyUncloakedAndWithoutInvisibilityACreatureDives) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   ai.m_fInvisDuration = 2.0f;
   ai.m_fInvisCooldown = 5.0f;
   m_Requests.m_Ask = [](CAIController& asked) { asked.m_bWantInvisible = 1; };
   ai.Update(0.1f);
-  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[CGameCharacter::kStatusInvisible], 2.0f);
+  EXPECT_EQ(c.GetVitals().m_afStatusTimers[CGameCharacter::kStatusInvisible], 2.0f);
   EXPECT_EQ(ai.m_fInvisTimer, 5.0f);
   c.m_fCloak = 1.0f;
   ai.Update(0.1f);
@@ -218,18 +218,18 @@ TEST_F(AIUpdateTest, TheCooldownRunsOnlyUncloakedAndWithoutInvisibilityACreature
   EXPECT_FLOAT_EQ(ai.m_fInvisTimer, 4.9f);
 
   ai.m_fInvisDuration = 0.0f;
-  c.m_Motion.m_fSubmergeDur = 1.0f;
+  c.GetMotion().m_fSubmergeDur = 1.0f;
   for (int dive = 0; dive < 2; ++dive) {
-    c.m_Motion.m_fSubmergeTimer = 10.0f;
-    ASSERT_TRUE(c.m_Motion.CanSubmerge());
+    c.GetMotion().m_fSubmergeTimer = 10.0f;
+    ASSERT_TRUE(c.GetMotion().CanSubmerge());
     ai.Update(0.1f);
-    EXPECT_TRUE(c.m_Motion.IsSubmerged()) << dive;
+    EXPECT_TRUE(c.GetMotion().IsSubmerged()) << dive;
   }
 }
 
 TEST_F(AIUpdateTest, TheAggressionScriptRunsOncePerEntryIntoCombat) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   ai.m_pOnAggroScript = c.m_Scripts.FindScript("OnAggro");
   const auto order = [&](u32 mode) {
     ai.SetOrder(static_cast<i32>(mode), 0x7FFFFFFF, nullptr);
@@ -246,7 +246,7 @@ TEST_F(AIUpdateTest, TheAggressionScriptRunsOncePerEntryIntoCombat) {
 
 TEST_F(AIUpdateTest, TwoPendingLinesSpeakInPriorityOrderOnePerFrame) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   const CDBNodePtr lines = m_Level.GetOrAddChild("lines");
   lines->SetString("a", "ai.line");
   for (SAISpeechLine& line : ai.m_aSpeech) line.m_pLines = lines;
@@ -263,7 +263,7 @@ TEST_F(AIUpdateTest, AnAlertChangeSoundsOnlyWhenHostileToThePlayerAndAlwaysResta
   CSoundManager sounds;
   m_App.SetSoundManager(&sounds);
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   CSetupCharacter& player = Make(Copy("player"), true);
   c.SetFaction(kFactionBandit);
   player.SetFaction(kFactionArtemis);
@@ -292,7 +292,7 @@ TEST_F(AIUpdateTest, AnAlertChangeSoundsOnlyWhenHostileToThePlayerAndAlwaysResta
 
 TEST_F(AIUpdateTest, ASniperPerceivesFarNarrowAndAlertWhateverItsTasksSet) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   ai.m_bGuardSniper = 1;
   m_Requests.m_Ask = [](CAIController& asked) {
     asked.m_Senses.m_fViewRange = 5.0f;
@@ -311,7 +311,7 @@ TEST_F(AIUpdateTest, ASniperPerceivesFarNarrowAndAlertWhateverItsTasksSet) {
 
 TEST_F(AIUpdateTest, AGuardSniperFightsWithTheCombatBlocksView) {
   CSetupCharacter& c = Guard();
-  CAIController& ai = *c.m_pAI;
+  CAIController& ai = *c.GetAI();
   CSetupCharacter& enemy = Make(Copy("enemy"));
   c.SetFaction(kFactionBandit);
   enemy.SetFaction(kFactionArtemis);
@@ -361,7 +361,7 @@ TEST_F(AIHoldStillTest, CoverIsTakenTowardTheNoticedRecordOrBehind) {
     transform[3] = Vec3{4.5f, 0, 3.5f};
     c.SetTransform(transform);
     c.UpdateTransform(nullptr, 0);
-    CAIController& ai = *c.m_pAI;
+    CAIController& ai = *c.GetAI();
     CSetupCharacter& enemy = Make(Copy("enemy"));
     if (t.noticed) {
       CAIPerception* record = ai.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
@@ -370,7 +370,7 @@ TEST_F(AIHoldStillTest, CoverIsTakenTowardTheNoticedRecordOrBehind) {
     }
     m_Requests.m_Ask = [](CAIController& asked) { asked.m_bHoldStill = 1; };
     ai.Update(kFrame);
-    EXPECT_EQ(c.m_pPuppet->IsCrouched(true), t.crouched);
+    EXPECT_EQ(c.GetPuppet()->IsCrouched(true), t.crouched);
     EXPECT_EQ(ai.m_bTurning != 0, !t.crouched);
   }
 }

@@ -178,12 +178,12 @@ class CHeadlessFloor {
       const Vec3 goal{kRoute[m_uLeg][0], at.y, kRoute[m_uLeg][1]};
       const Vec3 way = goal - at;
       if (way.x * way.x + way.z * way.z > 0.09f) {
-        player->m_Motion.SetMoveInput(way, 1.0f);
+        player->GetMotion().SetMoveInput(way, 1.0f);
         return;
       }
       ++m_uLeg;
     }
-    player->m_Motion.StopMove();
+    player->GetMotion().StopMove();
     // It stands in the guards' view a while before it shoots back.
     if (m_uTick < kFirstShotTick) return;
     for (const char* name : {"guard_1", "guard_2"}) {
@@ -192,14 +192,14 @@ class CHeadlessFloor {
       const Vec3 target = guard->GetPosition() + Vec3{0, 1.0f, 0};
       // Shots fly along the aim's line through the body, out from the
       // muzzle's reach: aimed from the body at the point, as the AI aims.
-      player->m_Motion.AimAtPoint(target);
+      player->GetMotion().AimAtPoint(target);
       SShotRequest shot;
       shot.m_pAimTarget = guard;
       shot.m_vAimPoint = target;
-      if (player->m_Motion.TryFire(shot)) ++m_uPlayerShots;
+      if (player->GetMotion().TryFire(shot)) ++m_uPlayerShots;
       return;
     }
-    player->m_Motion.StopAiming();
+    player->GetMotion().StopAiming();
   }
 
   static i32 Hundredths(float value) { return static_cast<i32>(std::lround(value * 100.0f)); }
@@ -217,10 +217,10 @@ class CHeadlessFloor {
   std::string Describe(CGameCharacter& c) const {
     const Vec3 at = c.GetPosition();
     char text[160];
-    CAIController* ai = c.m_pAI.Get();
+    CAIController* ai = c.GetAI();
     std::snprintf(text, sizeof text, "id %u cell %d %d mode %x alert %d health %d shield %d tasks", c.GetId(),
                   CellOf(at.x), CellOf(at.z), ai ? ai->m_Brain.m_uMode : 0u, ai ? ai->GetAlertState() : 0,
-                  Hundredths(c.GetHealth()), Hundredths(c.m_Vitals.GetShield()));
+                  Hundredths(c.GetHealth()), Hundredths(c.GetVitals().GetShield()));
     std::string line = text;
     if (ai) {
       for (CAITask* list : {ai->m_pBehaviourTasks, ai->m_pMoveTasks, ai->m_pAimTasks, ai->m_pThinkTasks}) {
@@ -261,12 +261,12 @@ class CHeadlessFloor {
       if (guard && guard->IsDead()) Event(std::string("dead ") + name);
       if (WorldVariable((std::string("all_dead_") + name).c_str()) > 0) Event(std::string("marker dead ") + name);
       if (WorldVariable((std::string("all_aggro_") + name).c_str()) > 0) Event(std::string("marker aggro ") + name);
-      if (guard && guard->m_pAI && guard->m_pAI->m_Brain.m_uMode == kAIModeInvestigate)
+      if (guard && guard->GetAI() && guard->GetAI()->m_Brain.m_uMode == kAIModeInvestigate)
         Event(std::string("investigate ") + name);
-      if (guard && guard->m_pAI && guard->m_pAI->IsInCombat()) Event(std::string("combat ") + name);
+      if (guard && guard->GetAI() && guard->GetAI()->IsInCombat()) Event(std::string("combat ") + name);
     }
     if (CGameCharacter* player = Player()) {
-      const float health = player->GetHealth() + player->m_Vitals.GetShield();
+      const float health = player->GetHealth() + player->GetVitals().GetShield();
       if (m_fPlayerLast >= 0.0f && health < m_fPlayerLast) {
         m_aPlayerHits.push_back(m_uTick);
         Line("player hit");

@@ -83,7 +83,7 @@ TEST_F(HeadlessFloorTest, TheLevelIsPopulatedFromItsLocators) {
   ASSERT_NE(Floor().Player(), nullptr);
   EXPECT_EQ(Floor().Player()->GetDef().GetName(), "player");
   // The local_actor's flow lines reached their characters through "signal".
-  EXPECT_TRUE(Floor().Player()->m_Vitals.m_bImmortal);
+  EXPECT_TRUE(Floor().Player()->GetVitals().m_bImmortal);
 }
 
 TEST_F(HeadlessFloorTest, ThePlayersShotsKillBothGuardsWhoDropLootAndLeave) {

@@ -38,12 +38,12 @@ class PerceptionFixture : public AIFixture {
   CGameCharacter& Live(i32 faction, const Vec3& position, const Vec3& facing = {1, 0, 0}) {
     TSmartPtr<CGameCharacter> character = AddCharacter();
     character->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
-    character->m_pPuppet = new CGamePuppet();
-    character->m_pPuppet->SetSightOwner(character.Get());
+    character->SetPuppet(new CGamePuppet());
+    character->GetPuppet()->SetSightOwner(character.Get());
     character->SetFaction(faction);
-    character->m_Motion.m_vFacing = facing;
-    character->m_Motion.m_fFixedEyes = kEyes;
-    character->m_Motion.m_fHitHeight = 1.8f;
+    character->GetMotion().m_vFacing = facing;
+    character->GetMotion().m_fFixedEyes = kEyes;
+    character->GetMotion().m_fHitHeight = 1.8f;
     Place(*character, position);
     m_pWorld->AttachObject(character.Get());
     m_pIdWorld->Enter(character.Get());
@@ -54,11 +54,11 @@ class PerceptionFixture : public AIFixture {
   /// world as the game's composition and the puppet's death tell it.
   static void Place(CGameCharacter& character, const Vec3& position) {
     character.GetSpatial()->m_World.m_Transform[3] = position;
-    character.m_Motion.NoteSightPoint();
+    character.GetMotion().NoteSightPoint();
   }
   static void Kill(CGameCharacter& character) {
-    character.m_pPuppet->m_bDead = true;
-    character.m_Motion.NoteSightPoint();
+    character.GetPuppet()->m_bDead = true;
+    character.GetMotion().NoteSightPoint();
     CGamePuppet::NoteLifeWrite();
   }
 

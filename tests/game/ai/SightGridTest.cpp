@@ -334,7 +334,7 @@ class SightGridTest : public PerceptionFixture {
     std::vector<CGameCharacter*> found;
     for (CWorldObject* object = m_pWorld->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
       CGameCharacter* character = KindCast<CGameCharacter>(object);
-      if (character && (character->m_Motion.GetSightPoint() - centre).LengthSquared() <= range * range)
+      if (character && (character->GetMotion().GetSightPoint() - centre).LengthSquared() <= range * range)
         found.push_back(character);
     }
     return found;
@@ -348,7 +348,8 @@ class SightGridTest : public PerceptionFixture {
     for (CGameCharacter* character : near) {
       EXPECT_NE(character, last) << "each character once";
       last = character;
-      if ((character->m_Motion.GetSightPoint() - centre).LengthSquared() <= range * range) found.push_back(character);
+      if ((character->GetMotion().GetSightPoint() - centre).LengthSquared() <= range * range)
+        found.push_back(character);
     }
     return found;
   }
@@ -365,7 +366,7 @@ class SightGridTest : public PerceptionFixture {
                                              const Vec3& dir, float viewCos, float range) {
     std::vector<CGameCharacter*> seen;
     for (CGameCharacter* character : characters) {
-      const Vec3 d = character->m_Motion.GetSightPoint() - eyes;
+      const Vec3 d = character->GetMotion().GetSightPoint() - eyes;
       const float dSq = d.LengthSquared();
       float dot = 0.0f;
       if (dSq <= range * range && InSightCone(dir, viewCos, d, dSq, dot)) seen.push_back(character);
@@ -382,10 +383,10 @@ class SightGridTest : public PerceptionFixture {
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       if (!character) continue;
       float distanceSq = 0.0f, dot = 0.0f;
-      if (SeesSightPoint(eyes, dir, viewCos, range * range, character->m_Motion.GetSightPoint(), distanceSq, dot))
+      if (SeesSightPoint(eyes, dir, viewCos, range * range, character->GetMotion().GetSightPoint(), distanceSq, dot))
         seen.push_back(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 0,
                                       character->IsDead() ? u8{1} : u8{0},
-                                      character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}, entry});
+                                      character->GetVitals().IsAnyAfflicted() ? u8{1} : u8{0}, entry});
       ++entry;
     }
     return seen;
@@ -504,9 +505,9 @@ TEST_F(SightGridTest, ALookSeesAsTheWalkOfTheListForSeededCrowds) {
     for (u32 i = 0; i < 25; ++i) {
       const Vec3 at = i % 9 == 0 ? Vec3{1.0f, 0, 2.0f} : Vec3{place(draws), 2.0f * unit(draws), place(draws)};
       CGameCharacter& c = Live(i % 3 ? kFactionBandit : kFactionArtemis, at);
-      c.m_Motion.m_fHitHeightCrouch = 0.9f;
-      if (i % 4 == 1) c.m_pPuppet->Crouch();
-      if (i % 7 == 2) c.m_pPuppet->Die();
+      c.GetMotion().m_fHitHeightCrouch = 0.9f;
+      if (i % 4 == 1) c.GetPuppet()->Crouch();
+      if (i % 7 == 2) c.GetPuppet()->Die();
     }
     grid.Invalidate();
     for (u32 look = 0; look < 50; ++look) {
@@ -529,10 +530,10 @@ TEST_F(SightGridTest, ALookKnowsEachDeathWrittenAfterTheSort) {
   CSightGrid& grid = m_pWorld->m_SightGrid;
   ExpectRowSeenAsTheWalk("the sort");
   const u32 sorts = grid.GetSortCount();
-  for (u32 i = 0; i < crowd.size(); i += 3) crowd[i]->m_pPuppet->Die();
+  for (u32 i = 0; i < crowd.size(); i += 3) crowd[i]->GetPuppet()->Die();
   ExpectRowSeenAsTheWalk("some dead");
   Kill(*crowd[1]);
-  crowd[3]->m_pPuppet->Revive();
+  crowd[3]->GetPuppet()->Revive();
   ExpectRowSeenAsTheWalk("one more dead, one alive again");
   EXPECT_EQ(grid.GetSortCount(), sorts);
 }
@@ -553,24 +554,24 @@ TEST_F(SightGridTest, ALookKnowsEachFactionAndAfflictionWrittenAfterTheSort) {
   expect("two factions set");
   crowd[2]->SetFaction(kFactionBandit);
   expect("one set back");
-  crowd[4]->m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
-  crowd[5]->m_Vitals.SetAfflictionTimer(3, 1.0f);
+  crowd[4]->GetVitals().SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
+  crowd[5]->GetVitals().SetAfflictionTimer(3, 1.0f);
   expect("two afflicted");
   // A second affliction and the end of the first leave it afflicted.
-  crowd[5]->m_Vitals.SetAfflictionTimer(9, 1.0f);
-  crowd[5]->m_Vitals.SetAfflictionTimer(3, 0.0f);
+  crowd[5]->GetVitals().SetAfflictionTimer(9, 1.0f);
+  crowd[5]->GetVitals().SetAfflictionTimer(3, 0.0f);
   expect("one affliction for another");
-  crowd[5]->m_Vitals.SetAfflictionTimer(9, 0.0f);
+  crowd[5]->GetVitals().SetAfflictionTimer(9, 0.0f);
   expect("its last affliction ended");
   // Ended by its own tick, as a floor's afflictions end: madness leaves a
   // stun after it, and that ends too.
   SCharacterTick tick;
   crowd[4]->UpdateTimers(2.0f, tick);
   expect("madness run out, a stun after it");
-  EXPECT_TRUE(crowd[4]->m_Vitals.IsAnyAfflicted());
+  EXPECT_TRUE(crowd[4]->GetVitals().IsAnyAfflicted());
   crowd[4]->UpdateTimers(2.0f, tick);
   expect("the stun run out");
-  EXPECT_FALSE(crowd[4]->m_Vitals.IsAnyAfflicted());
+  EXPECT_FALSE(crowd[4]->GetVitals().IsAnyAfflicted());
 }
 
 TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesStance) {
@@ -578,7 +579,7 @@ TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesSta
   // them; each change of the character comes after the sort and leaves it
   // alone (no jump beyond the slack), so only the kept point can answer it.
   CGameCharacter& seen = Live(kFactionBandit, {6, 0, 0});
-  seen.m_Motion.m_fHitHeightCrouch = 0.9f;
+  seen.GetMotion().m_fHitHeightCrouch = 0.9f;
   Move(seen, seen.GetPosition());
   for (u32 i = 0; i < 12; ++i) Live(kFactionArtemis, {2.0f + static_cast<float>(i), 0, i % 2 ? 3.0f : -3.0f});
   CSightGrid& grid = m_pWorld->m_SightGrid;
@@ -589,25 +590,25 @@ TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesSta
     ExpectSeenAsTheWalk(eyes, dir, 0.5f, 10.0f, after);
     EXPECT_EQ(grid.GetSortCount(), sorts) << after;
   };
-  seen.m_pPuppet->Crouch();
+  seen.GetPuppet()->Crouch();
   expect("crouching");
-  seen.m_pPuppet->Stand();
+  seen.GetPuppet()->Stand();
   expect("standing");
-  seen.m_pPuppet->CrouchAt(seen.GetPosition(), dir);
+  seen.GetPuppet()->CrouchAt(seen.GetPosition(), dir);
   expect("crouching at a place");
   Move(seen, seen.GetPosition() + Vec3{0.3f, 1.0f, -0.2f});
   expect("a move composed");
-  seen.m_Motion.m_vContactPush = Vec3{-0.1f, 0.5f, 0.1f};
-  seen.m_Motion.m_bContactPushPending = 1;
+  seen.GetMotion().m_vContactPush = Vec3{-0.1f, 0.5f, 0.1f};
+  seen.GetMotion().m_bContactPushPending = 1;
   seen.PreRender();
   expect("a contact's push");
-  seen.m_pPuppet->Die();
+  seen.GetPuppet()->Die();
   expect("dying");
-  seen.m_pPuppet->Revive();
+  seen.GetPuppet()->Revive();
   expect("reviving");
   Kill(seen);
   expect("killed as a test kills");
-  seen.m_pPuppet->Revive();
+  seen.GetPuppet()->Revive();
   expect("reviving again");
   Place(seen, seen.GetPosition() + Vec3{0, -0.5f, 0.1f});
   expect("a place written");

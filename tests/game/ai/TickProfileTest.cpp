@@ -37,7 +37,7 @@ TEST_F(TickProfileTest, CountsEachPhaseOfAnAwakeCharactersTickOnlyWhileInstalled
   // Uninstalled: the same ticks add nothing.
   const STickProfile before = profile;
   c.Update(kFrame);
-  c.m_pAI->Update(kFrame);
+  c.GetAI()->Update(kFrame);
   for (u32 phase : {kTickWhole, kTickSenses, kTickBrain, kTickTasks}) {
     EXPECT_EQ(profile.m_auCalls[phase], before.m_auCalls[phase]) << phase;
     EXPECT_EQ(profile.m_auTime[phase], before.m_auTime[phase]) << phase;

@@ -54,9 +54,9 @@ class ChaseFollowTest : public ::testing::Test {
   /// scene node.
   TSmartPtr<CGameCharacter> Character(const Vec3& at = Vec3{}) {
     TSmartPtr<CGameCharacter> character(new CGameCharacter());
-    character->m_pPuppet = new CGamePuppet();
-    character->m_pPuppet->m_pScene = new CSGAnimation();
-    character->SetSceneNode(character->m_pPuppet->m_pScene.Get());
+    character->SetPuppet(new CGamePuppet());
+    character->GetPuppet()->m_pScene = new CSGAnimation();
+    character->SetSceneNode(character->GetPuppet()->m_pScene.Get());
     Place(*character, at);
     return character;
   }
@@ -72,8 +72,8 @@ class ChaseFollowTest : public ::testing::Test {
     weapon->m_pWeaponDef =
         KindCast<CDBGameWeaponDef>(m_Database.GetRoot().ResolveString(String("/camera_tests.") + name).Get());
     ASSERT_NE(weapon->m_pWeaponDef, nullptr) << name;
-    character.m_Gear.m_aWeapons.Append(weapon);
-    character.m_Gear.m_iCurrentWeapon = 0;
+    character.GetGear().m_aWeapons.Append(weapon);
+    character.GetGear().m_iCurrentWeapon = 0;
   }
   TSmartPtr<CDBGameLocator> Locator(const Vec3& at) {
     TSmartPtr<CDBGameLocator> locator(new CDBGameLocator());
@@ -128,14 +128,14 @@ TEST_F(ChaseFollowTest, AimingTranslatesTheCameraAndTheExitFreezesIt) {
   const Vec3 eye = Camera().m_vEye;
   const Vec3 view = Camera().m_vView;
 
-  hero->m_Motion.m_bAiming = 1;
+  hero->GetMotion().m_bAiming = 1;
   Place(*hero, Vec3{2, 0, 3});
   Tick();
   EXPECT_EQ(Camera().m_vView, view);
   EXPECT_NEAR(Camera().m_vEye.x, eye.x + 2, 1e-5f);
   EXPECT_NEAR(Camera().m_vEye.z, eye.z + 3, 1e-5f);
 
-  hero->m_Motion.m_bAiming = 0;
+  hero->GetMotion().m_bAiming = 0;
   hero->SetExitReached(true);
   const Vec3 frozen = Camera().m_vEye;
   const int views = m_Device.m_iViews;
@@ -253,8 +253,8 @@ TEST_F(ChaseFollowTest, AScopedAimLooksAheadAfterArmingAndReArmsAfterAPause) {
   TSmartPtr<CGameCharacter> hero = Character();
   Arm(*hero, "scoped");
   Camera().SetTarget(hero.Get());
-  hero->m_Motion.m_bAiming = 1;
-  hero->m_Motion.SetLookTarget(Vec3{1, 0, 0});
+  hero->GetMotion().m_bAiming = 1;
+  hero->GetMotion().SetLookTarget(Vec3{1, 0, 0});
 
   int armed = 0;
   for (int i = 1; i <= 40 && !armed; ++i) {
@@ -275,19 +275,19 @@ TEST_F(ChaseFollowTest, AScopedAimLooksAheadAfterArmingAndReArmsAfterAPause) {
   EXPECT_GT(reached, 0) << "within a second";
 
   // Released for half a second and aimed again: one update of arming.
-  hero->m_Motion.m_bAiming = 0;
+  hero->GetMotion().m_bAiming = 0;
   Tick(30);
-  hero->m_Motion.m_bAiming = 1;
+  hero->GetMotion().m_bAiming = 1;
   Camera().Animate(kStep);
   EXPECT_EQ(Camera().m_iAimState, CUICameraChase::kAimArming);
   Camera().Animate(kStep);
   EXPECT_EQ(Camera().m_iAimState, CUICameraChase::kAimTracking);
 
   // Released for 0.6 s: arming takes its 0.4 s again.
-  hero->m_Motion.m_bAiming = 0;
+  hero->GetMotion().m_bAiming = 0;
   Tick(37);
   EXPECT_EQ(Camera().m_iAimState, CUICameraChase::kAimIdle);
-  hero->m_Motion.m_bAiming = 1;
+  hero->GetMotion().m_bAiming = 1;
   int tracking = 0;
   for (int i = 1; i <= 40 && !tracking; ++i) {
     Camera().Animate(kStep);
@@ -300,8 +300,8 @@ TEST_F(ChaseFollowTest, AWeaponWithoutAScopeNeverShiftsTheView) {
   TSmartPtr<CGameCharacter> hero = Character();
   Arm(*hero, "plain");
   Camera().SetTarget(hero.Get());
-  hero->m_Motion.m_bAiming = 1;
-  hero->m_Motion.SetLookTarget(Vec3{0, 0, 1});
+  hero->GetMotion().m_bAiming = 1;
+  hero->GetMotion().SetLookTarget(Vec3{0, 0, 1});
   Tick(120);
   EXPECT_EQ(Camera().m_iAimState, CUICameraChase::kAimTracking);
   EXPECT_EQ(Camera().m_vAimGoal, Vec3{});

@@ -33,8 +33,8 @@ class CharacterActionTest : public SetupTest {
     const CWorldLocator locator =
         Locator("shooter", {}, m_App.GetDBManager()->GetRoot().GetOrAddChild("instances").GetOrAddChild("shooter"));
     c.ApplyInstance(&locator);
-    c.m_Motion.AimAt({0, 0, 1});
-    CGamePuppet& puppet = *c.m_pPuppet;
+    c.GetMotion().AimAt({0, 0, 1});
+    CGamePuppet& puppet = *c.GetPuppet();
     puppet.m_fAiming = puppet.m_fAimingTarget = 1.0f;
     puppet.m_fAimYaw = puppet.m_fAimYawTarget;
     return c;
@@ -57,34 +57,34 @@ class CharacterActionTest : public SetupTest {
 
 TEST_F(CharacterActionTest, EyesAtTheHeadBoneAndTheCrouchedHitHeight) {
   CSetupCharacter& c = Make(Copy("eyes"));
-  ASSERT_TRUE(c.m_pPuppet->GetHeadBone());
-  EXPECT_EQ(c.m_Motion.m_fFixedEyes, -10.0f);
-  EXPECT_EQ(c.m_Motion.GetEyePos(), c.m_Motion.GetHeadPos());
+  ASSERT_TRUE(c.GetPuppet()->GetHeadBone());
+  EXPECT_EQ(c.GetMotion().m_fFixedEyes, -10.0f);
+  EXPECT_EQ(c.GetMotion().GetEyePos(), c.GetMotion().GetHeadPos());
   // The head's kept block is the bone's own: the eyes follow the bone.
-  c.m_pPuppet->GetHeadBone()->GetSpatial()->m_World.m_Transform[3] = Vec3{1, 2, 3};
-  EXPECT_EQ(c.m_Motion.GetEyePos(), (Vec3{1, 2, 3}));
+  c.GetPuppet()->GetHeadBone()->GetSpatial()->m_World.m_Transform[3] = Vec3{1, 2, 3};
+  EXPECT_EQ(c.GetMotion().GetEyePos(), (Vec3{1, 2, 3}));
   float width = 0, height = 0;
-  c.m_Motion.GetHitSize(width, height);
+  c.GetMotion().GetHitSize(width, height);
   EXPECT_FLOAT_EQ(width, 1.2f);
   EXPECT_FLOAT_EQ(height, 1.9f);
   // The stance target counts at once, before the puppet gets down.
-  c.m_pPuppet->Crouch();
-  c.m_Motion.GetHitSize(width, height);
+  c.GetPuppet()->Crouch();
+  c.GetMotion().GetHitSize(width, height);
   EXPECT_FLOAT_EQ(height, 0.9f);
 }
 
 TEST_F(CharacterActionTest, TheMuzzleIsTheHeldWeapons) {
   CSetupCharacter& c = Shooter(0.0f);
-  const CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon();
+  const CGameWeapon* weapon = c.GetGear().GetCurrentWeapon();
   ASSERT_TRUE(weapon);
   ASSERT_TRUE(weapon->GetSpatial());
-  EXPECT_EQ(c.m_Motion.GetMuzzlePos(), weapon->GetSpatial()->m_World.m_Transform[3]);
+  EXPECT_EQ(c.GetMotion().GetMuzzlePos(), weapon->GetSpatial()->m_World.m_Transform[3]);
 
   // A grenade is thrown from above the left shoulder: right is (0, 0, -1).
   CSetupCharacter& thrower = Shooter(0.0f, "frag");
-  ASSERT_TRUE(thrower.m_Gear.GetCurrentWeapon());
+  ASSERT_TRUE(thrower.GetGear().GetCurrentWeapon());
   Place(thrower, {2, 0, 3});
-  const Vec3 muzzle = thrower.m_Motion.GetMuzzlePos();
+  const Vec3 muzzle = thrower.GetMotion().GetMuzzlePos();
   EXPECT_FLOAT_EQ(muzzle.x, 2.0f);
   EXPECT_FLOAT_EQ(muzzle.y, 1.8f);
   EXPECT_FLOAT_EQ(muzzle.z, 3.24f);
@@ -92,10 +92,10 @@ TEST_F(CharacterActionTest, TheMuzzleIsTheHeldWeapons) {
 
 TEST_F(CharacterActionTest, AnAttackDelayHoldsTheShotBack) {
   CSetupCharacter& c = Shooter(0.5f);
-  EXPECT_TRUE(c.m_Motion.TryFire(SShotRequest{}));
-  EXPECT_FLOAT_EQ(c.m_Motion.m_fAttackDelay, 0.5f);
+  EXPECT_TRUE(c.GetMotion().TryFire(SShotRequest{}));
+  EXPECT_FLOAT_EQ(c.GetMotion().m_fAttackDelay, 0.5f);
   EXPECT_TRUE(Running(c).empty());  // nothing fired yet
-  EXPECT_FALSE(c.m_Motion.TryFire(SShotRequest{}));
+  EXPECT_FALSE(c.GetMotion().TryFire(SShotRequest{}));
 }
 
 TEST_F(CharacterActionTest, ReadinessFallsWithTheAimError) {
@@ -104,43 +104,43 @@ TEST_F(CharacterActionTest, ReadinessFallsWithTheAimError) {
   } cases[] = {{0.0f, 1.0f}, {4.07f, 1.0f}, {5.0f, 0.8325f}, {10.231f, 0.0f}, {-10.231f, 0.0f}, {30.0f, 0.0f}};
   CSetupCharacter& c = Shooter(0.0f);
   for (const auto& t : cases) {
-    c.m_pPuppet->m_fAimYaw = c.m_pPuppet->m_fAimYawTarget + t.error;
-    EXPECT_NEAR(c.m_Motion.GetAimReadiness(), t.readiness, 1e-3f) << t.error;
+    c.GetPuppet()->m_fAimYaw = c.GetPuppet()->m_fAimYawTarget + t.error;
+    EXPECT_NEAR(c.GetMotion().GetAimReadiness(), t.readiness, 1e-3f) << t.error;
   }
   // A single shot waits for the aim; an automatic weapon still firing
   // does not.
-  c.m_pPuppet->m_fAimYaw = c.m_pPuppet->m_fAimYawTarget + 5.0f;
-  EXPECT_FALSE(c.m_Motion.TryFire(SShotRequest{}));
+  c.GetPuppet()->m_fAimYaw = c.GetPuppet()->m_fAimYawTarget + 5.0f;
+  EXPECT_FALSE(c.GetMotion().TryFire(SShotRequest{}));
   CDBNode::SetBoolByURL(m_App.Node("/game.weapon2h.rifle"), CDBURL("automatic"), true);
   CSetupCharacter& automatic = Shooter(0.0f, "rifle");
-  ASSERT_TRUE(automatic.m_Gear.GetCurrentWeapon()->IsAutomatic());
-  automatic.m_pPuppet->m_fAimYaw = automatic.m_pPuppet->m_fAimYawTarget + 5.0f;
-  EXPECT_EQ(automatic.m_Motion.GetAimReadiness(), 1.0f);
-  EXPECT_TRUE(automatic.m_Motion.TryFire(SShotRequest{}));
+  ASSERT_TRUE(automatic.GetGear().GetCurrentWeapon()->IsAutomatic());
+  automatic.GetPuppet()->m_fAimYaw = automatic.GetPuppet()->m_fAimYawTarget + 5.0f;
+  EXPECT_EQ(automatic.GetMotion().GetAimReadiness(), 1.0f);
+  EXPECT_TRUE(automatic.GetMotion().TryFire(SShotRequest{}));
 }
 
 TEST_F(CharacterActionTest, AHeldShotRunsOnShootAndKeepsAiming) {
   CSetupCharacter& c = Shooter(0.0f);
-  EXPECT_TRUE(c.m_Motion.TryFireAndHold(SShotRequest{}));
-  EXPECT_FLOAT_EQ(c.m_Motion.m_fAimTime, 1.25f);
+  EXPECT_TRUE(c.GetMotion().TryFireAndHold(SShotRequest{}));
+  EXPECT_FLOAT_EQ(c.GetMotion().m_fAimTime, 1.25f);
   EXPECT_EQ(Running(c), std::vector<std::string>{"OnShoot"});
 }
 
 TEST_F(CharacterActionTest, CrouchingInTheOpenRunsOnCrouch) {
   CSetupCharacter& c = Shooter(0.0f);
-  c.m_Motion.SetCrouch(true);
-  EXPECT_EQ(c.m_Motion.m_bCrouched, 1);
+  c.GetMotion().SetCrouch(true);
+  EXPECT_EQ(c.GetMotion().m_bCrouched, 1);
   EXPECT_EQ(Running(c), std::vector<std::string>{"OnCrouch"});
-  c.m_Motion.SetCrouch(false);
-  EXPECT_EQ(c.m_Motion.m_bCrouched, 0);
+  c.GetMotion().SetCrouch(false);
+  EXPECT_EQ(c.GetMotion().m_bCrouched, 0);
   EXPECT_EQ(Running(c).size(), 1u);
 }
 
 TEST_F(CharacterActionTest, ASlotWithASoundPlaysOnlyTheSound) {
   m_World->m_spEffects = new CGameEffects(m_World.Get());
   CSetupCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
-  SCharacterFx& emerge = gorran.m_Look.m_aMotionFx[CCharacterLook::kMotionEmerge];
-  SCharacterFx& submerge = gorran.m_Look.m_aMotionFx[CCharacterLook::kMotionSubmerge];
+  SCharacterFx& emerge = gorran.GetLook().m_aMotionFx[CCharacterLook::kMotionEmerge];
+  SCharacterFx& submerge = gorran.GetLook().m_aMotionFx[CCharacterLook::kMotionSubmerge];
   ASSERT_TRUE(submerge.m_Sound.IsActive());
   emerge.Play(&gorran, {1, 0, 1});
   EXPECT_EQ(m_World->m_spEffects->GetCount(), 1u);
@@ -166,9 +166,9 @@ TEST_F(CoverProbeTest, ALedgeStopsTheObstacleProbeOnly) {
   CSetupCharacter& c = Make(Copy("prober"));
   SCoverHit result;
   result.m_fHeight = 7.0f;
-  EXPECT_FALSE(c.m_Motion.ProbeCover({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f));
+  EXPECT_FALSE(c.GetMotion().ProbeCover({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f));
   EXPECT_EQ(result.m_fHeight, 7.0f);  // nothing met
-  c.m_Motion.ProbeObstacle({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f);
+  c.GetMotion().ProbeObstacle({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f);
   EXPECT_EQ(result.m_Face.m_uFlags, 0xD1u);
   EXPECT_FLOAT_EQ(result.m_fHitDistance, 0.5f);
 }
@@ -176,19 +176,19 @@ TEST_F(CoverProbeTest, ALedgeStopsTheObstacleProbeOnly) {
 TEST_F(CoverProbeTest, CrouchingByAWallTakesCoverThere) {
   CSetupCharacter& c = Shooter(0.0f);
   Place(c, {4.5f, 0, 3.5f});
-  c.m_Motion.SetCrouch(true);
-  EXPECT_TRUE(c.m_Motion.m_CoverProbe.m_bValid);
-  EXPECT_FLOAT_EQ(c.m_Motion.m_CoverProbe.m_fHitDistance, 0.5f);
-  EXPECT_EQ(CCharacterMotion::FaceDirection(c.m_Motion.m_CoverProbe.m_Face.m_uOrientation), (Vec3{-1, 0, 0}));
-  EXPECT_TRUE(c.m_pPuppet->IsCrouched(true));
+  c.GetMotion().SetCrouch(true);
+  EXPECT_TRUE(c.GetMotion().m_CoverProbe.m_bValid);
+  EXPECT_FLOAT_EQ(c.GetMotion().m_CoverProbe.m_fHitDistance, 0.5f);
+  EXPECT_EQ(CCharacterMotion::FaceDirection(c.GetMotion().m_CoverProbe.m_Face.m_uOrientation), (Vec3{-1, 0, 0}));
+  EXPECT_TRUE(c.GetPuppet()->IsCrouched(true));
   EXPECT_EQ(Running(c), std::vector<std::string>{"OnCrouch"});
 
   // In the open: the flag only.
   CSetupCharacter& open = Shooter(0.0f);
   Place(open, {2.5f, 0, 6.5f});
-  open.m_Motion.SetCrouch(true);
-  EXPECT_EQ(open.m_Motion.m_bCrouched, 1);
-  EXPECT_FALSE(open.m_pPuppet->IsCrouched(true));
+  open.GetMotion().SetCrouch(true);
+  EXPECT_EQ(open.GetMotion().m_bCrouched, 1);
+  EXPECT_FALSE(open.GetPuppet()->IsCrouched(true));
 }
 
 }  // namespace

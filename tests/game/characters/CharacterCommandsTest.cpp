@@ -15,21 +15,21 @@ namespace {
 
 TEST_F(CommandTest, VerbsSetTheCharactersValuesInAnyLetterCase) {
   CGameCharacter& c = Slime();
-  c.m_Vitals.m_fHealth = 10.0f;
-  const float full = c.m_Vitals.GetMaxHealth();
+  c.GetVitals().m_fHealth = 10.0f;
+  const float full = c.GetVitals().GetMaxHealth();
   const struct {
     const char* line;
     i32 answer;
     const float* field;
     float value;
   } cases[] = {
-      {"signal me FULLHEAL", 1, &c.m_Vitals.m_fHealth, full},
+      {"signal me FULLHEAL", 1, &c.GetVitals().m_fHealth, full},
       {"signal me oov", 1, &c.m_fKeepActiveTime, 20.0f},
       {"signal me oov 500", 1, &c.m_fKeepActiveTime, 120.0f},
       {"signal me oov 0", 1, &c.m_fKeepActiveTime, 2.0f},
-      {"signal me Health_Regen 2.5", 1, &c.m_Vitals.m_fHealthRegen, 2.5f},
-      {"signal me shield_regen_delay 50%", 1, &c.m_Vitals.m_fShieldDelay, 0.5f},
-      {"signal me shield_regen -3", 1, &c.m_Vitals.m_fShieldRegen, -3.0f},
+      {"signal me Health_Regen 2.5", 1, &c.GetVitals().m_fHealthRegen, 2.5f},
+      {"signal me shield_regen_delay 50%", 1, &c.GetVitals().m_fShieldDelay, 0.5f},
+      {"signal me shield_regen -3", 1, &c.GetVitals().m_fShieldRegen, -3.0f},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(Run(c, k.line), k.answer) << k.line;
@@ -59,28 +59,28 @@ TEST_F(CommandTest, AfflictClampsKeepsTheLongerTimeAndRestartsBurning) {
   CGameCharacter& c = Slime();
   CRecordingAI& ai = RecordAI(c);
   EXPECT_EQ(Run(c, "signal me afflict 3 10000"), 1);
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[3], 9000.0f);
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[3], 9000.0f);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "state 3 1"), 1);
   EXPECT_EQ(Run(c, "signal me afflict 3 5"), 1);
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[3], 9000.0f);
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[3], 9000.0f);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "state 3 1"), 2);
 
   // Other kinds only start once; bad kinds and protection change nothing.
   EXPECT_EQ(Run(c, "signal me afflict 7 2"), 1);
   EXPECT_EQ(Run(c, "signal me afflict 7 4"), 1);
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[7], 4.0f);
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[7], 4.0f);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "state 7 1"), 1);
   const std::vector<std::string> before = ai.m_Calls;
   float timers[CGameCharacter::kAfflictionCount];
-  std::copy(std::begin(c.m_Vitals.m_afAfflictionTimers), std::end(c.m_Vitals.m_afAfflictionTimers), timers);
+  std::copy(std::begin(c.GetVitals().m_afAfflictionTimers), std::end(c.GetVitals().m_afAfflictionTimers), timers);
   EXPECT_EQ(Run(c, "signal me afflict 13 5"), 1);
   EXPECT_EQ(Run(c, "signal me afflict -1 5"), 1);
-  c.m_Vitals.SetStatusTimer(2, 1.0f);
+  c.GetVitals().SetStatusTimer(2, 1.0f);
   EXPECT_EQ(Run(c, "signal me afflict 1 5"), 1);
-  c.m_Vitals.SetStatusTimer(2, 0.0f);
-  c.m_Vitals.m_bNoDamage = 1;
+  c.GetVitals().SetStatusTimer(2, 0.0f);
+  c.GetVitals().m_bNoDamage = 1;
   EXPECT_EQ(Run(c, "signal me afflict 1 5"), 1);
-  EXPECT_TRUE(std::equal(std::begin(timers), std::end(timers), c.m_Vitals.m_afAfflictionTimers));
+  EXPECT_TRUE(std::equal(std::begin(timers), std::end(timers), c.GetVitals().m_afAfflictionTimers));
   EXPECT_EQ(ai.m_Calls, before);
 }
 
@@ -88,23 +88,23 @@ TEST_F(CommandTest, ItemVerbsGiveDropAndIgnoreUnknownURLs) {
   CGameCharacter& c = Slime();
   const CDBNodePtr token = m_App.Node("/game.item.token");
   EXPECT_EQ(Run(c, "signal me give_item /game.item.token 0"), 1);
-  ASSERT_EQ(c.m_Gear.CountItemsWithDef(token), 1u);
-  EXPECT_FALSE(c.m_Gear.GetItems()[0]->IsDropOnDeath());
+  ASSERT_EQ(c.GetGear().CountItemsWithDef(token), 1u);
+  EXPECT_FALSE(c.GetGear().GetItems()[0]->IsDropOnDeath());
   EXPECT_EQ(Run(c, "signal me give_item /game.item.token"), 1);
   EXPECT_EQ(Run(c, "signal me give_item /game.item.token"), 1);
-  ASSERT_EQ(c.m_Gear.CountItemsWithDef(token), 3u);
-  EXPECT_TRUE(c.m_Gear.GetItems()[2]->IsDropOnDeath());
+  ASSERT_EQ(c.GetGear().CountItemsWithDef(token), 3u);
+  EXPECT_TRUE(c.GetGear().GetItems()[2]->IsDropOnDeath());
   EXPECT_EQ(Run(c, "signal me give_item /game.item.nothing"), 1);
   EXPECT_EQ(Run(c, "signal me drop_item /game.item.nothing"), 1);
   EXPECT_EQ(Run(c, "signal me give_item"), 1);
-  EXPECT_EQ(c.m_Gear.GetItems().GetCount(), 3u);
+  EXPECT_EQ(c.GetGear().GetItems().GetCount(), 3u);
 
   EXPECT_EQ(Run(c, "signal me drop_item /game.item.token 0"), 1);
-  EXPECT_EQ(c.m_Gear.CountItemsWithDef(token), 2u);
+  EXPECT_EQ(c.GetGear().CountItemsWithDef(token), 2u);
   EXPECT_EQ(Run(c, "signal me drop_item /game.item.token"), 1);
-  EXPECT_EQ(c.m_Gear.CountItemsWithDef(token), 0u);
+  EXPECT_EQ(c.GetGear().CountItemsWithDef(token), 0u);
   EXPECT_EQ(Run(c, "signal me discard_all_weapons"), 1);
-  EXPECT_TRUE(c.m_Gear.GetWeapons().IsEmpty());
+  EXPECT_TRUE(c.GetGear().GetWeapons().IsEmpty());
 }
 
 TEST_F(CommandTest, TeleportStandsOnTheCellFacingItsLookAtCell) {
@@ -202,18 +202,18 @@ TEST_F(CommandTest, ControllerVerbsGiveOrdersAndNeedAController) {
 
 TEST_F(CommandTest, ActionVerbsAnswerOneOnlyForInteract) {
   CGameCharacter& c = Slime();
-  c.m_Motion.m_bCrouched = 1;
+  c.GetMotion().m_bCrouched = 1;
   EXPECT_EQ(Run(c, "signal me action sneak"), 0);
-  EXPECT_EQ(c.m_Motion.m_bCrouched, 0);
+  EXPECT_EQ(c.GetMotion().m_bCrouched, 0);
   // Nothing to reload: nothing starts, the answer is the same.
   EXPECT_EQ(Run(c, "signal me action reload"), 0);
-  EXPECT_FALSE(c.m_Gear.IsReloading());
-  c.m_Gear.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
-  ASSERT_TRUE(c.m_Gear.SelectWeapon(0));
-  c.m_Gear.GetCurrentWeapon()->m_iMagazine = 3;
-  ASSERT_FALSE(c.m_Gear.IsReloading());
+  EXPECT_FALSE(c.GetGear().IsReloading());
+  c.GetGear().GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
+  ASSERT_TRUE(c.GetGear().SelectWeapon(0));
+  c.GetGear().GetCurrentWeapon()->m_iMagazine = 3;
+  ASSERT_FALSE(c.GetGear().IsReloading());
   EXPECT_EQ(Run(c, "signal me action reload"), 0);
-  EXPECT_TRUE(c.m_Gear.IsReloading());
+  EXPECT_TRUE(c.GetGear().IsReloading());
   EXPECT_EQ(Run(c, "signal me action dance"), 0);
   EXPECT_EQ(Run(c, "signal me action interact"), 1);
 }
@@ -222,15 +222,15 @@ TEST_F(CommandTest, InvisibleCloaksForFiveSecondsWithoutShortening) {
   CGameCharacter& c = Slime();
   const u32 invisible = CGameCharacter::kStatusInvisible;
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
-  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[invisible], 5.0f);
-  EXPECT_EQ(c.m_Vitals.m_afStatusRates[invisible], 0.2f);
+  EXPECT_EQ(c.GetVitals().m_afStatusTimers[invisible], 5.0f);
+  EXPECT_EQ(c.GetVitals().m_afStatusRates[invisible], 0.2f);
   EXPECT_EQ(c.m_fCloak, 1.0f);
-  c.m_Vitals.SetStatusTimer(invisible, 4.0f);
+  c.GetVitals().SetStatusTimer(invisible, 4.0f);
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
-  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[invisible], 5.0f);
-  c.m_Vitals.SetStatusTimer(invisible, 6.0f);
+  EXPECT_EQ(c.GetVitals().m_afStatusTimers[invisible], 5.0f);
+  c.GetVitals().SetStatusTimer(invisible, 6.0f);
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
-  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[invisible], 6.0f);
+  EXPECT_EQ(c.GetVitals().m_afStatusTimers[invisible], 6.0f);
 }
 
 TEST_F(CommandTest, RumbleShakesTheChaseCameraByDistance) {

@@ -59,11 +59,11 @@ class CharacterGearTest : public ::testing::Test {
     for (TSmartPtr<CTickedWeapon>& weapon : m_aWeapons) {
       weapon = new CTickedWeapon(m_World.Get(), node);
       m_World->AttachObject(weapon.Get());
-      m_Owner->m_Gear.AddWeapon(weapon.Get());
+      m_Owner->GetGear().AddWeapon(weapon.Get());
     }
     TSmartPtr<CGameItem> item(new CLooseItem(m_World.Get(), m_App.Path("game.item.key")));
     m_World->AttachObject(item.Get());
-    m_Owner->m_Gear.PickUp(item.Get());
+    m_Owner->GetGear().PickUp(item.Get());
   }
   ~CharacterGearTest() override {
     m_Owner.Reset();
@@ -80,7 +80,7 @@ class CharacterGearTest : public ::testing::Test {
 TEST_F(CharacterGearTest, AnIndexOutOfItsListIsTheCallersFault) {
   // The world's threads run: the dying child starts afresh.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  CCharacterGear& gear = m_Owner->m_Gear;
+  CCharacterGear& gear = m_Owner->GetGear();
   ASSERT_EQ(gear.GetWeapons().GetCount(), 3u);
   ASSERT_EQ(gear.GetItems().GetCount(), 1u);
   ASSERT_TRUE(gear.SelectWeapon(1));
@@ -110,7 +110,7 @@ TEST_F(CharacterGearTest, AnIndexOutOfItsListIsTheCallersFault) {
 }
 
 TEST_F(CharacterGearTest, SlotsTheHudAndConsoleAskForAreAnswered) {
-  CCharacterGear& gear = m_Owner->m_Gear;
+  CCharacterGear& gear = m_Owner->GetGear();
   for (i32 index : {-1, 3, 40}) EXPECT_FALSE(gear.CanSelectWeapon(index)) << index;
   EXPECT_EQ(gear.GetCurrentWeapon(), nullptr);
   EXPECT_TRUE(gear.CanSelectWeapon(2));
@@ -120,7 +120,7 @@ TEST_F(CharacterGearTest, SlotsTheHudAndConsoleAskForAreAnswered) {
 }
 
 TEST_F(CharacterGearTest, TheHeldTickHoldsTheCurrentWeaponUnderItsCharacter) {
-  CCharacterGear& gear = m_Owner->m_Gear;
+  CCharacterGear& gear = m_Owner->GetGear();
   ASSERT_TRUE(gear.SelectWeapon(1));
   gear.UpdateHeldGear(0.1f);
   for (u32 i = 0; i < 3; ++i) {

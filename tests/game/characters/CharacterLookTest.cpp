@@ -23,15 +23,15 @@ class CharacterLookTest : public UpdateFixture {
   /// A creature at (2, 0, 0) with 100 health and a scripted AI.
   CSetupCharacter& Creature(CScriptedAI*& ai) {
     CSetupCharacter& c = MakeAt({2, 0, 0});
-    c.m_Vitals.m_fMaxHealth = c.m_Vitals.m_fHealth = 100.0f;
+    c.GetVitals().m_fMaxHealth = c.GetVitals().m_fHealth = 100.0f;
     ai = new CScriptedAI(&c);
-    c.m_pAI = ai;
+    c.SetAI(ai);
     return c;
   }
   static void Feedback(CGameCharacter& c, float dt, u32 times, bool dead = false) {
     SCharacterTick tick;
     tick.m_bDead = dead;
-    for (u32 i = 0; i < times; ++i) c.m_Look.UpdateFeedback(dt, tick);
+    for (u32 i = 0; i < times; ++i) c.GetLook().UpdateFeedback(dt, tick);
   }
 };
 
@@ -42,33 +42,33 @@ TEST_F(CharacterLookTest, AHostileCreatureGlowsByCombatAndHealth) {
   m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 2);
   ai->m_bCombat = true;
   Feedback(c, 0.25f, 2);
-  EXPECT_EQ(c.m_Look.m_fThreatLevel, 1.0f) << "0.5 s into combat";
+  EXPECT_EQ(c.GetLook().m_fThreatLevel, 1.0f) << "0.5 s into combat";
   for (u32 i = 0; i < 30; ++i) {
     Feedback(c, kTick, 1);
-    EXPECT_GE(c.m_Look.m_fThreatGlow, 0.9f - 1e-6f);
-    EXPECT_LE(c.m_Look.m_fThreatGlow, 1.0f + 1e-6f);
-    EXPECT_NEAR(c.m_Look.m_fThreatPulseSpeed, kPulse, 1e-5f);
+    EXPECT_GE(c.GetLook().m_fThreatGlow, 0.9f - 1e-6f);
+    EXPECT_LE(c.GetLook().m_fThreatGlow, 1.0f + 1e-6f);
+    EXPECT_NEAR(c.GetLook().m_fThreatPulseSpeed, kPulse, 1e-5f);
   }
-  c.m_Vitals.m_fHealth = 25.0f;
+  c.GetVitals().m_fHealth = 25.0f;
   for (u32 i = 0; i < 30; ++i) {
     Feedback(c, kTick, 1);
-    EXPECT_GE(c.m_Look.m_fThreatGlow, 0.225f - 1e-6f);
-    EXPECT_LE(c.m_Look.m_fThreatGlow, 0.325f + 1e-6f);
-    EXPECT_NEAR(c.m_Look.m_fThreatPulseSpeed, 13.0896f, 1e-4f);
+    EXPECT_GE(c.GetLook().m_fThreatGlow, 0.225f - 1e-6f);
+    EXPECT_LE(c.GetLook().m_fThreatGlow, 0.325f + 1e-6f);
+    EXPECT_NEAR(c.GetLook().m_fThreatPulseSpeed, 13.0896f, 1e-4f);
   }
   ai->m_bCombat = false;
   Feedback(c, 0.25f, 2);
-  EXPECT_EQ(c.m_Look.m_fThreatLevel, 0.0f) << "0.5 s out of combat";
-  EXPECT_LE(c.m_Look.m_fThreatGlow, 0.1f + 1e-6f);
-  EXPECT_EQ(c.m_Look.m_fThreatPulseSpeed, kPulse);
-  EXPECT_TRUE(c.m_Look.m_bThreatGlow);
+  EXPECT_EQ(c.GetLook().m_fThreatLevel, 0.0f) << "0.5 s out of combat";
+  EXPECT_LE(c.GetLook().m_fThreatGlow, 0.1f + 1e-6f);
+  EXPECT_EQ(c.GetLook().m_fThreatPulseSpeed, kPulse);
+  EXPECT_TRUE(c.GetLook().m_bThreatGlow);
 
   // Not hostile: no glow at all.
   ai->m_bCombat = true;
   m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 1);
   Feedback(c, 0.25f, 2);
-  EXPECT_FALSE(c.m_Look.m_bThreatGlow);
-  EXPECT_EQ(c.m_Look.m_fThreatLevel, 0.0f);
+  EXPECT_FALSE(c.GetLook().m_bThreatGlow);
+  EXPECT_EQ(c.GetLook().m_fThreatLevel, 0.0f);
 }
 
 TEST_F(CharacterLookTest, TheAlertColourFollowsTheAIsState) {
@@ -83,17 +83,17 @@ TEST_F(CharacterLookTest, TheAlertColourFollowsTheAIsState) {
     CSetupCharacter& c = Creature(ai);
     ai->m_iAlert = t.state;
     Feedback(c, kTick, 60);
-    EXPECT_NEAR(c.m_Look.m_cAlertColor.a, t.expected.a, 1e-4f) << t.state;
-    EXPECT_NEAR(c.m_Look.m_cAlertColor.r, t.expected.r, 1e-4f) << t.state;
-    EXPECT_NEAR(c.m_Look.m_cAlertColor.g, t.expected.g, 1e-4f) << t.state;
-    EXPECT_NEAR(c.m_Look.m_cAlertColor.b, t.expected.b, 1e-4f) << t.state;
+    EXPECT_NEAR(c.GetLook().m_cAlertColor.a, t.expected.a, 1e-4f) << t.state;
+    EXPECT_NEAR(c.GetLook().m_cAlertColor.r, t.expected.r, 1e-4f) << t.state;
+    EXPECT_NEAR(c.GetLook().m_cAlertColor.g, t.expected.g, 1e-4f) << t.state;
+    EXPECT_NEAR(c.GetLook().m_cAlertColor.b, t.expected.b, 1e-4f) << t.state;
   }
   // Without AI it fades towards transparent.
   CSetupCharacter& c = MakeAt({});
-  c.m_Look.m_cAlertColor = Color4{1, 1, 1, 1};
+  c.GetLook().m_cAlertColor = Color4{1, 1, 1, 1};
   Feedback(c, kTick, 60);
-  EXPECT_NEAR(c.m_Look.m_cAlertColor.a, 1.0f - k, 1e-4f);
-  EXPECT_NEAR(c.m_Look.m_cAlertColor.g, 1.0f - k, 1e-4f);
+  EXPECT_NEAR(c.GetLook().m_cAlertColor.a, 1.0f - k, 1e-4f);
+  EXPECT_NEAR(c.GetLook().m_cAlertColor.g, 1.0f - k, 1e-4f);
 }
 
 TEST_F(CharacterLookTest, OnlyTheLivingPlayerCrouchingOrStandingPlaysBodyCover) {
@@ -106,13 +106,13 @@ TEST_F(CharacterLookTest, OnlyTheLivingPlayerCrouchingOrStandingPlaysBodyCover) 
   for (const SCase& t : cases) {
     sounds.Clear();
     CSetupCharacter& c = MakeAt({}, t.player);
-    ASSERT_TRUE(c.m_Look.m_BodyCoverSample.IsValid());
-    CDBResource* resource = KindCast<CDBResource>(c.m_Look.m_BodyCoverSample.Get());
+    ASSERT_TRUE(c.GetLook().m_BodyCoverSample.IsValid());
+    CDBResource* resource = KindCast<CDBResource>(c.GetLook().m_BodyCoverSample.Get());
     ASSERT_NE(resource, nullptr);
     if (!resource->GetObject()) resource->SetObject(TSmartPtr<CSample>(new CSample()).Get());
-    c.m_pPuppet->Crouch();
+    c.GetPuppet()->Crouch();
     Feedback(c, kTick, 2, t.dead);
-    c.m_pPuppet->Stand();
+    c.GetPuppet()->Stand();
     Feedback(c, kTick, 2, t.dead);
     EXPECT_EQ(sounds.GetActiveList().GetCount(), t.plays) << t.player << " " << t.dead;
   }
@@ -123,10 +123,10 @@ TEST_F(CharacterLookTest, ALoopingEffectIsMadeOnceAndEndsSoonAfterItsLastRenewal
   m_World->m_spEffects = new CGameEffects(m_World.Get());
   CGameEffects& effects = *m_World->m_spEffects;
   CSetupCharacter& c = MakeAt({});
-  SCharacterFx& idle = c.m_Look.m_aMotionFx[0];
+  SCharacterFx& idle = c.GetLook().m_aMotionFx[0];
   idle.m_bUsed = 1;
   idle.m_FxNode = m_App.Node("/level_tests.step.dirt");
-  c.m_Look.NoteFxBound();
+  c.GetLook().NoteFxBound();
   Feedback(c, kTick, 1);
   ASSERT_TRUE(idle.m_pFxInstance);
   const CRefObject* made = idle.m_pFxInstance.Get();
@@ -160,21 +160,21 @@ TEST_F(CharacterLookTest, AMotionSoundLeftIdleIsTickedAgainOnceItPlays) {
   CSoundManager sounds;
   m_App.SetSoundManager(&sounds);
   CSetupCharacter& c = MakeAt({});
-  CDBResource* resource = KindCast<CDBResource>(c.m_Look.m_BodyCoverSample.Get());
+  CDBResource* resource = KindCast<CDBResource>(c.GetLook().m_BodyCoverSample.Get());
   ASSERT_NE(resource, nullptr);
   if (!resource->GetObject()) resource->SetObject(TSmartPtr<CSample>(new CSample()).Get());
-  SCharacterFx& emerge = c.m_Look.m_aMotionFx[CCharacterLook::kMotionEmerge];
+  SCharacterFx& emerge = c.GetLook().m_aMotionFx[CCharacterLook::kMotionEmerge];
   emerge.m_bUsed = 1;
-  emerge.m_Sound.PlayAttached(c.m_Look.m_BodyCoverSample, &c, false, CDBNodePtr(), 0.1f);
+  emerge.m_Sound.PlayAttached(c.GetLook().m_BodyCoverSample, &c, false, CDBNodePtr(), 0.1f);
   CSoundSource* source = emerge.m_Sound.GetSource();
   ASSERT_NE(source, nullptr);
-  c.m_Motion.m_fSubmergeDur = 3.0f;
+  c.GetMotion().m_fSubmergeDur = 3.0f;
   for (u32 round = 0; round < 3; ++round) {
     Feedback(c, kTick, 20);
     EXPECT_TRUE(emerge.IsIdle()) << round;
     EXPECT_FALSE(sounds.GetActiveList().Contains(source)) << round;
-    c.m_Motion.m_fSubmergeTimer = 0.0f;  // under
-    c.m_Motion.RequestSubmerge(false);
+    c.GetMotion().m_fSubmergeTimer = 0.0f;  // under
+    c.GetMotion().RequestSubmerge(false);
     Feedback(c, kTick, 1);
     EXPECT_TRUE(sounds.GetActiveList().Contains(source)) << round;
     EXPECT_FALSE(emerge.IsIdle()) << round;
@@ -191,18 +191,18 @@ TEST_F(CharacterLookTest, TheIdleSoundSetUpIsHeldWhereTheCharacterStands) {
   const CDBNodePtr def = Copy("idle_sound");
   def->SetString("fx", "setup_test");
   CSetupCharacter& c = MakeAt(def, {2, 0, 3});
-  ASSERT_EQ(c.m_Look.m_bIdleSoundSet, 1);
-  CSoundSource* source = c.m_Look.m_IdleSound.GetSource();
+  ASSERT_EQ(c.GetLook().m_bIdleSoundSet, 1);
+  CSoundSource* source = c.GetLook().m_IdleSound.GetSource();
   ASSERT_NE(source, nullptr);
   Feedback(c, kTick, 2);
   EXPECT_TRUE(sounds.GetActiveList().Contains(source));
-  EXPECT_FALSE(c.m_Look.m_IdleSound.IsReleased());
-  EXPECT_EQ(c.m_Look.m_IdleSound.GetPosition(), c.GetPosition());
+  EXPECT_FALSE(c.GetLook().m_IdleSound.IsReleased());
+  EXPECT_EQ(c.GetLook().m_IdleSound.GetPosition(), c.GetPosition());
   // Without one set up, the handle stays as it was made.
   CSetupCharacter& quiet = MakeAt({});
-  EXPECT_EQ(quiet.m_Look.m_bIdleSoundSet, 0);
+  EXPECT_EQ(quiet.GetLook().m_bIdleSoundSet, 0);
   Feedback(quiet, kTick, 2);
-  EXPECT_FALSE(quiet.m_Look.m_IdleSound.IsActive());
+  EXPECT_FALSE(quiet.GetLook().m_IdleSound.IsActive());
   m_App.SetSoundManager(nullptr);
 }
 
@@ -214,8 +214,8 @@ TEST_F(CharacterLookTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDea
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
     m_World->AttachObject(&c);
-    c.m_Look.m_bDeadFade = t.fades;
-    c.m_pPuppet->m_bDead = true;
+    c.GetLook().m_bDeadFade = t.fades;
+    c.GetPuppet()->m_bDead = true;
     u32 ticks = 0;
     while (m_World->IsActiveObject(&c) && ticks < 40) {
       c.Update(0.25f);
@@ -230,18 +230,18 @@ TEST_F(CharacterLookTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDea
 TEST_F(CharacterLookTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
   m_World->m_spEffects = new CGameEffects(m_World.Get());
   CSetupCharacter& c = MakeAt({}, true);
-  SCharacterFx& idle = c.m_Look.m_aMotionFx[0];
+  SCharacterFx& idle = c.GetLook().m_aMotionFx[0];
   idle.m_bUsed = 1;
   idle.m_FxNode = m_App.Node("/level_tests.step.dirt");
-  c.m_Look.NoteFxBound();
+  c.GetLook().NoteFxBound();
   Feedback(c, kTick, 1);
   ASSERT_TRUE(idle.m_pFxInstance);
   const float left = idle.m_fFxTime;
 
-  c.m_Vitals.SetAfflictionTimer(5, 1.0f);  // stunned
-  c.m_pPuppet->m_fSpeed = 1.0f;
-  c.m_pPuppet->m_uFeetDown = 3;
-  c.m_pPuppet->m_uFeetDownPrev = 0;
+  c.GetVitals().SetAfflictionTimer(5, 1.0f);  // stunned
+  c.GetPuppet()->m_fSpeed = 1.0f;
+  c.GetPuppet()->m_uFeetDown = 3;
+  c.GetPuppet()->m_uFeetDownPrev = 0;
   c.m_NoiseLeftFoot.m_fLoudness = c.m_NoiseRightFoot.m_fLoudness = -1.0f;
   Feedback(c, kTick, 30);
   EXPECT_EQ(idle.m_fFxTime, left) << "neither renewed nor counted down";
@@ -249,7 +249,7 @@ TEST_F(CharacterLookTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
   EXPECT_EQ(c.m_NoiseLeftFoot.m_fLoudness, -1.0f);
   EXPECT_EQ(c.m_NoiseRightFoot.m_fLoudness, -1.0f);
 
-  c.m_Vitals.SetAfflictionTimer(5, 0.0f);
+  c.GetVitals().SetAfflictionTimer(5, 0.0f);
   Feedback(c, kTick, 1);
   EXPECT_EQ(c.m_NoiseRightFoot.m_fLoudness, 1.5f) << "steps again once it ends";
 }

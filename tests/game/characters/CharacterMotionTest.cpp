@@ -35,7 +35,7 @@ class CharacterMotionTest : public ::testing::Test {
 
 TEST_F(CharacterMotionTest, AimAtPointAimsLevelFromTheBodyAndKeepsThePoint) {
   TSmartPtr<CMotionCharacter> c = Make({1, 0, 1});
-  CCharacterMotion& motion = c->m_Motion;
+  CCharacterMotion& motion = c->GetMotion();
   // Without a weapon the muzzle is 1.25 above the feet: a point at that
   // height is aimed at level, whatever the body's own height.
   motion.AimAtPoint({4, 1.25f, 5});
@@ -59,10 +59,10 @@ TEST_F(CharacterMotionTest, AShotStrikesTheBackOnlyAlongTheFacing) {
       {{1, 0, -0.1f}, 1, false}, {{1, 0, 0}, 1, false},      {{0, 0, 1}, 0, false},
   };
   TSmartPtr<CMotionCharacter> c = Make({});
-  c->m_Motion.m_vFacing = {0, 0, 1};
+  c->GetMotion().m_vFacing = {0, 0, 1};
   for (const auto& t : cases) {
-    c->m_Motion.m_bAmbushable = t.ambushable;
-    EXPECT_EQ(c->m_Motion.IsAmbushable(t.direction), t.back) << t.direction.x << " " << t.direction.z;
+    c->GetMotion().m_bAmbushable = t.ambushable;
+    EXPECT_EQ(c->GetMotion().IsAmbushable(t.direction), t.back) << t.direction.x << " " << t.direction.z;
   }
 }
 
@@ -75,17 +75,17 @@ TEST_F(CharacterMotionTest, SightGoesByTheSquaredDistanceTheCallerMeasured) {
     bool seen;
   } cases[] = {{1.0f, true}, {2500.0f, true}, {2500.5f, false}};
   for (const auto& t : cases) {
-    EXPECT_EQ(c->m_Motion.HasLineOfSightFrom(eyes, point, t.distanceSq), t.seen) << t.distanceSq;
+    EXPECT_EQ(c->GetMotion().HasLineOfSightFrom(eyes, point, t.distanceSq), t.seen) << t.distanceSq;
   }
   // Outside a game world nothing is seen.
   TSmartPtr<CMotionCharacter> lost(new CMotionCharacter(nullptr, {}));
-  EXPECT_FALSE(lost->m_Motion.HasLineOfSightFrom(eyes, point, 1.0f));
+  EXPECT_FALSE(lost->GetMotion().HasLineOfSightFrom(eyes, point, 1.0f));
 }
 
 TEST_F(CharacterMotionTest, NoTargetToLookAtIsTheCallersFault) {
   TSmartPtr<CMotionCharacter> c = Make({});
   // Release builds answer "unseen".
-  EXPECT_DEBUG_DEATH(EXPECT_EQ(c->m_Motion.GetVisibilityOf(nullptr), 0.0f), "assertion failed");
+  EXPECT_DEBUG_DEATH(EXPECT_EQ(c->GetMotion().GetVisibilityOf(nullptr), 0.0f), "assertion failed");
 }
 
 }  // namespace

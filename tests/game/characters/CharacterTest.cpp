@@ -55,21 +55,21 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     const CGameCharacter& c = *made;
     EXPECT_EQ(c.m_uiLayerMask, 0x1000007u);
     EXPECT_EQ(c.m_iBounty, -1);
-    EXPECT_EQ(c.m_Vitals.m_fShieldMaxPierce, 1.0f);
-    EXPECT_EQ(c.m_Motion.m_bAmbushable, 1);
-    EXPECT_EQ(c.m_Vitals.m_uHealFlags, 1);
-    EXPECT_EQ(c.m_Look.m_cHitFlash, (Color4{1, 1, 1, 1}));
-    EXPECT_EQ(c.m_Look.m_cAlertColor, (Color4{0, 0, 0, 0}));
-    EXPECT_EQ(c.m_Look.m_fHighlightShown, 1.0f);
-    EXPECT_FLOAT_EQ(c.m_Look.m_fThreatPulseSpeed, 0.17452778f);
-    EXPECT_EQ(c.m_Look.m_fThreatPulseSpeed, 3.1415f * 10.0f / 180.0f);
-    EXPECT_EQ(c.m_Motion.m_vAimOffset, (Vec3{0, 0, 1}));
-    EXPECT_EQ(c.m_Gear.m_iCurrentWeapon, -1);
-    for (float timer : c.m_Vitals.m_afAfflictionTimers) EXPECT_EQ(timer, 0.0f);
-    for (float value : c.m_Vitals.m_afStatusTimers) EXPECT_EQ(value, 0.0f);
-    for (float value : c.m_Vitals.m_afStatusRates) EXPECT_EQ(value, 0.0f);
-    EXPECT_EQ(sizeof(c.m_Vitals.m_afAfflictionTimers) / sizeof(float), 13u);
-    EXPECT_EQ(sizeof(c.m_Vitals.m_afStatusTimers) / sizeof(float), 7u);
+    EXPECT_EQ(c.GetVitals().m_fShieldMaxPierce, 1.0f);
+    EXPECT_EQ(c.GetMotion().m_bAmbushable, 1);
+    EXPECT_EQ(c.GetVitals().m_uHealFlags, 1);
+    EXPECT_EQ(c.GetLook().m_cHitFlash, (Color4{1, 1, 1, 1}));
+    EXPECT_EQ(c.GetLook().m_cAlertColor, (Color4{0, 0, 0, 0}));
+    EXPECT_EQ(c.GetLook().m_fHighlightShown, 1.0f);
+    EXPECT_FLOAT_EQ(c.GetLook().m_fThreatPulseSpeed, 0.17452778f);
+    EXPECT_EQ(c.GetLook().m_fThreatPulseSpeed, 3.1415f * 10.0f / 180.0f);
+    EXPECT_EQ(c.GetMotion().m_vAimOffset, (Vec3{0, 0, 1}));
+    EXPECT_EQ(c.GetGear().m_iCurrentWeapon, -1);
+    for (float timer : c.GetVitals().m_afAfflictionTimers) EXPECT_EQ(timer, 0.0f);
+    for (float value : c.GetVitals().m_afStatusTimers) EXPECT_EQ(value, 0.0f);
+    for (float value : c.GetVitals().m_afStatusRates) EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(sizeof(c.GetVitals().m_afAfflictionTimers) / sizeof(float), 13u);
+    EXPECT_EQ(sizeof(c.GetVitals().m_afStatusTimers) / sizeof(float), 7u);
 
     // The modifier block at its defaults.
     EXPECT_EQ(c.m_Modifiers.m_fMovementSpeed, 1.0f);
@@ -78,34 +78,35 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_Modifiers.m_aWeaponClasses[5].m_fNoise, 1.0f);
 
     // Every reference null, every list empty.
-    EXPECT_TRUE(c.m_Gear.m_aWeapons.IsEmpty() && c.m_Gear.m_aEquipment.IsEmpty() && c.m_Gear.m_aItems.IsEmpty());
-    EXPECT_TRUE(c.m_Motion.m_aZones.IsEmpty());
+    EXPECT_TRUE(c.GetGear().m_aWeapons.IsEmpty() && c.GetGear().m_aEquipment.IsEmpty() &&
+                c.GetGear().m_aItems.IsEmpty());
+    EXPECT_TRUE(c.GetMotion().m_aZones.IsEmpty());
     EXPECT_TRUE(c.m_Spawner.m_aSpawned.IsEmpty());
     EXPECT_FALSE(c.m_Spawner.m_SpawnType.IsValid());
     EXPECT_EQ(c.m_Spawner.m_Owner.Get(), nullptr);
     EXPECT_EQ(c.m_Scripts.GetRoot().Get(), nullptr);
     for (const CDBNodePtr& hook : c.m_aHookScripts) EXPECT_FALSE(hook.IsValid());
     for (const CDBNodePtr* node :
-         {&c.m_Look.m_BodyCoverSample, &c.m_InteractFailSample, &c.m_InteractOkSample, &c.m_DeathFx, &c.m_BurnFx,
+         {&c.GetLook().m_BodyCoverSample, &c.m_InteractFailSample, &c.m_InteractOkSample, &c.m_DeathFx, &c.m_BurnFx,
           &c.m_ElectrifyFx, &c.m_FreezeFx, &c.m_HitSound, &c.m_DeathSound}) {
       EXPECT_FALSE(node->IsValid());
     }
-    for (const SCharacterFx* list : {c.m_Look.m_aStepFx, c.m_Look.m_aMotionFx}) {
+    for (const SCharacterFx* list : {c.GetLook().m_aStepFx, c.GetLook().m_aMotionFx}) {
       for (u32 i = 0; i < 5; ++i) {
         EXPECT_EQ(list[i].m_bUsed, 0);
         EXPECT_FALSE(list[i].m_FxNode.IsValid());
         EXPECT_FALSE(list[i].m_pFxInstance);
       }
     }
-    for (const TSmartPtr<CRefObject>& fx : c.m_Vitals.m_pAfflictFx) EXPECT_FALSE(fx);
-    EXPECT_FALSE(c.m_pFloatingMessages || c.m_pShieldVisual || c.m_pAI || c.m_pPuppet);
-    EXPECT_FALSE(c.m_Look.m_pShaderEnv || c.m_Look.m_pShaderEnv2);
+    for (const TSmartPtr<CRefObject>& fx : c.GetVitals().m_pAfflictFx) EXPECT_FALSE(fx);
+    EXPECT_FALSE(c.m_pFloatingMessages || c.m_pShieldVisual || c.GetAI() || c.GetPuppet());
+    EXPECT_FALSE(c.GetLook().m_pShaderEnv || c.GetLook().m_pShaderEnv2);
     EXPECT_EQ(c.m_pHitNode, nullptr);
     EXPECT_EQ(c.m_pBodyNode, nullptr);
-    EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), nullptr);
-    EXPECT_EQ(c.m_Gear.m_pTouchObject.Get(), nullptr);
+    EXPECT_EQ(c.GetGear().m_pTouchItem.Get(), nullptr);
+    EXPECT_EQ(c.GetGear().m_pTouchObject.Get(), nullptr);
     EXPECT_EQ(c.m_pCheckpoint.Get(), nullptr);
-    EXPECT_EQ(c.m_Motion.m_FireRequest.m_pAimTarget.Get(), nullptr);
+    EXPECT_EQ(c.GetMotion().m_FireRequest.m_pAimTarget.Get(), nullptr);
     EXPECT_EQ(c.m_NoiseLeftFoot.GetList(), nullptr);
     EXPECT_EQ(c.m_NoiseRightFoot.GetList(), nullptr);
     EXPECT_EQ(c.GetSceneNode(), nullptr);
@@ -277,10 +278,10 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
   };
   for (const auto& command : cases) {
     EXPECT_EQ(c->OnScriptCommand(SCommandLine(command.words).m_Call), 1);
-    EXPECT_EQ(c->m_Vitals.m_fShieldMaxPierce, command.pierce);
+    EXPECT_EQ(c->GetVitals().m_fShieldMaxPierce, command.pierce);
     EXPECT_EQ(c->m_fKeepActiveTime, command.keep);
-    EXPECT_EQ(c->m_Vitals.m_bImmortal, command.immortal);
-    EXPECT_EQ(c->m_Vitals.m_bNoDamage, command.noDamage);
+    EXPECT_EQ(c->GetVitals().m_bImmortal, command.immortal);
+    EXPECT_EQ(c->GetVitals().m_bNoDamage, command.noDamage);
   }
 
   // Checkpoints are the local player's alone; anything but a locator clears.
@@ -296,7 +297,7 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
   }
 
   EXPECT_EQ(c->OnScriptQuery(Words({"me", "IsDiscovered"})), 0);
-  c->m_Look.m_bDiscovered = 1;
+  c->GetLook().m_bDiscovered = 1;
   EXPECT_EQ(c->OnScriptQuery(Words({"me", "isdiscovered"})), 1);
   EXPECT_EQ(c->OnScriptQuery(Words({"me", "IsSinging"})), 0);
   EXPECT_EQ(c->OnScriptQuery(Words({"me"})), 0);

@@ -43,7 +43,7 @@ TEST(CharacterVitalsTest, AHitSplitsBetweenShieldAndHealth) {
       {0, 1, 30, 0, false, 0, 30},         // no shield
   };
   TSmartPtr<CGameCharacter> c = MakeBareCharacter();
-  CCharacterVitals& v = c->m_Vitals;
+  CCharacterVitals& v = c->GetVitals();
   for (const auto& t : cases) {
     v.m_fShield = t.shield;
     v.m_fShieldMaxPierce = t.maxPierce;
@@ -56,7 +56,7 @@ TEST(CharacterVitalsTest, AHitSplitsBetweenShieldAndHealth) {
 
 TEST(CharacterVitalsTest, AProtectedCharacterTakesNothing) {
   TSmartPtr<CGameCharacter> c = MakeBareCharacter();
-  CCharacterVitals& v = c->m_Vitals;
+  CCharacterVitals& v = c->GetVitals();
   v.m_fShield = 10;
   v.m_bNoDamage = 1;
   SDamageResult result = v.ComputeDamage(SVitalsHit(30, 0).message);
@@ -71,7 +71,7 @@ TEST(CharacterVitalsTest, AProtectedCharacterTakesNothing) {
 
 TEST(CharacterVitalsTest, AHitThatKillsCountsOnceAndEndsFreezeAndShock) {
   TSmartPtr<CGameCharacter> c = MakeBareCharacter();
-  CCharacterVitals& v = c->m_Vitals;
+  CCharacterVitals& v = c->GetVitals();
   v.m_fHealth = v.m_fMaxHealth = 10;
   v.m_fShield = v.m_fMaxShield = 4;
   v.m_fShieldDelay = 3;
@@ -88,7 +88,7 @@ TEST(CharacterVitalsTest, AHitThatKillsCountsOnceAndEndsFreezeAndShock) {
 
   // Immortal: one point is always left.
   TSmartPtr<CGameCharacter> other = MakeBareCharacter();
-  CCharacterVitals& w = other->m_Vitals;
+  CCharacterVitals& w = other->GetVitals();
   w.m_fHealth = w.m_fMaxHealth = 10;
   w.m_bImmortal = 1;
   w.ApplyDamage(w.ComputeDamage(hit.message), hit.message);
@@ -98,7 +98,7 @@ TEST(CharacterVitalsTest, AHitThatKillsCountsOnceAndEndsFreezeAndShock) {
 
 TEST(CharacterVitalsTest, StatusEffectsLengthenNeverShortenAndEndOnTheTick) {
   TSmartPtr<CGameCharacter> c = MakeBareCharacter();
-  CCharacterVitals& v = c->m_Vitals;
+  CCharacterVitals& v = c->GetVitals();
   EXPECT_TRUE(v.SetStatusEffect(CCharacterVitals::kStatusInvisible, 1.0f));
   EXPECT_EQ(c->m_fCloak, 1.0f);
   EXPECT_FALSE(v.SetStatusEffect(CCharacterVitals::kStatusInvisible, 0.5f));
@@ -127,7 +127,7 @@ TEST(CharacterVitalsTest, AnEndingAfflictionStartsItsFollowUpInTheSameTickOrder)
   for (const auto& t : cases) {
     for (bool immortal : {false, true}) {
       TSmartPtr<CGameCharacter> c = MakeBareCharacter();
-      CCharacterVitals& v = c->m_Vitals;
+      CCharacterVitals& v = c->GetVitals();
       v.m_bImmortal = immortal ? 1 : 0;
       v.SetAfflictionTimer(t.kind, 0.05f);
       v.Update(0.1f);
@@ -140,7 +140,7 @@ TEST(CharacterVitalsTest, AnEndingAfflictionStartsItsFollowUpInTheSameTickOrder)
 
 TEST(CharacterVitalsTest, AHealOverTimeHandsOutItsAmountAndStops) {
   TSmartPtr<CGameCharacter> c = MakeBareCharacter();
-  CCharacterVitals& v = c->m_Vitals;
+  CCharacterVitals& v = c->GetVitals();
   v.m_fMaxHealth = 100;
   v.m_fHealth = 50;
   EXPECT_TRUE(v.Heal(true, 0.3f, 2.0f));
@@ -157,7 +157,7 @@ TEST(CharacterVitalsTest, AHealOverTimeHandsOutItsAmountAndStops) {
 
 TEST(CharacterVitalsTest, KindsOutOfRangeChangeNothing) {
   TSmartPtr<CGameCharacter> c = MakeBareCharacter();
-  CCharacterVitals& v = c->m_Vitals;
+  CCharacterVitals& v = c->GetVitals();
   for (u32 kind : {CCharacterVitals::kStatusCount, 99u, static_cast<u32>(-1)}) {
     EXPECT_FALSE(v.SetStatusEffect(kind, 5.0f)) << kind;
     v.ClearStatusEffect(kind);

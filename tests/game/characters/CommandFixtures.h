@@ -67,8 +67,8 @@ class CommandTest : public DamageTest {
   }
   void AddPath(const char* name) { m_Sources.GetOrAddChild("paths").FindOrCreateChild("gpath", name); }
   static COrderAI& OrderAI(CGameCharacter& c) {
-    c.m_pAI = new COrderAI(&c);
-    return static_cast<COrderAI&>(*c.m_pAI);
+    c.SetAI(new COrderAI(&c));
+    return static_cast<COrderAI&>(*c.GetAI());
   }
 
   void OnSignal(const CDBCommandCall& call, CContext*) {

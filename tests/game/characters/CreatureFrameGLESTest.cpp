@@ -71,7 +71,7 @@ class CreatureFrameGLES : public AppShaderGL {
     ASSERT_EQ(m_spCreature->GetFaction(), kCreatureFaction);
     m_spWorld->SetFactionRelation(kCreatureFaction, kPlayerFaction, 2);
     m_pAI = new CScriptedAI(m_spCreature.Get());
-    m_spCreature->m_pAI = m_pAI;
+    m_spCreature->SetAI(m_pAI);
 
     // From the front, to one side and a little above, near.
     m_spCamera = new CSGCamera();
@@ -119,7 +119,7 @@ class CreatureFrameGLES : public AppShaderGL {
   void Feel(float seconds) {
     SCharacterTick tick;
     tick.m_bDead = m_spCreature->IsDead();
-    for (float t = 0; t < seconds; t += kFrameTick) m_spCreature->m_Look.UpdateFeedback(kFrameTick, tick);
+    for (float t = 0; t < seconds; t += kFrameTick) m_spCreature->GetLook().UpdateFeedback(kFrameTick, tick);
   }
 
   /// The view cleared to the background, the wall drawn when asked, then
@@ -222,12 +222,12 @@ TEST_F(CreatureFrameGLES, AHostileCreatureIsNeverDrawnBlackAliveOrDead) {
   for (const SCase& t : cases) {
     m_pAI->m_bCombat = t.m_bCombat;
     if (t.m_bDead) {
-      m_spCreature->m_Vitals.m_fHealth = 0.0f;
-      m_spCreature->m_Vitals.Die(false);
+      m_spCreature->GetVitals().m_fHealth = 0.0f;
+      m_spCreature->GetVitals().Die(false);
       ASSERT_TRUE(m_spCreature->IsDead());
     }
     Feel(1.0f);
-    EXPECT_TRUE(m_spCreature->m_Look.m_bThreatGlow) << t.m_pWhat << ": a hostile creature's glow is drawn";
+    EXPECT_TRUE(m_spCreature->GetLook().m_bThreatGlow) << t.m_pWhat << ": a hostile creature's glow is drawn";
     const Frame frame = Draw(true, false);
     u32 body = 0, black = 0;
     ForBox(frame, frame, [&](const u8* p, const u8*) {

@@ -108,11 +108,11 @@ class DamageTest : public SetupTest {
   static SDamageResult Compute(const CGameCharacter& c, const SHit& hit) {
     WMsg_Damage message;
     Fill(message, hit);
-    return c.m_Vitals.ComputeDamage(message);
+    return c.GetVitals().ComputeDamage(message);
   }
   static CRecordingAI& RecordAI(CGameCharacter& c) {
-    c.m_pAI = new CRecordingAI(&c);
-    return static_cast<CRecordingAI&>(*c.m_pAI);
+    c.SetAI(new CRecordingAI(&c));
+    return static_cast<CRecordingAI&>(*c.GetAI());
   }
   static UIFloatingMessages& Messages(CGameCharacter& c) {
     c.m_pFloatingMessages = new UIFloatingMessages(&c);

@@ -26,14 +26,14 @@ using Hooks = std::vector<std::string>;
 void ExpectBitsOfTheTimers(const CGameCharacter& c, u32 round) {
   bool incapacitated = false;
   for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) {
-    const bool running = c.m_Vitals.m_afAfflictionTimers[kind] > 0.0f;
-    EXPECT_EQ((c.m_Vitals.m_uAfflictions >> kind & 1u) != 0, running) << round << " affliction " << kind;
+    const bool running = c.GetVitals().m_afAfflictionTimers[kind] > 0.0f;
+    EXPECT_EQ((c.GetVitals().m_uAfflictions >> kind & 1u) != 0, running) << round << " affliction " << kind;
     if (CGameCharacter::kIncapacitatingAfflictions >> kind & 1u) incapacitated |= running;
   }
   EXPECT_EQ(c.IsIncapacitated(), incapacitated) << round;
   for (u32 kind = 0; kind < CGameCharacter::kStatusCount; ++kind) {
-    const float timer = c.m_Vitals.m_afStatusTimers[kind];
-    EXPECT_EQ((c.m_Vitals.m_uStatuses >> kind & 1u) != 0, !(timer <= 0.0f)) << round << " status " << kind;
+    const float timer = c.GetVitals().m_afStatusTimers[kind];
+    EXPECT_EQ((c.GetVitals().m_uStatuses >> kind & 1u) != 0, !(timer <= 0.0f)) << round << " status " << kind;
     EXPECT_EQ(c.HasStatusEffect(kind), timer > 0.0f) << round << " status " << kind;
   }
 }
@@ -44,8 +44,8 @@ TEST_F(DamageTest, TheTimersBitsFollowEveryWriter) {
   // insanity, status effects set, lengthened, ended and cleared, a shot,
   // the respawn refill, ticks alive and dead, forward, still and back.
   CGameCharacter& c = Slime();
-  c.m_Vitals.m_fMaxHealth = 100.0f;
-  c.m_Vitals.m_fHealth = 100.0f;
+  c.GetVitals().m_fMaxHealth = 100.0f;
+  c.GetVitals().m_fHealth = 100.0f;
   u32 seed = 2024;
   const auto draw = [&seed](u32 count) {
     seed = seed * 1664525u + 1013904223u;
@@ -67,22 +67,22 @@ TEST_F(DamageTest, TheTimersBitsFollowEveryWriter) {
                  .afflictionTime = duration});
         break;
       case 1:
-        c.m_Vitals.AfflictFromScript(static_cast<i32>(affliction), duration);
+        c.GetVitals().AfflictFromScript(static_cast<i32>(affliction), duration);
         break;
       case 2:
-        c.m_Vitals.OnAffliction(3, 0);
+        c.GetVitals().OnAffliction(3, 0);
         break;
       case 3:
-        c.m_Vitals.SetStatusEffect(status, duration);
+        c.GetVitals().SetStatusEffect(status, duration);
         break;
       case 4:
-        c.m_Vitals.ClearStatusEffect(status);
+        c.GetVitals().ClearStatusEffect(status);
         break;
       case 5:
-        c.m_Motion.DoFire();
+        c.GetMotion().DoFire();
         break;
       case 6:
-        if (draw(4) == 0) c.m_Vitals.FullRestore();
+        if (draw(4) == 0) c.GetVitals().FullRestore();
         break;
       default: {
         SCharacterTick tick;
@@ -94,7 +94,7 @@ TEST_F(DamageTest, TheTimersBitsFollowEveryWriter) {
     ExpectBitsOfTheTimers(c, round);
   }
   for (u32 op = 0; op < 10; ++op) EXPECT_GT(ops[op], 0u) << op;
-  EXPECT_NE(c.m_Vitals.m_uDeathCount, 0u);
+  EXPECT_NE(c.GetVitals().m_uDeathCount, 0u);
   c.ApplyInstance(nullptr);
   ExpectBitsOfTheTimers(c, 600);
 }
@@ -116,11 +116,11 @@ TEST_F(DamageTest, AHitSplitsBetweenShieldAndHealth) {
       {"negative", 50, 1, {.amount = -5}, 0, 0},
   };
   CGameCharacter& c = Slime();
-  c.m_Vitals.m_fHealth = c.m_Vitals.m_fMaxHealth = 100;
+  c.GetVitals().m_fHealth = c.GetVitals().m_fMaxHealth = 100;
   for (const SCase& t : cases) {
     SCOPED_TRACE(t.what);
-    c.m_Vitals.m_fShield = c.m_Vitals.m_fMaxShield = t.shield;
-    c.m_Vitals.m_fShieldMaxPierce = t.maxPierce;
+    c.GetVitals().m_fShield = c.GetVitals().m_fMaxShield = t.shield;
+    c.GetVitals().m_fShieldMaxPierce = t.maxPierce;
     const SDamageResult r = Compute(c, t.hit);
     EXPECT_EQ(r.m_fShieldPart, t.shieldPart);
     EXPECT_EQ(r.m_fHealthPart, t.healthPart);
@@ -131,23 +131,23 @@ TEST_F(DamageTest, AHitSplitsBetweenShieldAndHealth) {
 
 TEST_F(DamageTest, ProtectedCharactersTakeNothing) {
   CGameCharacter& player = Slime(true);
-  player.m_Vitals.m_fHealth = player.m_Vitals.m_fMaxHealth = 100;
+  player.GetVitals().m_fHealth = player.GetVitals().m_fMaxHealth = 100;
   m_World->m_Dialogue.AddLine(String("tami"), String("calm"), String("line"), -1.0f);
   SDamageResult r = Compute(player, {.amount = 10});
   EXPECT_EQ(r.m_fHealthPart, 0.0f);
   EXPECT_EQ(r.m_uSurface, SDamageResult::kNoSurface);
   EXPECT_FALSE(r.m_bShowNumber);
   Send(player, {.amount = 10});
-  EXPECT_EQ(player.m_Vitals.m_fHealth, 100.0f);
+  EXPECT_EQ(player.GetVitals().m_fHealth, 100.0f);
   m_World->m_Dialogue.ClearLines();
 
-  player.m_Vitals.SetStatusEffect(CGameCharacter::kStatusRespawnCloak, 7.0f);
+  player.GetVitals().SetStatusEffect(CGameCharacter::kStatusRespawnCloak, 7.0f);
   r = Compute(player, {.amount = 10});
   EXPECT_EQ(r.m_uSurface, SDamageResult::kSurfaceMetal);
   EXPECT_EQ(r.m_fHealthPart + r.m_fShieldPart, 0.0f);
-  player.m_Vitals.ClearStatusEffect(CGameCharacter::kStatusRespawnCloak);
+  player.GetVitals().ClearStatusEffect(CGameCharacter::kStatusRespawnCloak);
 
-  player.m_Vitals.m_bNoDamage = 1;
+  player.GetVitals().m_bNoDamage = 1;
   r = Compute(player, {.amount = 10});
   EXPECT_EQ(r.m_uSurface, SDamageResult::kNoSurface);
   EXPECT_EQ(r.m_fHealthPart, 0.0f);
@@ -176,7 +176,7 @@ TEST_F(DamageTest, TheNumberShowsTheDamageInHealthPointsToWhomItConcerns) {
   for (const SCase& t : cases) {
     SCOPED_TRACE(t.what);
     CGameCharacter& target = t.onPlayer ? player : creature;
-    target.m_Vitals.m_fHealth = target.m_Vitals.m_fMaxHealth = 100;
+    target.GetVitals().m_fHealth = target.GetVitals().m_fMaxHealth = 100;
     UIFloatingMessages& list = Messages(target);
     SHit hit = t.hit;
     hit.attacker = t.fromPlayer ? player.GetId() : 0;
@@ -207,33 +207,33 @@ TEST_F(DamageTest, HealingLiftsACreatureToItsMaximumButHurtsThePlayer) {
   CGameCharacter& player = Spawn("/damage_tests.slime", {}, true);
   CGameCharacter& creature = Spawn("/damage_tests.slime", {3, 0, 0});
   for (CGameCharacter* c : {&player, &creature}) {
-    c->m_Vitals.m_fHealth = 90;
-    c->m_Vitals.m_fMaxHealth = 100;
-    c->m_Vitals.m_fShield = 0;
+    c->GetVitals().m_fHealth = 90;
+    c->GetVitals().m_fMaxHealth = 100;
+    c->GetVitals().m_fShield = 0;
     Send(*c, {.amount = 20, .attacker = player.GetId(), .type = WMsg_Damage::kTypeHeal});
   }
-  EXPECT_EQ(creature.m_Vitals.m_fHealth, 100.0f);
-  EXPECT_EQ(player.m_Vitals.m_fHealth, 70.0f);
+  EXPECT_EQ(creature.GetVitals().m_fHealth, 100.0f);
+  EXPECT_EQ(player.GetVitals().m_fHealth, 70.0f);
 }
 
 TEST_F(DamageTest, HooksFireWhenAMarkIsCrossedDownward) {
   CGameCharacter& c = Slime();
   WatchHooks(c);
-  c.m_Vitals.m_fShield = c.m_Vitals.m_fMaxShield = 4;
-  c.m_Vitals.m_fHealth = c.m_Vitals.m_fMaxHealth = 100;
-  c.m_Vitals.m_fShieldDelay = 3;
+  c.GetVitals().m_fShield = c.GetVitals().m_fMaxShield = 4;
+  c.GetVitals().m_fHealth = c.GetVitals().m_fMaxHealth = 100;
+  c.GetVitals().m_fShieldDelay = 3;
   Send(c, {.amount = 10});
   EXPECT_EQ(TakeHooks(c), (Hooks{"OnDamage", "OnShield75", "OnShield50", "OnShield25", "OnShield0"}));
-  EXPECT_EQ(c.m_Vitals.m_fShield, 0.0f);
-  EXPECT_EQ(c.m_Vitals.m_fHealth, 94.0f);
-  EXPECT_EQ(c.m_Vitals.m_fShieldDelayTimer, 3.0f);
+  EXPECT_EQ(c.GetVitals().m_fShield, 0.0f);
+  EXPECT_EQ(c.GetVitals().m_fHealth, 94.0f);
+  EXPECT_EQ(c.GetVitals().m_fShieldDelayTimer, 3.0f);
 
-  c.m_Vitals.m_fHealth = 100;
+  c.GetVitals().m_fHealth = 100;
   Send(c, {.amount = 25});
   EXPECT_EQ(TakeHooks(c), (Hooks{"OnDamage", "OnHealth75"}));
   Send(c, {.amount = 1});
   EXPECT_EQ(TakeHooks(c), (Hooks{"OnDamage"}));
-  c.m_Vitals.m_fHealth = 80;
+  c.GetVitals().m_fHealth = 80;
   Send(c, {.amount = 60});
   EXPECT_EQ(TakeHooks(c), (Hooks{"OnDamage", "OnHealth75", "OnHealth50", "OnHealth25"}));
   // Damage 0 runs nothing and shows nothing, but afflicts.
@@ -241,47 +241,47 @@ TEST_F(DamageTest, HooksFireWhenAMarkIsCrossedDownward) {
   Send(c, {.amount = 0, .affliction = 5, .afflictionTime = 2});
   EXPECT_TRUE(TakeHooks(c).empty());
   EXPECT_TRUE(list.GetMessages().IsEmpty());
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[5], 2.0f);
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[5], 2.0f);
 }
 
 TEST_F(DamageTest, AnImmortalCharacterKeepsOneHealthAndTakesNoAffliction) {
   CGameCharacter& c = Slime();
   WatchHooks(c);
-  c.m_Vitals.m_fHealth = c.m_Vitals.m_fMaxHealth = 100;
-  c.m_Vitals.m_bImmortal = 1;
+  c.GetVitals().m_fHealth = c.GetVitals().m_fMaxHealth = 100;
+  c.GetVitals().m_bImmortal = 1;
   Send(c, {.amount = 500, .affliction = 5, .afflictionTime = 3});
-  EXPECT_EQ(c.m_Vitals.m_fHealth, 1.0f);
+  EXPECT_EQ(c.GetVitals().m_fHealth, 1.0f);
   EXPECT_FALSE(c.IsDead());
-  EXPECT_EQ(c.m_Vitals.m_uDeathCount, 0u);
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[5], 0.0f);
+  EXPECT_EQ(c.GetVitals().m_uDeathCount, 0u);
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[5], 0.0f);
   EXPECT_EQ(TakeHooks(c), (Hooks{"OnDamage", "OnHealth75", "OnHealth50", "OnHealth25"}));
 }
 
 TEST_F(DamageTest, AfflictionsStartLengthenAndBurnAgain) {
   CGameCharacter& c = Slime();
-  c.m_Vitals.m_fHealth = c.m_Vitals.m_fMaxHealth = 1000;
+  c.GetVitals().m_fHealth = c.GetVitals().m_fMaxHealth = 1000;
   CRecordingAI& ai = RecordAI(c);
   Send(c, {.amount = 1, .affliction = 3, .afflictionTime = 2});
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[3], 2.0f);
-  const CRefObject* first = c.m_Vitals.m_pAfflictFx[0].Get();
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[3], 2.0f);
+  const CRefObject* first = c.GetVitals().m_pAfflictFx[0].Get();
   ASSERT_NE(first, nullptr);
   // Shorter: the timer stays, the burning starts again.
   Send(c, {.amount = 1, .affliction = 3, .afflictionTime = 1});
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[3], 2.0f);
-  EXPECT_NE(c.m_Vitals.m_pAfflictFx[0].Get(), first);
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[3], 2.0f);
+  EXPECT_NE(c.GetVitals().m_pAfflictFx[0].Get(), first);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "state 3 1"), 2);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "damage"), 2);
 
   // Kind 8 waits while 8, 9 or 10 runs.
   for (const u32 running : {8u, 9u, 10u}) {
-    c.m_Vitals.SetAfflictionTimer(8, 0);
-    c.m_Vitals.SetAfflictionTimer(running, 0.5f);
+    c.GetVitals().SetAfflictionTimer(8, 0);
+    c.GetVitals().SetAfflictionTimer(running, 0.5f);
     Send(c, {.amount = 1, .affliction = 8, .afflictionTime = 4});
-    EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[8], running == 8 ? 0.5f : 0.0f) << running;
-    c.m_Vitals.SetAfflictionTimer(running, 0);
+    EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[8], running == 8 ? 0.5f : 0.0f) << running;
+    c.GetVitals().SetAfflictionTimer(running, 0);
   }
   Send(c, {.amount = 1, .affliction = 8, .afflictionTime = 4});
-  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[8], 4.0f);
+  EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[8], 4.0f);
   // Beyond the last kind nothing is written.
   Send(c, {.amount = 1, .affliction = 13, .afflictionTime = 4});
   // A heal does not tell the AI.
@@ -296,32 +296,32 @@ TEST_F(DamageTest, AHitTheCharacterSurvivesFlashesStaggersAndIsHeard) {
     Color4 flash;
   } cases[] = {{100, {1, 175 / 255.0f, 220 / 255.0f, 95 / 255.0f}}, {0, {1, 240 / 255.0f, 40 / 255.0f, 23 / 255.0f}}};
   CGameCharacter& c = Slime();
-  c.m_Vitals.m_fMaxHealth = 100;
+  c.GetVitals().m_fMaxHealth = 100;
   for (const SCase& t : cases) {
-    c.m_Vitals.m_fHealth = t.health;
-    c.m_Vitals.ReactToHit();
-    EXPECT_NEAR(c.m_Look.m_cHitFlash.a, t.flash.a, 1e-6f);
-    EXPECT_NEAR(c.m_Look.m_cHitFlash.r, t.flash.r, 1e-6f);
-    EXPECT_NEAR(c.m_Look.m_cHitFlash.g, t.flash.g, 1e-6f);
-    EXPECT_NEAR(c.m_Look.m_cHitFlash.b, t.flash.b, 1e-6f);
-    EXPECT_EQ(c.m_Look.m_fHitFlashTime, 0.75f);
+    c.GetVitals().m_fHealth = t.health;
+    c.GetVitals().ReactToHit();
+    EXPECT_NEAR(c.GetLook().m_cHitFlash.a, t.flash.a, 1e-6f);
+    EXPECT_NEAR(c.GetLook().m_cHitFlash.r, t.flash.r, 1e-6f);
+    EXPECT_NEAR(c.GetLook().m_cHitFlash.g, t.flash.g, 1e-6f);
+    EXPECT_NEAR(c.GetLook().m_cHitFlash.b, t.flash.b, 1e-6f);
+    EXPECT_EQ(c.GetLook().m_fHitFlashTime, 0.75f);
   }
   // The direction code is drawn: 2 is the hit from behind.
-  c.m_Vitals.m_fHealth = 100;
-  c.m_pPuppet->GetBlendTree()->ResetInputs();
+  c.GetVitals().m_fHealth = 100;
+  c.GetPuppet()->GetBlendTree()->ResetInputs();
   m_Platform.m_Random.m_Signed = {2};
   Send(c, {.amount = 10});
-  for (const i32 input : {c.m_pPuppet->m_iInputDamageLeft, c.m_pPuppet->m_iInputDamageRight,
-                          c.m_pPuppet->m_iInputDamageBack, c.m_pPuppet->m_iInputDamageForward}) {
-    EXPECT_EQ(c.m_pPuppet->GetBlendTree()->IsInputActive(input), input == c.m_pPuppet->m_iInputDamageBack);
+  for (const i32 input : {c.GetPuppet()->m_iInputDamageLeft, c.GetPuppet()->m_iInputDamageRight,
+                          c.GetPuppet()->m_iInputDamageBack, c.GetPuppet()->m_iInputDamageForward}) {
+    EXPECT_EQ(c.GetPuppet()->GetBlendTree()->IsInputActive(input), input == c.GetPuppet()->m_iInputDamageBack);
   }
   EXPECT_TRUE(m_Platform.m_Random.m_Signed.empty());
 }
 
 TEST_F(DamageTest, ThePlayersHealthDamageReachesTheComboMeter) {
   CGameCharacter& player = Spawn("/damage_tests.slime", {}, true);
-  player.m_Vitals.m_fHealth = player.m_Vitals.m_fMaxHealth = 100;
-  player.m_Vitals.m_fShield = player.m_Vitals.m_fMaxShield = 50;
+  player.GetVitals().m_fHealth = player.GetVitals().m_fMaxHealth = 100;
+  player.GetVitals().m_fShield = player.GetVitals().m_fMaxShield = 50;
   CComboState& combo = *m_World->m_spComboState;
   ASSERT_EQ(combo.GetDamageFlash(), 0.0f);
   // The shield took it all.
@@ -350,15 +350,15 @@ TEST_F(DamageTest, ADeadCharacterDropsEveryMessage) {
   c->OnMessage(&noise);
   EXPECT_EQ(ai.m_Calls, (std::vector<std::string>{"noise"}));
 
-  c->m_pPuppet->m_bDead = true;
-  c->m_Vitals.m_fHealth = 50;
+  c->GetPuppet()->m_bDead = true;
+  c->GetVitals().m_fHealth = 50;
   WatchHooks(*c);
   c->OnMessage(&spawn);
   c->OnMessage(&noise);
   Send(*c, {.amount = 10});
   EXPECT_EQ(c->m_uInstances, 1u);
   EXPECT_EQ(ai.m_Calls.size(), 1u);
-  EXPECT_EQ(c->m_Vitals.m_fHealth, 50.0f);
+  EXPECT_EQ(c->GetVitals().m_fHealth, 50.0f);
   EXPECT_TRUE(TakeHooks(*c).empty());
 }
 
@@ -370,21 +370,21 @@ TEST_F(DamageTest, ALethalHitKillsOnceAndGibsOnlyFromBigBlasts) {
   for (const SCase& t : cases) {
     CGameCharacter& c = Slime();
     WatchHooks(c);
-    c.m_Vitals.m_fHealth = 40;
-    c.m_Vitals.m_fMaxHealth = 40;
-    for (u32 kind : {3u, 4u, 11u}) c.m_Vitals.SetAfflictionTimer(kind, 1.0f);
+    c.GetVitals().m_fHealth = 40;
+    c.GetVitals().m_fMaxHealth = 40;
+    for (u32 kind : {3u, 4u, 11u}) c.GetVitals().SetAfflictionTimer(kind, 1.0f);
     const u32 killed = m_World->GetKillCount(CGameWorld::GetTierClass(c.m_iBounty));
     Send(c, t.hit);
     EXPECT_TRUE(c.IsDead());
-    EXPECT_EQ(c.m_pPuppet->GetInputs()->GetChannel(kChannelDeathType), t.gib) << t.hit.amount;
-    EXPECT_EQ(c.m_Vitals.m_fHealth, 0.0f);
-    EXPECT_EQ(c.m_Vitals.m_uDeathCount, 1u);
-    EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[4], 0.0f);
-    EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[11], 0.0f);
-    EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[3], 1.0f) << "burning goes on";
+    EXPECT_EQ(c.GetPuppet()->GetInputs()->GetChannel(kChannelDeathType), t.gib) << t.hit.amount;
+    EXPECT_EQ(c.GetVitals().m_fHealth, 0.0f);
+    EXPECT_EQ(c.GetVitals().m_uDeathCount, 1u);
+    EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[4], 0.0f);
+    EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[11], 0.0f);
+    EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[3], 1.0f) << "burning goes on";
     EXPECT_EQ(m_World->GetKillCount(CGameWorld::GetTierClass(c.m_iBounty)), killed + 1);
     EXPECT_EQ(TakeHooks(c), (Hooks{"OnDamage", "OnHealth75", "OnHealth50", "OnHealth25", "OnDeath"}));
-    c.m_Vitals.Die(false);
+    c.GetVitals().Die(false);
     EXPECT_TRUE(TakeHooks(c).empty()) << "a character dies once";
     EXPECT_EQ(m_World->GetKillCount(CGameWorld::GetTierClass(c.m_iBounty)), killed + 1);
   }
@@ -394,23 +394,23 @@ TEST_F(DamageTest, DeathLeavesTheCellAndQueriesAndWaitsWithTheKindDsLoot) {
   for (const bool kindD : {false, true}) {
     SCOPED_TRACE(kindD);
     CGameCharacter& c = Slime();
-    CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c.m_Motion.m_uGridCell);
+    CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c.GetMotion().m_uGridCell);
     ASSERT_NE(cell, nullptr);
     cell->m_Character = &c;
-    c.m_Gear.GiveItem(m_App.Node("/game.item.token"), true);
-    ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
+    c.GetGear().GiveItem(m_App.Node("/game.item.token"), true);
+    ASSERT_EQ(c.GetGear().GetItems().GetCount(), 1u);
     c.m_bKindD = kindD ? 1 : 0;
-    c.m_Look.m_fDeadFade = c.m_Vitals.m_fDeadTime = 0.5f;
-    c.m_Vitals.OnAffliction(3, 0);
-    c.m_Vitals.Die(false);
+    c.GetLook().m_fDeadFade = c.GetVitals().m_fDeadTime = 0.5f;
+    c.GetVitals().OnAffliction(3, 0);
+    c.GetVitals().Die(false);
     EXPECT_EQ(cell->m_Character.Get(), nullptr);
     EXPECT_NE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
     EXPECT_NE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
-    EXPECT_EQ(c.m_Gear.m_fLootDropDelay, kindD ? 1.6f : 0.0f);
-    EXPECT_EQ(c.m_Gear.GetItems().GetCount(), kindD ? 1u : 0u);
-    EXPECT_EQ(c.m_Look.m_fDeadFade, 0.0f);
-    EXPECT_EQ(c.m_Vitals.m_fDeadTime, 0.0f);
-    for (const TSmartPtr<CRefObject>& effect : c.m_Vitals.m_pAfflictFx) EXPECT_EQ(effect.Get(), nullptr);
+    EXPECT_EQ(c.GetGear().m_fLootDropDelay, kindD ? 1.6f : 0.0f);
+    EXPECT_EQ(c.GetGear().GetItems().GetCount(), kindD ? 1u : 0u);
+    EXPECT_EQ(c.GetLook().m_fDeadFade, 0.0f);
+    EXPECT_EQ(c.GetVitals().m_fDeadTime, 0.0f);
+    for (const TSmartPtr<CRefObject>& effect : c.GetVitals().m_pAfflictFx) EXPECT_EQ(effect.Get(), nullptr);
   }
 }
 
@@ -418,18 +418,18 @@ TEST_F(DamageTest, TheDeathEffectWellsFromTheSlimeEmitterOrAboveTheFeet) {
   for (const bool emitter : {true, false}) {
     SCOPED_TRACE(emitter);
     CGameCharacter& c = Spawn("/damage_tests.slime", {2, 0, 3});
-    if (!emitter) SG::FindByName(c.m_pPuppet->GetScene(), "slimeEmitter")->SetNameFromCString("other");
+    if (!emitter) SG::FindByName(c.GetPuppet()->GetScene(), "slimeEmitter")->SetNameFromCString("other");
     c.UpdateTransform(nullptr, 0);
     CGameEffects& effects = *m_World->m_spEffects;
     const u32 before = effects.GetCount();
-    c.m_Vitals.Die(false);
+    c.GetVitals().Die(false);
     ASSERT_EQ(effects.GetCount(), before + 1);
     CDBGameFX& played = *effects.GetAt(before);
     EXPECT_EQ(played.GetDef().Get(), m_App.Node("/damage_tests.fx.death_fx").Get());
     EXPECT_EQ(played.GetSource(), &c);
     Matrix43 place;
     if (emitter) {
-      ASSERT_TRUE(SG::GetWorldMatrixByName(c.m_pPuppet->GetScene(), "slimeEmitter", place));
+      ASSERT_TRUE(SG::GetWorldMatrixByName(c.GetPuppet()->GetScene(), "slimeEmitter", place));
       EXPECT_EQ(played.GetPosition(), place.rows[3]);
     } else {
       EXPECT_EQ(played.GetPosition(), (Vec3{2, 0.16f, 3}));
@@ -444,21 +444,21 @@ TEST_F(DamageTest, TheBodyFallsTowardTheFirstFreeDirection) {
   // Start 5 is (-1, 0, 1), blocked; 6 is (1, 0, -1), free.
   raise(-1, 0);
   m_Platform.m_Random.m_Signed = {5};
-  EXPECT_EQ(c.m_Vitals.PickFallDirection(c.GetPosition()), (Vec3{1, 0, -1}));
+  EXPECT_EQ(c.GetVitals().PickFallDirection(c.GetPosition()), (Vec3{1, 0, -1}));
   // The search wraps round: from 7 on to 0.
   raise(-1, -1);
   m_Platform.m_Random.m_Signed = {7};
-  EXPECT_EQ(c.m_Vitals.PickFallDirection(c.GetPosition()), (Vec3{1, 0, 0}));
+  EXPECT_EQ(c.GetVitals().PickFallDirection(c.GetPosition()), (Vec3{1, 0, 0}));
   // Only the low three bits count: 13 starts at 5.
   m_Platform.m_Random.m_Signed = {13};
-  EXPECT_EQ(c.m_Vitals.PickFallDirection(c.GetPosition()), (Vec3{1, 0, -1}));
+  EXPECT_EQ(c.GetVitals().PickFallDirection(c.GetPosition()), (Vec3{1, 0, -1}));
   for (i32 x = -1; x <= 1; ++x) {
     for (i32 z = -1; z <= 1; ++z) {
       if (x || z) raise(x, z);
     }
   }
   m_Platform.m_Random.m_Signed = {3};
-  EXPECT_EQ(c.m_Vitals.PickFallDirection(c.GetPosition()), (Vec3{1, 0, 0}));
+  EXPECT_EQ(c.GetVitals().PickFallDirection(c.GetPosition()), (Vec3{1, 0, 0}));
 }
 
 }  // namespace

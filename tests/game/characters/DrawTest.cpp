@@ -130,12 +130,12 @@ class DrawTest : public SetupTest {
   CSetupCharacter& MakeAt(const Vec3& position, bool player = false) {
     CSetupCharacter& made = Make(m_App.Node("/setup_tests.creature"), player);
     Place(made, position);
-    made.m_pPuppet->GetScene()->AddChild(new CPuppetRecorder(m_Log));
+    made.GetPuppet()->GetScene()->AddChild(new CPuppetRecorder(m_Log));
     m_spWeapon = new CRecordingWeapon(m_Log);
     m_spGear = new CRecordingGear(m_Log);
-    made.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(m_spWeapon.Get()));
-    made.m_Gear.m_iCurrentWeapon = 0;
-    made.m_Gear.m_aEquipment.Append(TSmartPtr<CGameEquipment>(m_spGear.Get()));
+    made.GetGear().m_aWeapons.Append(TSmartPtr<CGameWeapon>(m_spWeapon.Get()));
+    made.GetGear().m_iCurrentWeapon = 0;
+    made.GetGear().m_aEquipment.Append(TSmartPtr<CGameEquipment>(m_spGear.Get()));
     return made;
   }
   static void Place(CGameCharacter& c, const Vec3& position) {
@@ -182,11 +182,11 @@ TEST_F(DrawTest, TheShadowPassDrawsOnlyFullyPresentCharactersAndNeverThePlayer) 
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({60, 0, 0}, t.player);
     c.m_fCloakShown = t.cloak;
-    c.m_Look.m_fDeadFade = t.fade;
-    c.m_Look.m_bDiscovered = t.discovered;
+    c.GetLook().m_fDeadFade = t.fade;
+    c.GetLook().m_bDiscovered = t.discovered;
     Pass(c, CCharacterLook::kPassShadow);
     EXPECT_EQ(Whats(m_Log), t.drawn) << t.cloak << " " << t.fade << " " << t.player;
-    for (const SDraw& d : m_Log) EXPECT_EQ(d.m_pBlock, c.m_Look.m_pShaderEnv.Get());
+    for (const SDraw& d : m_Log) EXPECT_EQ(d.m_pBlock, c.GetLook().m_pShaderEnv.Get());
     EXPECT_EQ(m_Context.m_SubmitRef, m_WorldBlock.Get());
   }
 }
@@ -217,11 +217,11 @@ TEST_F(DrawTest, AFarCharacterIsDrawnOnlyOnceItCameNearTheFocus) {
     EXPECT_EQ(Whats(m_Log), "") << mask;
   }
   EXPECT_TRUE(m_Listener.m_aObjects.empty());
-  EXPECT_EQ(c.m_Look.m_bDiscovered, 0);
+  EXPECT_EQ(c.GetLook().m_bDiscovered, 0);
 
   Place(c, {40, 0, 0});
   Pass(c, CCharacterLook::kPassMain);
-  EXPECT_EQ(c.m_Look.m_bDiscovered, 1);
+  EXPECT_EQ(c.GetLook().m_bDiscovered, 1);
   Place(c, {500, 0, 0});
   Pass(c, CCharacterLook::kPassMain);
   EXPECT_EQ(Whats(m_Log), "puppet weapon gear");
@@ -231,7 +231,7 @@ TEST_F(DrawTest, AFarCharacterIsDrawnOnlyOnceItCameNearTheFocus) {
   m_World->m_bActivitySwitch = false;
   Pass(other, CCharacterLook::kPassMain);
   EXPECT_EQ(Whats(m_Log), "puppet weapon gear");
-  EXPECT_EQ(other.m_Look.m_bDiscovered, 0);
+  EXPECT_EQ(other.GetLook().m_bDiscovered, 0);
 }
 
 TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
@@ -248,16 +248,16 @@ TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({});
     c.SetFaction(t.faction);
-    c.m_Look.m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.6f};
-    c.m_Look.m_fHighlightShown = t.highlightShown;
-    c.m_Look.m_pShaderEnv2->m_MoodGlowColour = Color4{1, 1, 1, 1};
+    c.GetLook().m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.6f};
+    c.GetLook().m_fHighlightShown = t.highlightShown;
+    c.GetLook().m_pShaderEnv2->m_MoodGlowColour = Color4{1, 1, 1, 1};
     m_Listener.m_aObjects.clear();
     Pass(c, CCharacterLook::kPassXRay);
     ASSERT_EQ(m_Listener.m_aObjects.size(), 1u);
     EXPECT_EQ(m_Listener.m_aObjects[0], &c);
     ASSERT_EQ(Whats(m_Log), "puppet weapon gear") << t.faction;
     for (const SDraw& d : m_Log) {
-      EXPECT_EQ(d.m_pBlock, c.m_Look.m_pShaderEnv2.Get());
+      EXPECT_EQ(d.m_pBlock, c.GetLook().m_pShaderEnv2.Get());
       ExpectColour(d.m_Env.m_HighlightColour, t.colour4, "colour 4");
       EXPECT_EQ(d.m_Env.m_MoodGlowColour.a, 0.0f);
       EXPECT_EQ(d.m_Env.m_bXRay, 1);
@@ -276,7 +276,7 @@ TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
   Pass(player, CCharacterLook::kPassXRay);
   EXPECT_EQ(Whats(m_Log), "");  // the player's puppet has no recorder
   EXPECT_EQ(m_Listener.m_aObjects.back(), &player);
-  EXPECT_EQ(player.m_Look.m_pShaderEnv2->m_bXRay, 1);
+  EXPECT_EQ(player.GetLook().m_pShaderEnv2->m_bXRay, 1);
 }
 
 // The HUD's palette; the friendly entry is of unit length, so a friend's
@@ -319,13 +319,13 @@ TEST_F(DrawTest, TheSilhouetteTakesTheOwnerColourAtItsOwnAlpha) {
     m_World->SetFactionRelation(1, kPlayerFaction, kRelationNotHostile);
     CGameCharacter& c = t.faction < 0 ? *player : MakeAt({});
     if (t.faction >= 0) c.SetFaction(t.faction);
-    c.m_Look.m_cGlowColor = kGlowMarker;
-    c.m_Look.m_fHighlightShown = t.highlightShown;
+    c.GetLook().m_cGlowColor = kGlowMarker;
+    c.GetLook().m_fHighlightShown = t.highlightShown;
     GiveOwnerList(c, t.palette);
     m_Context.m_uiLayerMask = CCharacterLook::kPassXRay;
-    c.m_Look.CullSilhouette(nullptr, &m_Context);
-    ExpectColour(c.m_Look.m_pShaderEnv2->m_HighlightColour, t.colour4, t.what);
-    EXPECT_EQ(c.m_Look.m_pShaderEnv2->m_MoodGlowColour.a, 0.0f) << t.what;
+    c.GetLook().CullSilhouette(nullptr, &m_Context);
+    ExpectColour(c.GetLook().m_pShaderEnv2->m_HighlightColour, t.colour4, t.what);
+    EXPECT_EQ(c.GetLook().m_pShaderEnv2->m_MoodGlowColour.a, 0.0f) << t.what;
   }
 }
 
@@ -349,14 +349,14 @@ TEST_F(DrawTest, TheFocusHighlightTakesTheOwnerColourAndOthersStayTransparent) {
     m_World->SetFactionRelation(1, kPlayerFaction, kRelationNotHostile);
     CSetupCharacter& c = MakeAt({});
     c.SetFaction(t.faction);
-    c.m_Look.m_cGlowColor = kGlowMarker;
-    c.m_Look.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
+    c.GetLook().m_cGlowColor = kGlowMarker;
+    c.GetLook().m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
     GiveOwnerList(c, t.palette);
     m_World->SetFocusObject(t.focus ? &c : nullptr);
     Pass(c, CCharacterLook::kPassHighlight);
     ASSERT_EQ(Whats(m_Log), "puppet weapon gear") << t.what;
     ExpectColour(m_Log[0].m_Env.m_HighlightColour, t.colour4, t.what);
-    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.m_Look.m_cAlertColor, t.what);
+    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.GetLook().m_cAlertColor, t.what);
   }
 
   // A cloak's shimmer still paints over the owner colour.
@@ -364,7 +364,7 @@ TEST_F(DrawTest, TheFocusHighlightTakesTheOwnerColourAndOthersStayTransparent) {
   GiveOwnerList(cloaked, true);
   m_World->SetFocusObject(&cloaked);
   cloaked.m_fCloakShown = 0.9f;
-  cloaked.m_Vitals.SetStatusTimer(1, std::asin(0.5f) / 4.0f);
+  cloaked.GetVitals().SetStatusTimer(1, std::asin(0.5f) / 4.0f);
   Pass(cloaked, CCharacterLook::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   ExpectColour(m_Log[0].m_Env.m_HighlightColour, kWhite, "shimmer");
@@ -374,13 +374,13 @@ TEST_F(DrawTest, DrawNumbersRunFromOneTo255AndRoundAgain) {
   CSetupCharacter& a = MakeAt({});
   CSetupCharacter& b = MakeAt({});
   m_Context.m_uiLayerMask = CCharacterLook::kPassXRay;
-  a.m_Look.CullSilhouette(nullptr, &m_Context);
-  u32 previous = a.m_Look.m_pShaderEnv2->m_uStencilRef;
+  a.GetLook().CullSilhouette(nullptr, &m_Context);
+  u32 previous = a.GetLook().m_pShaderEnv2->m_uStencilRef;
   u32 wraps = 0;
   for (u32 i = 0; i < 600; ++i) {
     CSetupCharacter& c = i % 2 ? a : b;
-    c.m_Look.CullSilhouette(nullptr, &m_Context);
-    const u32 number = c.m_Look.m_pShaderEnv2->m_uStencilRef;
+    c.GetLook().CullSilhouette(nullptr, &m_Context);
+    const u32 number = c.GetLook().m_pShaderEnv2->m_uStencilRef;
     EXPECT_EQ(number, previous == 255 ? 1u : previous + 1) << i;
     if (number == 1) ++wraps;
     previous = number;
@@ -388,44 +388,44 @@ TEST_F(DrawTest, DrawNumbersRunFromOneTo255AndRoundAgain) {
   EXPECT_GE(wraps, 2u);
 
   // The dead show no silhouette.
-  a.m_pPuppet->m_bDead = true;
+  a.GetPuppet()->m_bDead = true;
   m_Log.clear();
-  a.m_Look.CullSilhouette(nullptr, &m_Context);
+  a.GetLook().CullSilhouette(nullptr, &m_Context);
   EXPECT_EQ(Whats(m_Log), "");
 }
 
 TEST_F(DrawTest, TheMainPassTintsTowardsTheThreatGlowAndUnderGroundDrawsOnlyTheHeldItems) {
   CSetupCharacter& c = MakeAt({});
-  c.m_Look.m_bThreatGlow = 1;
-  c.m_Look.m_fThreatGlow = 0.5f;
-  c.m_Look.m_fThreatHealth = 0.5f;
-  c.m_Look.m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.8f};
+  c.GetLook().m_bThreatGlow = 1;
+  c.GetLook().m_fThreatGlow = 0.5f;
+  c.GetLook().m_fThreatHealth = 0.5f;
+  c.GetLook().m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.8f};
   const Color4 tint{0.9f, 0.8f, 0.7f, 0.6f};
   m_Context.m_Tint = tint;
   Pass(c, CCharacterLook::kPassMain);
   ASSERT_EQ(Whats(m_Log), "puppet weapon gear");
-  ExpectColour(c.m_Look.m_pShaderEnv->m_GlowColour, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "colour 1");
+  ExpectColour(c.GetLook().m_pShaderEnv->m_GlowColour, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "colour 1");
   // Half way from white to the glow colour.
   ExpectColour(m_Log[0].m_Tint, Color4{0.75f, 0.6f, 0.7f, 0.9f}, "puppet");
   ExpectColour(m_Log[1].m_Tint, tint, "weapon");
   ExpectColour(m_Context.m_Tint, tint, "after");
   // No threat health (out of combat, or dead): the body in its own colours,
   // never blacked out.
-  c.m_Look.m_fThreatHealth = 0.0f;
+  c.GetLook().m_fThreatHealth = 0.0f;
   Pass(c, CCharacterLook::kPassMain);
   ExpectColour(m_Log[0].m_Tint, kWhite, "puppet without threat health");
-  c.m_Look.m_fThreatHealth = 1.0f;
+  c.GetLook().m_fThreatHealth = 1.0f;
   Pass(c, CCharacterLook::kPassMain);
   ExpectColour(m_Log[0].m_Tint, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "puppet at full threat health");
 
-  c.m_Motion.m_fSubmergeDur = 2.0f;
-  c.m_Motion.m_fSubmergeTimer = 1.0f;
+  c.GetMotion().m_fSubmergeDur = 2.0f;
+  c.GetMotion().m_fSubmergeTimer = 1.0f;
   Pass(c, CCharacterLook::kPassMain);
   EXPECT_EQ(Whats(m_Log), "weapon gear");
 
   // A faded body draws in no pass.
-  c.m_pPuppet->m_bDead = true;
-  c.m_Look.m_fDeadFade = 1.0f;
+  c.GetPuppet()->m_bDead = true;
+  c.GetLook().m_fDeadFade = 1.0f;
   for (u32 mask : {CCharacterLook::kPassShadow, CCharacterLook::kPassMain, CCharacterLook::kPassHighlight}) {
     Pass(c, mask);
     EXPECT_EQ(Whats(m_Log), "") << mask;
@@ -448,16 +448,16 @@ TEST_F(DrawTest, TheHighlightShowsTheFocusObjectByItsSideAndTheAlertColour) {
     if (t.player) MakePlayer();
     CSetupCharacter& c = MakeAt({});
     c.SetFaction(t.faction);
-    c.m_Look.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
+    c.GetLook().m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
     m_World->SetFocusObject(t.focus ? &c : nullptr);
     m_Context.m_Tint = Color4{0.5f, 0.5f, 0.5f, 0.5f};
     m_Context.m_fAlpha = 0.75f;
     Pass(c, CCharacterLook::kPassHighlight);
     ASSERT_EQ(Whats(m_Log), "puppet weapon gear");
-    EXPECT_EQ(m_Log[0].m_pBlock, c.m_Look.m_pShaderEnv.Get());
+    EXPECT_EQ(m_Log[0].m_pBlock, c.GetLook().m_pShaderEnv.Get());
     ExpectColour(m_Log[0].m_Env.m_HighlightColour, t.colour4, "colour 4");
-    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.m_Look.m_cAlertColor, "colour 3");
-    EXPECT_EQ(c.m_Look.m_fHighlightShown, 1.0f);
+    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.GetLook().m_cAlertColor, "colour 3");
+    EXPECT_EQ(c.GetLook().m_fHighlightShown, 1.0f);
     ExpectColour(m_Context.m_Tint, kWhite, "tint after");
     EXPECT_EQ(m_Context.m_fAlpha, 1.0f);
   }
@@ -487,16 +487,16 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
     c.m_fCloakShown = t.cloak;
-    c.m_Vitals.SetStatusTimer(t.status, t.time);
+    c.GetVitals().SetStatusTimer(t.status, t.time);
     Pass(c, CCharacterLook::kPassHighlight);
     if (t.alpha <= 0.0f) {
       EXPECT_EQ(Whats(m_Log), "") << t.what;
-      EXPECT_EQ(c.m_Look.m_fHighlightShown, 0.0f) << t.what;
+      EXPECT_EQ(c.GetLook().m_fHighlightShown, 0.0f) << t.what;
     } else {
       ASSERT_EQ(Whats(m_Log), "puppet weapon gear") << t.what;
       EXPECT_NEAR(m_Log[0].m_fAlpha, t.alpha, 1e-5f) << t.what;
       EXPECT_NEAR(m_Log[0].m_Env.m_HighlightColour.a, t.colour4Alpha, 1e-5f) << t.what;
-      EXPECT_EQ(c.m_Look.m_fHighlightShown, 1.0f) << t.what;
+      EXPECT_EQ(c.GetLook().m_fHighlightShown, 1.0f) << t.what;
     }
     EXPECT_EQ(m_Context.m_fAlpha, 1.0f);
   }
@@ -504,7 +504,7 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
 
 TEST_F(DrawTest, FreezingTintsInIceAndADyingBodyFadesItsHighlight) {
   CSetupCharacter& c = MakeAt({});
-  c.m_Vitals.SetAfflictionTimer(4, 1.0f);
+  c.GetVitals().SetAfflictionTimer(4, 1.0f);
   Pass(c, CCharacterLook::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   ExpectColour(m_Log[0].m_Tint, Color4{1, 0.5f, 1, 1}, "ice");
@@ -512,8 +512,8 @@ TEST_F(DrawTest, FreezingTintsInIceAndADyingBodyFadesItsHighlight) {
 
   CSetupCharacter& dying = MakeAt({});
   m_World->SetFocusObject(&dying);  // green at alpha 1, no player
-  dying.m_pPuppet->m_bDead = true;
-  dying.m_Look.m_fDeadFade = 0.25f;
+  dying.GetPuppet()->m_bDead = true;
+  dying.GetLook().m_fDeadFade = 0.25f;
   m_Context.m_fAlpha = 1.0f;
   Pass(dying, CCharacterLook::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
@@ -547,27 +547,27 @@ TEST_F(DrawTest, TheHighlightPassMarksTheSpawnerSeenOnceItsOwnerIsInView) {
 
 TEST_F(DrawTest, PreRenderPlacesTheHeldItemsAppliesThePushAndWidensALiveAIsBounds) {
   CSetupCharacter& c = MakeAt({1, 0, 1});
-  c.m_Motion.m_vContactPush = Vec3{0.5f, 0, 0};
-  c.m_Motion.m_bContactPushPending = 1;
+  c.GetMotion().m_vContactPush = Vec3{0.5f, 0, 0};
+  c.GetMotion().m_bContactPushPending = 1;
   c.m_bDormant = 1;
   c.PreRender();
-  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 1);
+  EXPECT_EQ(c.GetMotion().m_bContactPushPending, 1);
   EXPECT_EQ(m_spWeapon->m_uFollows, 0u);
 
   c.m_bDormant = 0;
   c.PreRender();
-  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 0);
+  EXPECT_EQ(c.GetMotion().m_bContactPushPending, 0);
   EXPECT_NEAR(c.GetPosition().x, 1.5f, 1e-6f);
-  EXPECT_EQ(c.m_Motion.m_vContactPush, Vec3{});
+  EXPECT_EQ(c.GetMotion().m_vContactPush, Vec3{});
   EXPECT_EQ(m_spWeapon->m_uFollows, 1u);
   EXPECT_EQ(m_spGear->m_uFollows, 1u);
 
   CSGSpatialBlock& spatial = *c.GetSpatial();
   const float radius = spatial.m_Local.m_Sphere.m_fRadius;
   ASSERT_LT(radius, 30.0f);
-  c.m_pAI = CAIController::Create(&c);
-  ASSERT_TRUE(c.m_pAI);
-  c.m_pAI->m_Senses.m_fViewRange = 30.0f;
+  c.SetAI(CAIController::Create(&c));
+  ASSERT_TRUE(c.GetAI());
+  c.GetAI()->m_Senses.m_fViewRange = 30.0f;
   c.PreRender();
   EXPECT_EQ(spatial.m_Local.m_Sphere.m_fRadius, 30.0f);
   EXPECT_EQ(spatial.m_World.m_Sphere.m_fRadius, 30.0f);
@@ -575,28 +575,28 @@ TEST_F(DrawTest, PreRenderPlacesTheHeldItemsAppliesThePushAndWidensALiveAIsBound
   EXPECT_EQ(spatial.m_World.m_Sphere.m_vCentre, centre);
 
   // The view range never shrinks the bounds, and the dead keep theirs.
-  c.m_pAI->m_Senses.m_fViewRange = 5.0f;
+  c.GetAI()->m_Senses.m_fViewRange = 5.0f;
   c.PreRender();
   EXPECT_EQ(spatial.m_Local.m_Sphere.m_fRadius, 30.0f);
-  c.m_pAI->m_Senses.m_fViewRange = 50.0f;
-  c.m_pPuppet->m_bDead = true;
+  c.GetAI()->m_Senses.m_fViewRange = 50.0f;
+  c.GetPuppet()->m_bDead = true;
   c.PreRender();
   EXPECT_EQ(spatial.m_Local.m_Sphere.m_fRadius, 30.0f);
-  c.m_pAI.Reset();
+  c.SetAI(nullptr);
 }
 
 TEST_F(DrawTest, SightPointGlowColourAndHostility) {
   CSetupCharacter& c = MakeAt({1, 2, 3});
-  c.m_Motion.m_fHitHeight = 2.0f;
-  c.m_Motion.m_fHitHeightCrouch = 1.0f;
-  EXPECT_EQ(c.m_Motion.GetSightPoint(), (Vec3{1, 2 + 1.6f, 3}));
-  c.m_pPuppet->m_fStanceTarget = 0.0f;
-  ASSERT_TRUE(c.m_pPuppet->IsCrouched(true));
-  EXPECT_EQ(c.m_Motion.GetSightPoint(), (Vec3{1, 2 + 0.8f, 3}));
-  c.m_pPuppet->m_bDead = true;
-  EXPECT_NEAR(c.m_Motion.GetSightPoint().y, 2 + 0.16f, 1e-6f);
-  c.m_Look.m_cGlowColor = Color4{0.1f, 0.2f, 0.3f, 0.4f};
-  EXPECT_EQ(c.m_Look.GetGlowColor(), c.m_Look.m_cGlowColor);
+  c.GetMotion().m_fHitHeight = 2.0f;
+  c.GetMotion().m_fHitHeightCrouch = 1.0f;
+  EXPECT_EQ(c.GetMotion().GetSightPoint(), (Vec3{1, 2 + 1.6f, 3}));
+  c.GetPuppet()->m_fStanceTarget = 0.0f;
+  ASSERT_TRUE(c.GetPuppet()->IsCrouched(true));
+  EXPECT_EQ(c.GetMotion().GetSightPoint(), (Vec3{1, 2 + 0.8f, 3}));
+  c.GetPuppet()->m_bDead = true;
+  EXPECT_NEAR(c.GetMotion().GetSightPoint().y, 2 + 0.16f, 1e-6f);
+  c.GetLook().m_cGlowColor = Color4{0.1f, 0.2f, 0.3f, 0.4f};
+  EXPECT_EQ(c.GetLook().GetGlowColor(), c.GetLook().m_cGlowColor);
 
   CSetupCharacter& other = MakeAt({});
   c.SetFaction(2);
@@ -624,16 +624,16 @@ TEST_F(DrawTest, TouchesKeepTheNearerItemAndTheNearerUsableObject) {
   CGameItem* near = item(1.0f);
   CGameItem* far = item(2.0f);
   c.OnTouch(far);
-  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), far);
+  EXPECT_EQ(c.GetGear().m_pTouchItem.Get(), far);
   c.OnTouch(near);
-  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.GetGear().m_pTouchItem.Get(), near);
   c.OnTouch(far);
-  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.GetGear().m_pTouchItem.Get(), near);
   CGameItem* fixed = item(0.5f);
   fixed->m_bPickup = false;
   c.OnTouch(fixed);
-  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
-  EXPECT_EQ(c.m_Gear.m_pTouchObject.Get(), nullptr);
+  EXPECT_EQ(c.GetGear().m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.GetGear().m_pTouchObject.Get(), nullptr);
 
   TSmartPtr<CUsableObject> a(new CUsableObject());
   TSmartPtr<CUsableObject> b(new CUsableObject());
@@ -646,8 +646,8 @@ TEST_F(DrawTest, TouchesKeepTheNearerItemAndTheNearerUsableObject) {
   c.OnTouch(b.Get());
   c.OnTouch(a.Get());
   c.OnTouch(idle.Get());
-  EXPECT_EQ(c.m_Gear.m_pTouchObject.Get(), b.Get());
-  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.GetGear().m_pTouchObject.Get(), b.Get());
+  EXPECT_EQ(c.GetGear().m_pTouchItem.Get(), near);
 }
 
 /// A contact as the world hands it to `self`, the other party `other`
@@ -670,7 +670,7 @@ void Moved(CGameCharacter& c, const Vec3& from, const Vec3& to) {
   transform.rows[3] = to;
   c.SetTransform(transform);
   c.UpdateTransform(nullptr, 0);
-  c.m_Motion.m_vPrevPosition = from;
+  c.GetMotion().m_vPrevPosition = from;
 }
 
 void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {
@@ -684,8 +684,8 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   CSetupCharacter& b = MakeAt({});
   Moved(a, {0, 0, 0}, {1, 0, 1});
   Moved(b, {3, 0, 0}, {1.5f, 0, 0.5f});
-  a.m_Motion.m_vVelocity = Vec3{4, 0, 4};
-  b.m_Motion.m_vVelocity = Vec3{-6, 0, 2};
+  a.GetMotion().m_vVelocity = Vec3{4, 0, 4};
+  b.GetMotion().m_vVelocity = Vec3{-6, 0, 2};
   const Vec3 n{-1, 0, 0};  // from b towards a
   SContactFor forA(&a, &b, n, 0.5f);
   SContactFor forB(&b, &a, -n, 0.5f, true);
@@ -696,10 +696,10 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   ExpectNear(a.GetPosition(), Vec3{1 - r, 0, 1 - r}, "a");
   const float lb = std::sqrt(2.5f);
   ExpectNear(b.GetPosition(), Vec3{1.5f + 1.5f * 1.5f / lb, 0, 0.5f - 1.5f * 0.5f / lb}, "b");
-  EXPECT_EQ(a.m_Motion.m_vVelocity, (Vec3{4, 0, 4}));
-  EXPECT_EQ(b.m_Motion.m_vVelocity, (Vec3{-6, 0, 2}));
-  EXPECT_EQ(a.m_Motion.m_vContactPush, Vec3{});
-  EXPECT_EQ(a.m_Motion.m_bContactPushPending, 1);
+  EXPECT_EQ(a.GetMotion().m_vVelocity, (Vec3{4, 0, 4}));
+  EXPECT_EQ(b.GetMotion().m_vVelocity, (Vec3{-6, 0, 2}));
+  EXPECT_EQ(a.GetMotion().m_vContactPush, Vec3{});
+  EXPECT_EQ(a.GetMotion().m_bContactPushPending, 1);
 
   // Moving away, or against one in its respawn cloak: ignored entirely.
   CSetupCharacter& c = MakeAt({});
@@ -707,40 +707,40 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   SContactFor away(&c, &a, Vec3{1, 0, 0}, 0.5f);
   c.OnContact(away.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));
-  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 0);
-  a.m_Vitals.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 1.0f);
+  EXPECT_EQ(c.GetMotion().m_bContactPushPending, 0);
+  a.GetVitals().SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 1.0f);
   SContactFor cloaked(&c, &a, Vec3{-1, 0, 0}, 0.5f);
   c.OnContact(cloaked.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));
-  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 0);
+  EXPECT_EQ(c.GetMotion().m_bContactPushPending, 0);
 }
 
 TEST_F(DrawTest, WallContactsGatherOnePushAndTakeTheVelocityAlongTheNormal) {
   CSetupCharacter& c = MakeAt({});
   Moved(c, {0, 0, 0}, {1, 0, 0});
-  c.m_Motion.m_vVelocity = Vec3{3, 1, 2};
+  c.GetMotion().m_vVelocity = Vec3{3, 1, 2};
   const Vec3 n{-1, 0, 0};
   SContactFor wall(&c, nullptr, n, 0.2f);
   c.OnContact(wall.m_World);
   c.OnContact(wall.m_World);
-  ExpectNear(c.m_Motion.m_vContactPush, Vec3{-0.2f, 0, 0}, "push once");
-  EXPECT_EQ(c.m_Motion.m_vVelocity, (Vec3{0, 1, 2}));
-  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 1);
+  ExpectNear(c.GetMotion().m_vContactPush, Vec3{-0.2f, 0, 0}, "push once");
+  EXPECT_EQ(c.GetMotion().m_vVelocity, (Vec3{0, 1, 2}));
+  EXPECT_EQ(c.GetMotion().m_bContactPushPending, 1);
   EXPECT_EQ(c.GetPosition(), (Vec3{1, 0, 0}));  // moved by the next update or drawing
 
   // A second wall adds what the first does not cover.
   SContactFor corner(&c, nullptr, Vec3{0, 0, -1}, 0.3f);
   c.OnContact(corner.m_World);
-  ExpectNear(c.m_Motion.m_vContactPush, Vec3{-0.2f, 0, -0.3f}, "corner");
+  ExpectNear(c.GetMotion().m_vContactPush, Vec3{-0.2f, 0, -0.3f}, "corner");
   c.PreRender();
   ExpectNear(c.GetPosition(), Vec3{0.8f, 0, -0.3f}, "pushed");
 
   CSetupCharacter& dead = MakeAt({});
   Moved(dead, {0, 0, 0}, {1, 0, 0});
-  dead.m_pPuppet->m_bDead = true;
+  dead.GetPuppet()->m_bDead = true;
   dead.OnContact(wall.m_World);
-  EXPECT_EQ(dead.m_Motion.m_bContactPushPending, 0);
-  EXPECT_EQ(dead.m_Motion.m_vContactPush, Vec3{});
+  EXPECT_EQ(dead.GetMotion().m_bContactPushPending, 0);
+  EXPECT_EQ(dead.GetMotion().m_vContactPush, Vec3{});
 }
 
 }  // namespace

@@ -144,11 +144,11 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
   CSetupCharacter& other = MakeAt({3, 0, 0});
   other.SetFaction(me.GetFaction() + 1);
   CAwareAI* ai = new CAwareAI(&other);
-  other.m_pAI = ai;
-  other.m_Look.m_cGlowColor = Color4{1, 0, 0, 0.5f};
+  other.SetAI(ai);
+  other.GetLook().m_cGlowColor = Color4{1, 0, 0, 0.5f};
 
   EXPECT_EQ(ListOf(me).GetOwnerColour(palette), player);
-  me.m_Motion.m_bCrouched = 1;
+  me.GetMotion().m_bCrouched = 1;
   EXPECT_EQ(ListOf(me).GetOwnerColour(palette), (Color4{1, 0.8f * 0.75f, 0.2f * 0.75f, 0.4f * 0.75f}));
 
   const struct {
@@ -177,16 +177,16 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
   }
 
   UIFloatingMessages black(&other);
-  other.m_Look.m_cGlowColor = Color4{1, 0, 0, 0};
+  other.GetLook().m_cGlowColor = Color4{1, 0, 0, 0};
   m_World->SetFactionRelation(other.GetFaction(), me.GetFaction(), 2);
   ai->m_iState = 2;
   EXPECT_EQ(black.GetOwnerColour(palette), (Color4{1, 1, 1, 1})) << "black normalises to white";
 
-  other.m_Vitals.SetAfflictionTimer(2, 1.0f);
+  other.GetVitals().SetAfflictionTimer(2, 1.0f);
   EXPECT_EQ(ListOf(other).GetOwnerColour(palette), unfriendly);
 
   m_World->m_LocalPlayer = nullptr;
-  other.m_Vitals.SetAfflictionTimer(2, 0.0f);
+  other.GetVitals().SetAfflictionTimer(2, 0.0f);
   EXPECT_EQ(ListOf(other).GetOwnerColour(palette), (Color4{1, 1, 1, 1}));
 }
 

@@ -25,7 +25,7 @@ class GearProgressTest : public ProgressTest {
     m_World = new CLevelTestWorld(*IGameServices::Of(&App()));
     m_Player = new CProfileCharacter(m_World.Get());
     m_World->m_LocalPlayer = m_Player.Get();
-    m_Player->m_Vitals.m_fMaxHealth = 100.0f;
+    m_Player->GetVitals().m_fMaxHealth = 100.0f;
     const CDBNodePtr ui = Root().GetOrAddChild("game").GetOrAddChild("ui");
     for (const char* page : {"tutorial_first_credit", "tutorial_first_upgrade"}) ui.GetOrAddChild(page);
   }
@@ -59,7 +59,7 @@ class GearProgressTest : public ProgressTest {
     CDBNodePtr node = Root().GetOrAddChild("game").GetOrAddChild("weapon2h").FindOrCreateChild("game_weapon_def", name);
     TSmartPtr<CGameWeapon> weapon = Carriable<CGameWeapon>(node);
     weapon->m_pWeaponDef = KindCast<CDBGameWeaponDef>(node.Get());
-    m_Player->m_Gear.AddWeapon(weapon.Get());
+    m_Player->GetGear().AddWeapon(weapon.Get());
     // Owned, so that the profile keeps its upgrade level.
     Profile::UnlockItem(&App(), ActiveProfile().Get(), String(name));
     return weapon;
@@ -78,7 +78,7 @@ TEST_F(GearProgressTest, CreditPickupsCountAndTheFirstOpensItsPage) {
   const i32 credits = Stats()->m_iCredits;
   for (i32 i = 1; i <= 2; ++i) {
     TSmartPtr<CGameItem> coin = Pickup("coin", "credits", 0.04f);  // less than one credit
-    m_Player->m_Gear.PickUp(coin.Get());
+    m_Player->GetGear().PickUp(coin.Get());
     EXPECT_EQ(coin->GetList(), nullptr) << i;  // used up
     EXPECT_EQ(Stats()->m_iCreditPickups, i);
   }
@@ -88,9 +88,9 @@ TEST_F(GearProgressTest, CreditPickupsCountAndTheFirstOpensItsPage) {
 
 TEST_F(GearProgressTest, UpgradePickupsCountOnlyWhenAWeaponTookThem) {
   TSmartPtr<CGameWeapon> first = Weapon("carbine"), second = Weapon("shotgun");
-  m_Player->m_Gear.SelectWeapon(0);
+  m_Player->GetGear().SelectWeapon(0);
   first->m_fUpgradeValue = 10.0f;
-  m_Player->m_Gear.PickUp(Pickup("kit", "weapon_upgrade", 1.0f).Get());
+  m_Player->GetGear().PickUp(Pickup("kit", "weapon_upgrade", 1.0f).Get());
   EXPECT_EQ(second->GetUpgradeValue(), 1.0f);
   EXPECT_EQ(Stats()->m_iWeaponPickups, 1);
   EXPECT_EQ(Popups("tutorial_first_upgrade"), 1u);
@@ -100,13 +100,13 @@ TEST_F(GearProgressTest, UpgradePickupsCountOnlyWhenAWeaponTookThem) {
   // value of the weapon tried last.
   second->m_fUpgradeValue = 10.5f;
   TSmartPtr<CGameItem> kit = Pickup("kit", "weapon_upgrade", 1.0f);
-  m_Player->m_Gear.PickUp(kit.Get());
+  m_Player->GetGear().PickUp(kit.Get());
   EXPECT_NE(kit->GetList(), nullptr);
   EXPECT_EQ(Stats()->m_iWeaponPickups, 1);
   EXPECT_EQ(Profile::GetUpgradeLevel(ActiveProfile().Get(), String("shotgun")), 10.5f);
 
   second->m_fUpgradeValue = 2.0f;
-  m_Player->m_Gear.PickUp(kit.Get());
+  m_Player->GetGear().PickUp(kit.Get());
   EXPECT_EQ(Stats()->m_iWeaponPickups, 2);
   EXPECT_EQ(Popups("tutorial_first_upgrade"), 1u);
 }

@@ -25,7 +25,7 @@ class GearPuppetTest : public PuppetFixture {
  protected:
   GearPuppetTest() {
     m_App.Load(VOST_SOURCE_DIR "/tests/game/characters/data", "gear.hxx");
-    m_Character->m_pPuppet = Build("boxman");
+    m_Character->SetPuppet(Build("boxman"));
     m_Character->m_pFloatingMessages = new UIFloatingMessages(m_Character.Get());
   }
   ~GearPuppetTest() override {
@@ -34,19 +34,19 @@ class GearPuppetTest : public PuppetFixture {
   }
   CDBNodePtr Gear(const char* path) { return m_App.Root().ResolveString(String("/game.") + path); }
   CGameWeapon* Last() {
-    return m_Character->m_Gear.GetWeapons()[m_Character->m_Gear.GetWeapons().GetCount() - 1].Get();
+    return m_Character->GetGear().GetWeapons()[m_Character->GetGear().GetWeapons().GetCount() - 1].Get();
   }
-  CGamePuppet& Puppet() { return *m_Character->m_pPuppet; }
+  CGamePuppet& Puppet() { return *m_Character->GetPuppet(); }
 
   TSmartPtr<CLevelTestWorld> m_World{new CLevelTestWorld(m_App.m_Services)};
   TSmartPtr<CPuppetCharacter> m_Character{new CPuppetCharacter(m_World.Get())};
 };
 
 TEST_F(GearPuppetTest, GivenWeaponsAreMadeByTheWorldAndAnnounced) {
-  ASSERT_TRUE(m_Character->m_pPuppet);
+  ASSERT_TRUE(m_Character->GetPuppet());
   const CDBNodePtr rifle = Gear("weapon2h.rifle");
-  m_Character->m_Gear.GiveWeapon(rifle, true);
-  ASSERT_EQ(m_Character->m_Gear.GetWeapons().GetCount(), 1u);
+  m_Character->GetGear().GiveWeapon(rifle, true);
+  ASSERT_EQ(m_Character->GetGear().GetWeapons().GetCount(), 1u);
   EXPECT_EQ(m_World->m_aCalls.size(), 1u);
   EXPECT_EQ(Last()->GetWeaponDef(), rifle.Get());
   EXPECT_EQ(Last()->GetMagazineAmmo(), 30);
@@ -59,17 +59,17 @@ TEST_F(GearPuppetTest, GivenWeaponsAreMadeByTheWorldAndAnnounced) {
   EXPECT_EQ(messages[0].m_fScale, 1.0f);
   EXPECT_EQ(messages[0].m_fLife, 2.0f);
 
-  m_Character->m_Gear.GiveWeapon(rifle, true);  // carried: nothing at all
+  m_Character->GetGear().GiveWeapon(rifle, true);  // carried: nothing at all
   EXPECT_EQ(m_World->m_aCalls.size(), 1u);
   EXPECT_EQ(messages.GetCount(), 1u);
-  m_Character->m_Gear.GiveWeapon(rifle, false);
-  EXPECT_EQ(m_Character->m_Gear.GetWeapons().GetCount(), 2u);
-  EXPECT_NE(Last(), m_Character->m_Gear.GetWeapons()[0].Get());
+  m_Character->GetGear().GiveWeapon(rifle, false);
+  EXPECT_EQ(m_Character->GetGear().GetWeapons().GetCount(), 2u);
+  EXPECT_NE(Last(), m_Character->GetGear().GetWeapons()[0].Get());
 
   // Equipment given as a weapon is made and taken away again.
-  m_Character->m_Gear.GiveWeapon(Gear("gear.cap"), false);
+  m_Character->GetGear().GiveWeapon(Gear("gear.cap"), false);
   EXPECT_EQ(m_World->m_aCalls.size(), 3u);
-  EXPECT_EQ(m_Character->m_Gear.GetWeapons().GetCount(), 2u);
+  EXPECT_EQ(m_Character->GetGear().GetWeapons().GetCount(), 2u);
   EXPECT_EQ(m_World->m_aCalls.back().m_Def.Get(), Gear("gear.cap").Get());
 }
 
@@ -86,7 +86,7 @@ TEST_F(GearPuppetTest, AWeaponWithAnIconShowsTheIconFirst) {
   TSmartPtr<CTileBox> box(new CTileBox());
   box->SetName("hud_icon");
   pistol.GetNode()->AttachChild(CDBNodePtr(box.Get()));
-  m_Character->m_Gear.GiveWeapon(pistol, false);
+  m_Character->GetGear().GiveWeapon(pistol, false);
   const auto& messages = m_Character->m_pFloatingMessages->GetMessages();
   ASSERT_EQ(messages.GetCount(), 2u);
   EXPECT_EQ(messages[0].m_sText.GetLength(), 0u);
@@ -109,71 +109,71 @@ TEST_F(GearPuppetTest, AnimClassesGiveWeaponKindsAndWeightSlowsTheAim) {
     CDBNodePtr def =
         m_App.Root().GetOrAddChild("classes").InstantiateFromURL("/game.weapon2h.baton", c.text[0] ? c.text : "none");
     KindCast<CDBGameWeaponDef>(def.Get())->m_sAnimClass = c.text;
-    m_Character->m_Gear.GiveWeapon(def, false);
-    const i32 index = static_cast<i32>(m_Character->m_Gear.GetWeapons().GetCount()) - 1;
-    ASSERT_TRUE(m_Character->m_Gear.CanSelectWeapon(index)) << c.text;
+    m_Character->GetGear().GiveWeapon(def, false);
+    const i32 index = static_cast<i32>(m_Character->GetGear().GetWeapons().GetCount()) - 1;
+    ASSERT_TRUE(m_Character->GetGear().CanSelectWeapon(index)) << c.text;
     EXPECT_EQ(Puppet().m_iWeaponKind, c.kind) << c.text;
   }
-  m_Character->m_Gear.GiveWeapon(Gear("weapon2h.rifle"), false);
-  m_Character->m_Gear.SelectWeapon(static_cast<i32>(m_Character->m_Gear.GetWeapons().GetCount()) - 1);
+  m_Character->GetGear().GiveWeapon(Gear("weapon2h.rifle"), false);
+  m_Character->GetGear().SelectWeapon(static_cast<i32>(m_Character->GetGear().GetWeapons().GetCount()) - 1);
   EXPECT_FLOAT_EQ(Puppet().m_fAimTurnRate, 0.7f);
 }
 
 TEST_F(GearPuppetTest, OthersAlwaysReloadThePlayerOnlyWithAmmunitionLeft) {
-  m_Character->m_Gear.GiveWeapon(Gear("weapon2h.rifle"), false);
-  m_Character->m_Gear.SelectWeapon(0);
+  m_Character->GetGear().GiveWeapon(Gear("weapon2h.rifle"), false);
+  m_Character->GetGear().SelectWeapon(0);
   CGameWeapon* rifle = Last();
   Puppet().StartReload(0.0f);
   rifle->m_iMagazine = 3;
   EXPECT_EQ(rifle->GetAmmo(), CGameWeapon::kEndlessAmmo);
-  m_Character->m_Gear.StartReload();
-  EXPECT_TRUE(m_Character->m_Gear.IsReloading());
+  m_Character->GetGear().StartReload();
+  EXPECT_TRUE(m_Character->GetGear().IsReloading());
   EXPECT_EQ(rifle->GetReloadTime(), 1.5f);
 
   m_World->m_LocalPlayer = m_Character.Get();
   Puppet().StartReload(0.0f);
   rifle->m_fReloadTime = 0.0f;
   rifle->m_iAmmo = 3;
-  m_Character->m_Gear.StartReload();
-  EXPECT_FALSE(m_Character->m_Gear.IsReloading());
+  m_Character->GetGear().StartReload();
+  EXPECT_FALSE(m_Character->GetGear().IsReloading());
   EXPECT_EQ(rifle->GetReloadTime(), 0.0f);
 }
 
 TEST_F(GearPuppetTest, ADyingCharacterSelectsAndReloadsNothing) {
-  m_Character->m_Gear.GiveWeapon(Gear("weapon2h.rifle"), false);
-  m_Character->m_Gear.GiveWeapon(Gear("weapon1h.pistol"), false);
-  m_Character->m_Gear.SelectWeapon(0);
-  m_Character->m_Gear.GetWeapons()[0]->m_iMagazine = 1;
+  m_Character->GetGear().GiveWeapon(Gear("weapon2h.rifle"), false);
+  m_Character->GetGear().GiveWeapon(Gear("weapon1h.pistol"), false);
+  m_Character->GetGear().SelectWeapon(0);
+  m_Character->GetGear().GetWeapons()[0]->m_iMagazine = 1;
   Puppet().Die();
   ASSERT_TRUE(Puppet().IsDying());
-  for (i32 index : {0, 1}) EXPECT_FALSE(m_Character->m_Gear.CanSelectWeapon(index)) << index;
-  m_Character->m_Gear.SwapWeapon();
-  EXPECT_EQ(m_Character->m_Gear.m_iCurrentWeapon, 0);
-  m_Character->m_Gear.StartReload();
-  EXPECT_FALSE(m_Character->m_Gear.IsReloading());
+  for (i32 index : {0, 1}) EXPECT_FALSE(m_Character->GetGear().CanSelectWeapon(index)) << index;
+  m_Character->GetGear().SwapWeapon();
+  EXPECT_EQ(m_Character->GetGear().m_iCurrentWeapon, 0);
+  m_Character->GetGear().StartReload();
+  EXPECT_FALSE(m_Character->GetGear().IsReloading());
 }
 
 TEST_F(GearPuppetTest, AReplacedWeaponTakesItsSlotAndTheSelection) {
-  m_Character->m_Gear.GiveWeapon(Gear("weapon2h.rifle"), false);
-  m_Character->m_Gear.GiveWeapon(Gear("weapon2h.baton"), false);
-  m_Character->m_Gear.SelectWeapon(1);
+  m_Character->GetGear().GiveWeapon(Gear("weapon2h.rifle"), false);
+  m_Character->GetGear().GiveWeapon(Gear("weapon2h.baton"), false);
+  m_Character->GetGear().SelectWeapon(1);
   TSmartPtr<CGameWeapon> old(Last());
-  m_Character->m_Gear.ReplaceWeapon(Gear("weapon1h.pistol"), Gear("weapon2h"), 1, false);
-  ASSERT_EQ(m_Character->m_Gear.GetWeapons().GetCount(), 2u);
+  m_Character->GetGear().ReplaceWeapon(Gear("weapon1h.pistol"), Gear("weapon2h"), 1, false);
+  ASSERT_EQ(m_Character->GetGear().GetWeapons().GetCount(), 2u);
   EXPECT_EQ(Last()->GetDef().Get(), Gear("weapon1h.pistol").Get());
-  EXPECT_EQ(m_Character->m_Gear.GetCurrentWeapon(), Last());
+  EXPECT_EQ(m_Character->GetGear().GetCurrentWeapon(), Last());
   EXPECT_EQ(Puppet().m_iWeaponKind, 0);  // the pistol's "gun"
   EXPECT_EQ(old->GetList(), nullptr);    // out of the world
 }
 
 TEST_F(GearPuppetTest, GivenItemsArePickedUp) {
   m_World->m_LocalPlayer = m_Character.Get();
-  m_Character->m_Gear.GiveItem(Gear("item.medkit"), true);
-  ASSERT_EQ(m_Character->m_Gear.GetItems().GetCount(), 1u);  // a consumable kept for the drop
-  EXPECT_FALSE(m_Character->m_Gear.GetItems()[0]->IsDropOnDeath());
-  m_Character->m_Gear.GiveItem(Gear("item.key"), false);
-  m_Character->m_Gear.GiveItem(Gear("item.key"), false);
-  EXPECT_EQ(m_Character->m_Gear.CountItemsWithDef(Gear("item.key")), 1u);
+  m_Character->GetGear().GiveItem(Gear("item.medkit"), true);
+  ASSERT_EQ(m_Character->GetGear().GetItems().GetCount(), 1u);  // a consumable kept for the drop
+  EXPECT_FALSE(m_Character->GetGear().GetItems()[0]->IsDropOnDeath());
+  m_Character->GetGear().GiveItem(Gear("item.key"), false);
+  m_Character->GetGear().GiveItem(Gear("item.key"), false);
+  EXPECT_EQ(m_Character->GetGear().CountItemsWithDef(Gear("item.key")), 1u);
   EXPECT_EQ(m_World->m_aCalls.size(), 3u);
 }
 

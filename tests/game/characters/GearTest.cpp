@@ -39,7 +39,7 @@ class GearTest : public ::testing::Test {
  protected:
   GearTest() {
     m_World->m_LocalPlayer = m_Player.Get();
-    m_Player->m_Vitals.m_fMaxHealth = 100.0f;
+    m_Player->GetVitals().m_fMaxHealth = 100.0f;
     m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
   }
   ~GearTest() override {
@@ -74,83 +74,83 @@ class GearTest : public ::testing::Test {
 TEST_F(GearTest, SelectionSwapsTheFirstTwoAndRemovalKeepsTheIndex) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> a = Weapon(def), b = Weapon(def), c = Weapon(def);
-  for (CGameWeapon* weapon : {a.Get(), b.Get(), c.Get(), a.Get()}) m_Player->m_Gear.AddWeapon(weapon);
-  ASSERT_EQ(m_Player->m_Gear.GetWeapons().GetCount(), 3u);  // the second AddWeapon of a adds nothing
+  for (CGameWeapon* weapon : {a.Get(), b.Get(), c.Get(), a.Get()}) m_Player->GetGear().AddWeapon(weapon);
+  ASSERT_EQ(m_Player->GetGear().GetWeapons().GetCount(), 3u);  // the second AddWeapon of a adds nothing
   EXPECT_TRUE(a->IsHidden());
   EXPECT_FALSE(m_World->IsActiveObject(a.Get()));
   EXPECT_EQ(a->GetOwner(), m_Player.Get());
 
-  m_Player->m_Gear.SwapWeapon();  // from -1: the first
-  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), a.Get());
+  m_Player->GetGear().SwapWeapon();  // from -1: the first
+  EXPECT_EQ(m_Player->GetGear().GetCurrentWeapon(), a.Get());
   EXPECT_TRUE(a->IsHeld());
-  EXPECT_TRUE(m_Player->m_Gear.CanSelectWeapon(2));
+  EXPECT_TRUE(m_Player->GetGear().CanSelectWeapon(2));
   EXPECT_FALSE(a->IsHeld());
-  m_Player->m_Gear.SwapWeapon();  // (2 + 1) mod 2
-  EXPECT_EQ(m_Player->m_Gear.m_iCurrentWeapon, 1);
-  EXPECT_TRUE(m_Player->m_Gear.CanSelectWeapon(1));
-  EXPECT_FALSE(m_Player->m_Gear.CanSelectWeapon(-1));
-  EXPECT_FALSE(m_Player->m_Gear.CanSelectWeapon(3));
+  m_Player->GetGear().SwapWeapon();  // (2 + 1) mod 2
+  EXPECT_EQ(m_Player->GetGear().m_iCurrentWeapon, 1);
+  EXPECT_TRUE(m_Player->GetGear().CanSelectWeapon(1));
+  EXPECT_FALSE(m_Player->GetGear().CanSelectWeapon(-1));
+  EXPECT_FALSE(m_Player->GetGear().CanSelectWeapon(3));
 
   // A weapon put away while reloading goes on reloading: nothing is lost.
   b->m_fReloadTime = 1.5f;
-  m_Player->m_Gear.SelectWeapon(0);
-  m_Player->m_Gear.SelectWeapon(1);
+  m_Player->GetGear().SelectWeapon(0);
+  m_Player->GetGear().SelectWeapon(1);
   EXPECT_EQ(b->GetReloadTime(), 1.5f);
 
-  m_Player->m_Gear.SelectWeapon(0);
-  m_Player->m_Gear.RemoveWeaponAt(0);
-  EXPECT_EQ(m_Player->m_Gear.m_iCurrentWeapon, 0);
-  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), b.Get());
+  m_Player->GetGear().SelectWeapon(0);
+  m_Player->GetGear().RemoveWeaponAt(0);
+  EXPECT_EQ(m_Player->GetGear().m_iCurrentWeapon, 0);
+  EXPECT_EQ(m_Player->GetGear().GetCurrentWeapon(), b.Get());
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEBUG_DEATH(m_Player->m_Gear.RemoveWeaponAt(5), "assertion failed");
-  EXPECT_EQ(m_Player->m_Gear.GetWeapons().GetCount(), 2u);
-  m_Player->m_Gear.m_iCurrentWeapon = 2;
-  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), nullptr);
-  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeaponDef(), nullptr);
+  EXPECT_DEBUG_DEATH(m_Player->GetGear().RemoveWeaponAt(5), "assertion failed");
+  EXPECT_EQ(m_Player->GetGear().GetWeapons().GetCount(), 2u);
+  m_Player->GetGear().m_iCurrentWeapon = 2;
+  EXPECT_EQ(m_Player->GetGear().GetCurrentWeapon(), nullptr);
+  EXPECT_EQ(m_Player->GetGear().GetCurrentWeaponDef(), nullptr);
 }
 
 TEST_F(GearTest, OnlyThePlayersWeaponsTakeAmmunition) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> mine = Weapon(def);
   mine->m_iAmmo = 50;
-  m_Player->m_Gear.AddWeapon(mine.Get());
+  m_Player->GetGear().AddWeapon(mine.Get());
   TSmartPtr<CTestCharacter> other(new CTestCharacter(m_World.Get()));
   TSmartPtr<CGameWeapon> theirs = Weapon(def);
-  other->m_Gear.AddWeapon(theirs.Get());
+  other->GetGear().AddWeapon(theirs.Get());
   EXPECT_EQ(theirs->GetAmmo(), CGameWeapon::kEndlessAmmo);
 
-  EXPECT_TRUE(m_Player->m_Gear.AddAmmo(0.0f));
+  EXPECT_TRUE(m_Player->GetGear().AddAmmo(0.0f));
   EXPECT_EQ(mine->GetAmmo(), 51);
-  EXPECT_FALSE(other->m_Gear.AddAmmo(0.0f));
+  EXPECT_FALSE(other->GetGear().AddAmmo(0.0f));
   mine->m_iAmmo = def->m_iAmmoMax;
-  EXPECT_FALSE(m_Player->m_Gear.AddAmmo(1.0f));
+  EXPECT_FALSE(m_Player->GetGear().AddAmmo(1.0f));
 }
 
 TEST_F(GearTest, ListsByDefinitionDropAndDiscard) {
   const CDBNodePtr key = m_App.Path("game.item.key");
   TSmartPtr<CGameItem> keys[3] = {Item("key"), Item("key"), Item("key")};
   TSmartPtr<CGameItem> other = Item("coin");
-  m_Player->m_Gear.PickUp(other.Get());
-  for (auto& item : keys) m_Player->m_Gear.PickUp(item.Get());
-  EXPECT_EQ(m_Player->m_Gear.CountItemsWithDef(key), 3u);
-  EXPECT_TRUE(m_Player->m_Gear.HasAnyWithDef(key));
+  m_Player->GetGear().PickUp(other.Get());
+  for (auto& item : keys) m_Player->GetGear().PickUp(item.Get());
+  EXPECT_EQ(m_Player->GetGear().CountItemsWithDef(key), 3u);
+  EXPECT_TRUE(m_Player->GetGear().HasAnyWithDef(key));
 
   TSmartPtr<CGameEquipment> hat = MakeCarriable<CGameEquipment>(m_World.Get(), m_App.Path("game.gear.hat"));
-  EXPECT_TRUE(m_Player->m_Gear.AddEquipment(hat.Get()));
-  EXPECT_TRUE(m_Player->m_Gear.AddEquipment(hat.Get()));
-  EXPECT_EQ(m_Player->m_Gear.GetEquipment().GetCount(), 2u);
-  EXPECT_FALSE(m_Player->m_Gear.AddEquipment(other.Get()));
-  m_Player->m_Gear.RemoveEquipmentOfGroup(m_App.Path("game.gear"), 1);
-  EXPECT_EQ(m_Player->m_Gear.GetEquipment().GetCount(), 1u);
+  EXPECT_TRUE(m_Player->GetGear().AddEquipment(hat.Get()));
+  EXPECT_TRUE(m_Player->GetGear().AddEquipment(hat.Get()));
+  EXPECT_EQ(m_Player->GetGear().GetEquipment().GetCount(), 2u);
+  EXPECT_FALSE(m_Player->GetGear().AddEquipment(other.Get()));
+  m_Player->GetGear().RemoveEquipmentOfGroup(m_App.Path("game.gear"), 1);
+  EXPECT_EQ(m_Player->GetGear().GetEquipment().GetCount(), 1u);
 
-  m_Player->m_Gear.DiscardGear(key, true);
-  EXPECT_EQ(m_Player->m_Gear.CountItemsWithDef(key), 2u);
-  m_Player->m_Gear.DiscardGear(key, false);
-  EXPECT_EQ(m_Player->m_Gear.CountItemsWithDef(key), 0u);
-  EXPECT_EQ(m_Player->m_Gear.GetItems().GetCount(), 1u);
+  m_Player->GetGear().DiscardGear(key, true);
+  EXPECT_EQ(m_Player->GetGear().CountItemsWithDef(key), 2u);
+  m_Player->GetGear().DiscardGear(key, false);
+  EXPECT_EQ(m_Player->GetGear().CountItemsWithDef(key), 0u);
+  EXPECT_EQ(m_Player->GetGear().GetItems().GetCount(), 1u);
 
-  m_Player->m_Gear.DropItemAt(0);
-  EXPECT_TRUE(m_Player->m_Gear.GetItems().IsEmpty());
+  m_Player->GetGear().DropItemAt(0);
+  EXPECT_TRUE(m_Player->GetGear().GetItems().IsEmpty());
   EXPECT_FALSE(other->IsHidden());
   EXPECT_EQ(other->GetOwner(), nullptr);
   EXPECT_TRUE(m_World->IsActiveObject(other.Get()));
@@ -160,11 +160,11 @@ TEST_F(GearTest, ListsByDefinitionDropAndDiscard) {
 TEST_F(GearTest, DroppingTheCurrentWeaponLeavesTheNextUnheld) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> a = Weapon(def), b = Weapon(def);
-  m_Player->m_Gear.AddWeapon(a.Get());
-  m_Player->m_Gear.AddWeapon(b.Get());
-  m_Player->m_Gear.SelectWeapon(0);
-  m_Player->m_Gear.DropWeaponAt(0, Vec3{3, 0, 4});
-  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), b.Get());
+  m_Player->GetGear().AddWeapon(a.Get());
+  m_Player->GetGear().AddWeapon(b.Get());
+  m_Player->GetGear().SelectWeapon(0);
+  m_Player->GetGear().DropWeaponAt(0, Vec3{3, 0, 4});
+  EXPECT_EQ(m_Player->GetGear().GetCurrentWeapon(), b.Get());
   EXPECT_FALSE(b->IsHeld());
   EXPECT_EQ(a->GetPosition(), (Vec3{3, 0, 4}));
   EXPECT_EQ(a->GetOwner(), nullptr);
@@ -172,38 +172,38 @@ TEST_F(GearTest, DroppingTheCurrentWeaponLeavesTheNextUnheld) {
   // A definition that makes nothing (this world makes no objects without
   // the definition's kind) takes the slot away.
   TSmartPtr<CGameWeapon> c = Weapon(def);
-  m_Player->m_Gear.AddWeapon(c.Get());
-  m_Player->m_Gear.ReplaceWeapon(m_App.Path("game.nothing"), m_App.Path("game.weapon2h"), 0, false);
-  ASSERT_EQ(m_Player->m_Gear.GetWeapons().GetCount(), 1u);
-  EXPECT_EQ(m_Player->m_Gear.GetWeapons()[0].Get(), c.Get());
+  m_Player->GetGear().AddWeapon(c.Get());
+  m_Player->GetGear().ReplaceWeapon(m_App.Path("game.nothing"), m_App.Path("game.weapon2h"), 0, false);
+  ASSERT_EQ(m_Player->GetGear().GetWeapons().GetCount(), 1u);
+  EXPECT_EQ(m_Player->GetGear().GetWeapons()[0].Get(), c.Get());
 }
 
 TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   CDBNodePtr heal = m_App.Path("game.item.heal");
   heal->SetString("pickup_effect", "heal");
   heal->SetReal("pickup_value", 0.25f);
-  m_Player->m_Vitals.m_fHealth = 10.0f;
+  m_Player->GetVitals().m_fHealth = 10.0f;
   TSmartPtr<CGameItem> item = Item("heal");
   item->m_bConsumable = true;
-  m_Player->m_Gear.PickUp(item.Get());
+  m_Player->GetGear().PickUp(item.Get());
   EXPECT_EQ(m_Player->GetHealth(), 35.0f);
   EXPECT_EQ(item->GetList(), nullptr);  // used up
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"+25");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 25u);
 
-  m_Player->m_Vitals.m_fHealth = 100.0f;
+  m_Player->GetVitals().m_fHealth = 100.0f;
   TSmartPtr<CGameItem> stays = Item("heal");
   stays->m_bConsumable = true;
-  m_Player->m_Gear.PickUp(stays.Get());
+  m_Player->GetGear().PickUp(stays.Get());
   EXPECT_TRUE(m_World->IsActiveObject(stays.Get()));
 
   CDBNodePtr wrong = m_App.Path("game.item.wrong");
   wrong->SetString("pickup_effect", "Heal");
-  m_Player->m_Vitals.m_fHealth = 10.0f;
+  m_Player->GetVitals().m_fHealth = 10.0f;
   TSmartPtr<CGameItem> capital = Item("wrong");
   capital->m_bConsumable = true;
-  m_Player->m_Gear.PickUp(capital.Get());
+  m_Player->GetGear().PickUp(capital.Get());
   EXPECT_EQ(capital->GetList(), nullptr);
   EXPECT_EQ(m_Player->GetHealth(), 10.0f);
 
@@ -211,8 +211,8 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   TSmartPtr<CGameItem> kept = Item("heal");
   kept->m_bConsumable = true;
   kept->SetDropOnDeath(true);
-  m_Player->m_Gear.PickUp(kept.Get());
-  EXPECT_EQ(m_Player->m_Gear.GetItems().GetCount(), 1u);
+  m_Player->GetGear().PickUp(kept.Get());
+  EXPECT_EQ(m_Player->GetGear().GetItems().GetCount(), 1u);
   EXPECT_FALSE(kept->IsDropOnDeath());
 }
 
@@ -221,20 +221,20 @@ TEST_F(GearTest, AStackLimitKeepsTheSecondKeyOnTheFloor) {
   for (CGameItem* item : {first.Get(), second.Get()}) {
     item->m_bStackable = true;
     item->m_iMaxStack = 1;
-    m_Player->m_Gear.PickUp(item);
+    m_Player->GetGear().PickUp(item);
   }
-  EXPECT_EQ(m_Player->m_Gear.GetItems().GetCount(), 1u);
+  EXPECT_EQ(m_Player->GetGear().GetItems().GetCount(), 1u);
   EXPECT_EQ(second->GetOwner(), nullptr);
 }
 
 TEST_F(GearTest, CreditsAreWholeUnitsWithOneIconAtLeast) {
-  m_Player->m_Gear.AddCredits(false, 2.5f);
+  m_Player->GetGear().AddCredits(false, 2.5f);
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"+50");
   EXPECT_EQ(Messages()[0].m_fScale, 1.0f);
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 50u);
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests()[0].m_iKind, 0);
-  m_Player->m_Gear.AddCredits(false, 0.04f);
+  m_Player->GetGear().AddCredits(false, 0.04f);
   EXPECT_EQ(Text(Messages()[1]), u"+0");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 51u);
 }
@@ -242,15 +242,15 @@ TEST_F(GearTest, CreditsAreWholeUnitsWithOneIconAtLeast) {
 TEST_F(GearTest, UpgradesFallBackToTheOtherSlot) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> a = Weapon(def), b = Weapon(def);
-  m_Player->m_Gear.AddWeapon(a.Get());
-  m_Player->m_Gear.SelectWeapon(0);
+  m_Player->GetGear().AddWeapon(a.Get());
+  m_Player->GetGear().SelectWeapon(0);
   a->m_fUpgradeValue = 10.0f;
-  EXPECT_FALSE(m_Player->m_Gear.UpgradeWeapon(true));  // one weapon, maxed
-  m_Player->m_Gear.AddWeapon(b.Get());
-  EXPECT_TRUE(m_Player->m_Gear.UpgradeWeapon(true));
+  EXPECT_FALSE(m_Player->GetGear().UpgradeWeapon(true));  // one weapon, maxed
+  m_Player->GetGear().AddWeapon(b.Get());
+  EXPECT_TRUE(m_Player->GetGear().UpgradeWeapon(true));
   EXPECT_EQ(b->GetUpgradeValue(), 1.0f);
   b->m_fUpgradeValue = 10.5f;
-  EXPECT_FALSE(m_Player->m_Gear.UpgradeWeapon(true));
+  EXPECT_FALSE(m_Player->GetGear().UpgradeWeapon(true));
 }
 
 TEST_F(GearTest, HealingAtOnceAndOverTime) {
@@ -258,25 +258,25 @@ TEST_F(GearTest, HealingAtOnceAndOverTime) {
     float health, fraction, duration, healed, rate;
   };
   for (const SCase& c : {SCase{30, 0.5f, 0, 80, 0}, SCase{80, 0.5f, 0, 100, 0}, SCase{40, 1, 4, 40, 15}}) {
-    m_Player->m_Vitals.m_fHealth = c.health;
-    EXPECT_TRUE(m_Player->m_Vitals.Heal(true, c.fraction, c.duration));
+    m_Player->GetVitals().m_fHealth = c.health;
+    EXPECT_TRUE(m_Player->GetVitals().Heal(true, c.fraction, c.duration));
     EXPECT_EQ(m_Player->GetHealth(), c.healed);
-    EXPECT_EQ(m_Player->m_Vitals.m_fHealRate, c.rate);
+    EXPECT_EQ(m_Player->GetVitals().m_fHealRate, c.rate);
   }
-  m_Player->m_Vitals.m_fHealth = 100.0f;
-  EXPECT_FALSE(m_Player->m_Vitals.Heal(false, 1, 0));
+  m_Player->GetVitals().m_fHealth = 100.0f;
+  EXPECT_FALSE(m_Player->GetVitals().Heal(false, 1, 0));
 
   // Not silent: the number and one heart for each point.
-  m_Player->m_Vitals.m_fHealth = 30.0f;
-  EXPECT_TRUE(m_Player->m_Vitals.Heal(false, 0.5f, 0));
+  m_Player->GetVitals().m_fHealth = 30.0f;
+  EXPECT_TRUE(m_Player->GetVitals().Heal(false, 0.5f, 0));
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"+50");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 50u);
   // Over time no numbers show, and a second heal replaces the first.
-  m_Player->m_Vitals.m_fHealth = 40.0f;
-  EXPECT_TRUE(m_Player->m_Vitals.Heal(false, 1, 4));
-  EXPECT_TRUE(m_Player->m_Vitals.Heal(false, 0.5f, 5));
-  EXPECT_EQ(m_Player->m_Vitals.m_fHealRate, 10.0f);
+  m_Player->GetVitals().m_fHealth = 40.0f;
+  EXPECT_TRUE(m_Player->GetVitals().Heal(false, 1, 4));
+  EXPECT_TRUE(m_Player->GetVitals().Heal(false, 0.5f, 5));
+  EXPECT_EQ(m_Player->GetVitals().m_fHealRate, 10.0f);
   EXPECT_EQ(Messages().GetCount(), 1u);
   m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
 
@@ -285,33 +285,33 @@ TEST_F(GearTest, HealingAtOnceAndOverTime) {
   EXPECT_EQ(Text(Messages()[0]), u"+13");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 12u);
 
-  m_Player->m_Vitals.m_fMaxShield = 20.0f;
-  m_Player->m_Vitals.m_fShield = 20.0f;
-  EXPECT_FALSE(m_Player->m_Vitals.AddShield(5.0f));
+  m_Player->GetVitals().m_fMaxShield = 20.0f;
+  m_Player->GetVitals().m_fShield = 20.0f;
+  EXPECT_FALSE(m_Player->GetVitals().AddShield(5.0f));
 }
 
 TEST_F(GearTest, StatusEffectsLengthenEndAndIgnoreOtherKinds) {
-  EXPECT_TRUE(m_Player->m_Vitals.SetStatusEffect(4, 10.0f));
-  EXPECT_FALSE(m_Player->m_Vitals.SetStatusEffect(4, 5.0f));
-  EXPECT_EQ(m_Player->m_Vitals.m_afStatusTimers[4], 10.0f);
-  EXPECT_EQ(m_Player->m_Vitals.GetStatusEffectFraction(4), 1.0f);
-  m_Player->m_Vitals.SetStatusTimer(4, 5.0f);
-  EXPECT_EQ(m_Player->m_Vitals.GetStatusEffectFraction(4), 0.5f);
-  EXPECT_TRUE(m_Player->m_Vitals.SetStatusEffect(4, -1.0f));
+  EXPECT_TRUE(m_Player->GetVitals().SetStatusEffect(4, 10.0f));
+  EXPECT_FALSE(m_Player->GetVitals().SetStatusEffect(4, 5.0f));
+  EXPECT_EQ(m_Player->GetVitals().m_afStatusTimers[4], 10.0f);
+  EXPECT_EQ(m_Player->GetVitals().GetStatusEffectFraction(4), 1.0f);
+  m_Player->GetVitals().SetStatusTimer(4, 5.0f);
+  EXPECT_EQ(m_Player->GetVitals().GetStatusEffectFraction(4), 0.5f);
+  EXPECT_TRUE(m_Player->GetVitals().SetStatusEffect(4, -1.0f));
   EXPECT_FALSE(m_Player->HasStatusEffect(4));
-  EXPECT_FALSE(m_Player->m_Vitals.SetStatusEffect(3, 0.0f));
+  EXPECT_FALSE(m_Player->GetVitals().SetStatusEffect(3, 0.0f));
 
-  EXPECT_FALSE(m_Player->m_Vitals.SetStatusEffect(static_cast<u32>(-1), 5.0f));
+  EXPECT_FALSE(m_Player->GetVitals().SetStatusEffect(static_cast<u32>(-1), 5.0f));
   EXPECT_FALSE(m_Player->IsAfflicted(13));
   EXPECT_FALSE(m_Player->IsAfflicted(static_cast<u32>(-1)));
   EXPECT_FALSE(m_Player->HasStatusEffect(7));
-  EXPECT_EQ(m_Player->m_Vitals.GetStatusEffectFraction(7), 0.0f);
+  EXPECT_EQ(m_Player->GetVitals().GetStatusEffectFraction(7), 0.0f);
 
   TSmartPtr<CGameWeapon> only = Weapon(WeaponDef("rifle"));
-  m_Player->m_Gear.AddWeapon(only.Get());
-  m_Player->m_Gear.SelectWeapon(0);
+  m_Player->GetGear().AddWeapon(only.Get());
+  m_Player->GetGear().SelectWeapon(0);
   only->m_fHeat = 0.7f;
-  EXPECT_TRUE(m_Player->m_Vitals.SetStatusEffect(5, 10.0f));
+  EXPECT_TRUE(m_Player->GetVitals().SetStatusEffect(5, 10.0f));
   EXPECT_EQ(only->GetHeat(), 0.0f);
 }
 
@@ -319,20 +319,20 @@ TEST_F(GearTest, FullRestoreRefillsAndCloaks) {
   TSmartPtr<CGameWeapon> weapon = Weapon(WeaponDef("rifle"));
   weapon->m_iAmmo = 10;
   weapon->m_fHeat = 1.0f;
-  m_Player->m_Gear.AddWeapon(weapon.Get());
-  m_Player->m_Vitals.m_fHealth = 5.0f;
-  m_Player->m_Vitals.m_fMaxShield = 30.0f;
-  m_Player->m_Vitals.SetAfflictionTimer(2, 3.0f);
-  m_Player->m_Vitals.SetStatusEffect(3, 4.0f);
-  m_Player->m_Vitals.FullRestore();
+  m_Player->GetGear().AddWeapon(weapon.Get());
+  m_Player->GetVitals().m_fHealth = 5.0f;
+  m_Player->GetVitals().m_fMaxShield = 30.0f;
+  m_Player->GetVitals().SetAfflictionTimer(2, 3.0f);
+  m_Player->GetVitals().SetStatusEffect(3, 4.0f);
+  m_Player->GetVitals().FullRestore();
   EXPECT_EQ(m_Player->GetHealth(), 100.0f);
-  EXPECT_EQ(m_Player->m_Vitals.GetShield(), 30.0f);
+  EXPECT_EQ(m_Player->GetVitals().GetShield(), 30.0f);
   EXPECT_EQ(weapon->GetAmmo(), 22);
   EXPECT_EQ(weapon->GetHeat(), 0.0f);
   EXPECT_FALSE(m_Player->IsAfflicted(2));
   EXPECT_FALSE(m_Player->HasStatusEffect(3));
-  EXPECT_EQ(m_Player->m_Vitals.m_afStatusTimers[6], 7.0f);
-  EXPECT_FLOAT_EQ(m_Player->m_Vitals.m_afStatusRates[6], 1.0f / 7.0f);
+  EXPECT_EQ(m_Player->GetVitals().m_afStatusTimers[6], 7.0f);
+  EXPECT_FLOAT_EQ(m_Player->GetVitals().m_afStatusRates[6], 1.0f / 7.0f);
   EXPECT_EQ(m_Player->m_fCloak, 1.0f);
   EXPECT_EQ(m_Player->m_fCloakShown, 1.0f);
 }
@@ -377,10 +377,10 @@ TEST_F(GearTest, PickupsAndAcceptedUsesRunTheirScripts) {
 
   TSmartPtr<CGameItem> gem = Item("gem");
   gem->SetNameFromCString("gem");
-  m_Player->m_Gear.m_pTouchItem = gem.Get();
-  m_Player->m_Gear.Use();
+  m_Player->GetGear().m_pTouchItem = gem.Get();
+  m_Player->GetGear().Use();
   EXPECT_EQ(gem->GetOwner(), m_Player.Get());
-  EXPECT_FALSE(m_Player->m_Gear.m_pTouchItem.Get());
+  EXPECT_FALSE(m_Player->GetGear().m_pTouchItem.Get());
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]).substr(0, 2), u"\n\n");
   EXPECT_EQ(Messages()[0].m_fScale, 2.0f);
@@ -391,8 +391,8 @@ TEST_F(GearTest, PickupsAndAcceptedUsesRunTheirScripts) {
   for (bool accepted : {true, false}) {
     TSmartPtr<CAnsweringObject> object(new CAnsweringObject(accepted));
     object->SetNameFromCString(accepted ? "lever" : "door");
-    m_Player->m_Gear.m_pTouchObject = object.Get();
-    m_Player->m_Gear.Use();
+    m_Player->GetGear().m_pTouchObject = object.Get();
+    m_Player->GetGear().Use();
   }
   ASSERT_EQ(running.GetCount(), before + 2);  // the declined door runs nothing
   EXPECT_EQ(running[before + 1]->GetScript().Get(), scripts.ResolveChild("OnInteract_lever").Get());

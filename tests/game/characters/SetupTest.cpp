@@ -16,17 +16,17 @@ namespace {
 TEST_F(SetupTest, HealthFollowsTheFloorForCreaturesOnly) {
   const CDBNodePtr def = Copy("health");
   CSetupCharacter& creature = Make(def);
-  EXPECT_FLOAT_EQ(creature.m_Vitals.m_fMaxHealth, 320.0f);
-  EXPECT_FLOAT_EQ(creature.m_Vitals.m_fHealth, 320.0f);
+  EXPECT_FLOAT_EQ(creature.GetVitals().m_fMaxHealth, 320.0f);
+  EXPECT_FLOAT_EQ(creature.GetVitals().m_fHealth, 320.0f);
   EXPECT_EQ(creature.m_fPlayerFactor, 0.0f);
   CSetupCharacter& player = Make(def, true);
-  EXPECT_FLOAT_EQ(player.m_Vitals.m_fMaxHealth, 2.0f);
+  EXPECT_FLOAT_EQ(player.GetVitals().m_fMaxHealth, 2.0f);
   EXPECT_EQ(player.m_fPlayerFactor, 1.0f);
 
   CDBNode::SetRealByURL(def, CDBURL("start_health_mod"), 1.5f);
   CSetupCharacter& over = Make(def);
-  EXPECT_FLOAT_EQ(over.m_Vitals.m_fHealth, 480.0f);
-  EXPECT_FLOAT_EQ(over.m_Vitals.m_fMaxHealth, 320.0f);
+  EXPECT_FLOAT_EQ(over.GetVitals().m_fHealth, 480.0f);
+  EXPECT_FLOAT_EQ(over.GetVitals().m_fMaxHealth, 320.0f);
 }
 
 TEST_F(SetupTest, TheBodiesAreACapsuleAndACylinderNamingTheCharacter) {
@@ -83,17 +83,17 @@ TEST_F(SetupTest, WeaponsAndGearFromTheDefinition) {
   const CDBNodePtr def = Copy("armed");
   def->SetString("weapon2", "rifle");
   CSetupCharacter& second = Make(def);
-  ASSERT_EQ(second.m_Gear.GetWeapons().GetCount(), 1u);
-  EXPECT_EQ(second.m_Gear.GetWeapons()[0]->GetWeaponDef(),
+  ASSERT_EQ(second.GetGear().GetWeapons().GetCount(), 1u);
+  EXPECT_EQ(second.GetGear().GetWeapons()[0]->GetWeaponDef(),
             KindCast<CDBGameWeaponDef>(m_App.Node("/game.weapon2h.rifle").Get()));
-  EXPECT_EQ(second.m_Gear.m_iCurrentWeapon, -1);
+  EXPECT_EQ(second.GetGear().m_iCurrentWeapon, -1);
 
   def->SetString("weapon", "pistol");
   CSetupCharacter& both = Make(def);
-  ASSERT_EQ(both.m_Gear.GetWeapons().GetCount(), 2u);
-  EXPECT_EQ(both.m_Gear.GetWeapons()[0]->GetWeaponDef(),
+  ASSERT_EQ(both.GetGear().GetWeapons().GetCount(), 2u);
+  EXPECT_EQ(both.GetGear().GetWeapons()[0]->GetWeaponDef(),
             KindCast<CDBGameWeaponDef>(m_App.Node("/game.weapon1h.pistol").Get()));
-  EXPECT_EQ(both.m_Gear.m_iCurrentWeapon, 0);
+  EXPECT_EQ(both.GetGear().m_iCurrentWeapon, 0);
 
   // A group draws one of its children; an empty group gives nothing.
   const CDBNodePtr gear = m_App.Node("/game.gear");
@@ -106,8 +106,8 @@ TEST_F(SetupTest, WeaponsAndGearFromTheDefinition) {
   dressed->SetString("gear1", "hats");
   m_Platform.m_Random.m_Signed = {1};
   CSetupCharacter& c = Make(dressed);
-  ASSERT_EQ(c.m_Gear.GetEquipment().GetCount(), 1u);
-  EXPECT_EQ(c.m_Gear.GetEquipment()[0]->GetDef().Get(), m_App.Node("/game.gear.helmet").Get());
+  ASSERT_EQ(c.GetGear().GetEquipment().GetCount(), 1u);
+  EXPECT_EQ(c.GetGear().GetEquipment()[0]->GetDef().Get(), m_App.Node("/game.gear.helmet").Get());
 }
 
 TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
@@ -115,15 +115,15 @@ TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
   def->SetString("fx", "setup_test");
   CSetupCharacter& c = Make(def);
   // No "type" and "FX" are samples; only "fx" is an effect.
-  for (u32 i : {0u, 1u, 2u}) EXPECT_TRUE(c.m_Look.m_aStepFx[i].m_bUsed) << i;
-  EXPECT_TRUE(c.m_Look.m_aStepFx[0].m_FxNode.IsNull());
-  EXPECT_TRUE(c.m_Look.m_aStepFx[1].m_FxNode.IsNull());
-  EXPECT_EQ(c.m_Look.m_aStepFx[2].m_FxNode.Get(), m_App.Node("/setup_tests.entries.effect").Get());
-  EXPECT_FALSE(c.m_Look.m_aStepFx[3].m_bUsed);
+  for (u32 i : {0u, 1u, 2u}) EXPECT_TRUE(c.GetLook().m_aStepFx[i].m_bUsed) << i;
+  EXPECT_TRUE(c.GetLook().m_aStepFx[0].m_FxNode.IsNull());
+  EXPECT_TRUE(c.GetLook().m_aStepFx[1].m_FxNode.IsNull());
+  EXPECT_EQ(c.GetLook().m_aStepFx[2].m_FxNode.Get(), m_App.Node("/setup_tests.entries.effect").Get());
+  EXPECT_FALSE(c.GetLook().m_aStepFx[3].m_bUsed);
   // The feedback reads only the bound motion slots and a set-up idle sound.
-  EXPECT_EQ(c.m_Look.m_uMotionFxBound, 1u << 0 | 1u << 3);
-  EXPECT_TRUE(c.m_Look.m_IdleSound.IsActive());
-  EXPECT_EQ(c.m_Look.m_bIdleSoundSet, 1);
+  EXPECT_EQ(c.GetLook().m_uMotionFxBound, 1u << 0 | 1u << 3);
+  EXPECT_TRUE(c.GetLook().m_IdleSound.IsActive());
+  EXPECT_EQ(c.GetLook().m_bIdleSoundSet, 1);
   EXPECT_EQ(c.m_uMaterial, static_cast<u32>(CGameWorld::MaterialFromName(String("metal"), kMaterialFlesh)));
 
   for (const CNoiseSource* noise : {&c.m_NoiseLeftFoot, &c.m_NoiseRightFoot}) {
@@ -134,7 +134,7 @@ TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
     EXPECT_EQ(noise->m_fDecayFactor, 2.0f);
     EXPECT_EQ(noise->m_fDecayRate, 0.1f);
   }
-  for (const CASInstanceEnv* env : {c.m_Look.m_pShaderEnv.Get(), c.m_Look.m_pShaderEnv2.Get()}) {
+  for (const CASInstanceEnv* env : {c.GetLook().m_pShaderEnv.Get(), c.GetLook().m_pShaderEnv2.Get()}) {
     ASSERT_TRUE(env);
     EXPECT_EQ(env->m_GlowColour, (Color4{1, 1, 1, 1}));
     for (const Color4& colour :
@@ -165,32 +165,32 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
     bool ok = false;
     CSetupCharacter& c = Make(def, player, &ok);
     ASSERT_TRUE(ok) << def.GetName().GetCStr();
-    EXPECT_TRUE(c.m_pPuppet) << def.GetName().GetCStr();
+    EXPECT_TRUE(c.GetPuppet()) << def.GetName().GetCStr();
     for (u32 step = 0; step < CCharacterLook::kStepFxCount; ++step) {
-      EXPECT_TRUE(c.m_Look.m_aStepFx[step].m_bUsed) << def.GetName().GetCStr() << " " << step;
+      EXPECT_TRUE(c.GetLook().m_aStepFx[step].m_bUsed) << def.GetName().GetCStr() << " " << step;
     }
     EXPECT_EQ(c.m_HitSound.IsValid(), true) << def.GetName().GetCStr();
     EXPECT_EQ(c.m_DeathSound.IsValid(), true) << def.GetName().GetCStr();
-    EXPECT_EQ(c.m_pAI != nullptr, !player) << def.GetName().GetCStr();
+    EXPECT_EQ(c.GetAI() != nullptr, !player) << def.GetName().GetCStr();
     EXPECT_EQ(c.m_pShieldVisual != nullptr, player) << def.GetName().GetCStr();
     EXPECT_EQ(c.m_bKindD != 0, def.GetName() == "gorran_D_brute") << def.GetName().GetCStr();
     u32 bound = 0;
     for (u32 slot = 0; slot < CCharacterLook::kMotionFxCount; ++slot) {
-      if (c.m_Look.m_aMotionFx[slot].m_bUsed) bound |= 1u << slot;
+      if (c.GetLook().m_aMotionFx[slot].m_bUsed) bound |= 1u << slot;
     }
-    EXPECT_EQ(c.m_Look.m_uMotionFxBound, bound) << def.GetName().GetCStr();
-    EXPECT_EQ(c.m_Look.m_bIdleSoundSet != 0, c.m_Look.m_IdleSound.IsActive()) << def.GetName().GetCStr();
+    EXPECT_EQ(c.GetLook().m_uMotionFxBound, bound) << def.GetName().GetCStr();
+    EXPECT_EQ(c.GetLook().m_bIdleSoundSet != 0, c.GetLook().m_IdleSound.IsActive()) << def.GetName().GetCStr();
   }
   // The player's weapons are the test gear's pistol and rifle.
   const CGameCharacter& player = Make(m_App.Node("/game.actor.player"), true);
-  EXPECT_EQ(player.m_Gear.GetWeapons().GetCount(), 2u);
+  EXPECT_EQ(player.GetGear().GetWeapons().GetCount(), 2u);
   EXPECT_EQ(player.GetFaction(), 0);
   const CGameCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
   EXPECT_EQ(gorran.m_uMaterial, static_cast<u32>(kMaterialGorran));
-  EXPECT_FLOAT_EQ(gorran.m_Motion.m_fSubmergeDur, 3.0f);
-  EXPECT_TRUE(gorran.m_Look.m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
-  EXPECT_TRUE(gorran.m_Look.m_aMotionFx[2].m_bUsed);             // submerge: a sample
-  EXPECT_TRUE(gorran.m_Look.m_aMotionFx[2].m_FxNode.IsNull());
+  EXPECT_FLOAT_EQ(gorran.GetMotion().m_fSubmergeDur, 3.0f);
+  EXPECT_TRUE(gorran.GetLook().m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
+  EXPECT_TRUE(gorran.GetLook().m_aMotionFx[2].m_bUsed);             // submerge: a sample
+  EXPECT_TRUE(gorran.GetLook().m_aMotionFx[2].m_FxNode.IsNull());
 }
 
 TEST_F(SetupTest, EverySampleNamesAnExistingSoundWithAVolume) {
@@ -227,7 +227,7 @@ TEST_F(SetupTest, TheInstanceNamesTheScriptSetAndStoresTheHooks) {
     EXPECT_EQ(walker.m_aHookScripts[i].IsValid(), stored) << i;
   }
   EXPECT_EQ(walker.m_aHookScripts[CGameCharacter::kHookOnShoot].Get(), own.ResolveChild("OnShoot").Get());
-  EXPECT_EQ(walker.m_Motion.m_bHasOnEnter, 1);
+  EXPECT_EQ(walker.GetMotion().m_bHasOnEnter, 1);
 
   // A "script" beginning with "/" names the character's own set.
   const CDBNodePtr absolute = instances.GetOrAddChild("absolute");
@@ -237,7 +237,7 @@ TEST_F(SetupTest, TheInstanceNamesTheScriptSetAndStoresTheHooks) {
   guard.ApplyInstance(&named);
   EXPECT_EQ(guard.GetName(), "guard_7");
   EXPECT_TRUE(guard.m_aHookScripts[CGameCharacter::kHookOnCrouch].IsValid());
-  EXPECT_EQ(guard.m_Motion.m_bHasOnEnter, 0);
+  EXPECT_EQ(guard.GetMotion().m_bHasOnEnter, 0);
 }
 
 TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
@@ -259,23 +259,23 @@ TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
   locator.m_uiInstanceFlags = 1;
   locator.SetReal("start_health_mod", 0.5f);
   c.ApplyInstance(&locator);
-  EXPECT_FLOAT_EQ(c.m_Motion.m_vPrevPosition.y, 1.171875f);
-  EXPECT_FLOAT_EQ(c.m_Vitals.m_fHealth, 50.0f);
+  EXPECT_FLOAT_EQ(c.GetMotion().m_vPrevPosition.y, 1.171875f);
+  EXPECT_FLOAT_EQ(c.GetVitals().m_fHealth, 50.0f);
   EXPECT_EQ(c.m_iBounty, 0);
-  ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
-  EXPECT_TRUE(c.m_Gear.GetItems()[0]->IsDropOnDeath());
+  ASSERT_EQ(c.GetGear().GetItems().GetCount(), 1u);
+  EXPECT_TRUE(c.GetGear().GetItems()[0]->IsDropOnDeath());
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 1u);
   EXPECT_EQ(m_World->m_auLivingByTier[CGameWorld::GetTierClass(0)], 1u);
 
   CSetupCharacter& full = Make(def);
   const CWorldLocator unflagged = Locator("", {2, 5, 3}, instances.GetOrAddChild("bare"));
   full.ApplyInstance(&unflagged);
-  EXPECT_FLOAT_EQ(full.m_Motion.m_vPrevPosition.y, 5.0f);
-  EXPECT_FLOAT_EQ(full.m_Vitals.m_fHealth, 100.0f);
+  EXPECT_FLOAT_EQ(full.GetMotion().m_vPrevPosition.y, 5.0f);
+  EXPECT_FLOAT_EQ(full.GetVitals().m_fHealth, 100.0f);
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 2u);
   c.OnDestroy();
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 1u);
-  EXPECT_TRUE(c.m_Gear.GetItems().IsEmpty());
+  EXPECT_TRUE(c.GetGear().GetItems().IsEmpty());
 }
 
 TEST_F(SetupTest, WithoutADatabaseTheInstanceOnlyPlaces) {
@@ -283,11 +283,11 @@ TEST_F(SetupTest, WithoutADatabaseTheInstanceOnlyPlaces) {
   const CWorldLocator locator = Locator("loose", {1, 0, 1}, CDBNodePtr());
   c->ApplyInstance(&locator);
   EXPECT_EQ(c->GetName(), "loose");
-  EXPECT_EQ(c->m_Motion.m_vPrevPosition, (Vec3{1, 0, 1}));
+  EXPECT_EQ(c->GetMotion().m_vPrevPosition, (Vec3{1, 0, 1}));
   for (u32 count : m_World->m_auLivingByFaction) EXPECT_EQ(count, 0u);
   EXPECT_EQ(c->m_iBounty, -1);
   c->ApplyInstance(nullptr);  // an empty locator at the identity
-  EXPECT_EQ(c->m_Motion.m_vPrevPosition, (Vec3{}));
+  EXPECT_EQ(c->GetMotion().m_vPrevPosition, (Vec3{}));
 }
 
 }  // namespace

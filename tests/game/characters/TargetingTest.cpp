@@ -18,9 +18,9 @@ class CTestCharacter : public CGameCharacter {
   explicit CTestCharacter(CWorld* world) {
     m_pWorld = world;
     SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
-    m_Motion.m_fHitRadius = 0.6f;
-    m_Motion.m_fHitHeight = 1.9f;
-    m_Motion.m_fColRadius = 0.35f;
+    GetMotion().m_fHitRadius = 0.6f;
+    GetMotion().m_fHitHeight = 1.9f;
+    GetMotion().m_fColRadius = 0.35f;
   }
   void MoveTo(const Vec3& position) { GetSpatial()->m_World.m_Transform[3] = position; }
 };
@@ -41,16 +41,16 @@ class TargetingTest : public ::testing::Test {
 
 TEST_F(TargetingTest, EyesHitSizeAndSightRange) {
   TSmartPtr<CTestCharacter> c = Make({1, 0, 2});
-  c->m_Motion.m_fFixedEyes = 1.6f;
-  EXPECT_EQ(c->m_Motion.GetEyePos(), (Vec3{1, 1.6f, 2}));
+  c->GetMotion().m_fFixedEyes = 1.6f;
+  EXPECT_EQ(c->GetMotion().GetEyePos(), (Vec3{1, 1.6f, 2}));
   float width = 0, height = 0;
-  c->m_Motion.GetHitSize(width, height);  // no puppet: dead
+  c->GetMotion().GetHitSize(width, height);  // no puppet: dead
   EXPECT_FLOAT_EQ(width, 1.2f);
   EXPECT_FLOAT_EQ(height, 0.2f);
   EXPECT_TRUE(c->IsDead());
   c->MoveTo({0, 0, 0});
-  EXPECT_TRUE(c->m_Motion.HasLineOfSight({50, 1.6f, 0}));
-  EXPECT_FALSE(c->m_Motion.HasLineOfSight({50.01f, 1.6f, 0}));
+  EXPECT_TRUE(c->GetMotion().HasLineOfSight({50, 1.6f, 0}));
+  EXPECT_FALSE(c->GetMotion().HasLineOfSight({50.01f, 1.6f, 0}));
 }
 
 TEST_F(TargetingTest, ThePositionAndRowsAreThoseOfTheNodeSetLast) {
@@ -75,22 +75,22 @@ TEST_F(TargetingTest, ThePositionAndRowsAreThoseOfTheNodeSetLast) {
 
 TEST_F(TargetingTest, VisibilityFollowsCloakSubmergeAndFade) {
   TSmartPtr<CTestCharacter> viewer = Make({0, 0, 0});
-  viewer->m_Motion.m_fFixedEyes = 1.6f;
+  viewer->GetMotion().m_fFixedEyes = 1.6f;
   TSmartPtr<CTestCharacter> target = Make({10, 0, 0});
-  EXPECT_EQ(viewer->m_Motion.GetVisibilityOf(target.Get()), 1.0f);
+  EXPECT_EQ(viewer->GetMotion().GetVisibilityOf(target.Get()), 1.0f);
   target->m_fCloakShown = 0.5f;
-  EXPECT_FLOAT_EQ(viewer->m_Motion.GetVisibilityOf(target.Get()), 0.5f);
+  EXPECT_FLOAT_EQ(viewer->GetMotion().GetVisibilityOf(target.Get()), 0.5f);
   target->m_fCloakShown = 1.0f;
-  EXPECT_EQ(viewer->m_Motion.GetVisibilityOf(target.Get()), 0.0f);
+  EXPECT_EQ(viewer->GetMotion().GetVisibilityOf(target.Get()), 0.0f);
   target->m_fCloakShown = 0.0f;
-  target->m_Motion.m_fSubmergeDur = 3.0f;
+  target->GetMotion().m_fSubmergeDur = 3.0f;
   for (float timer : {2.0f / 3.0f, 1.0f, 2.99f}) {
-    target->m_Motion.m_fSubmergeTimer = timer;
-    EXPECT_EQ(viewer->m_Motion.GetVisibilityOf(target.Get()), 0.0f) << timer;
+    target->GetMotion().m_fSubmergeTimer = timer;
+    EXPECT_EQ(viewer->GetMotion().GetVisibilityOf(target.Get()), 0.0f) << timer;
   }
-  target->m_Motion.m_fSubmergeTimer = 3.0f;
-  target->m_Look.m_fDeadFade = 1.0f;
-  EXPECT_EQ(viewer->m_Motion.GetVisibilityOf(target.Get()), 0.0f);
+  target->GetMotion().m_fSubmergeTimer = 3.0f;
+  target->GetLook().m_fDeadFade = 1.0f;
+  EXPECT_EQ(viewer->GetMotion().GetVisibilityOf(target.Get()), 0.0f);
 }
 
 TEST_F(TargetingTest, ApparentFactionAndWhoMayBeHurt) {
@@ -106,7 +106,7 @@ TEST_F(TargetingTest, ApparentFactionAndWhoMayBeHurt) {
   EXPECT_EQ(ranger->GetApparentFaction(0), 4);
 
   TSmartPtr<CTestCharacter> insane = Make({});
-  insane->m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
+  insane->GetVitals().SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
   TSmartPtr<CTestCharacter> other = Make({});
   for (i32 f = 0; f < 7; ++f) {
     EXPECT_EQ(insane->GetApparentFaction(f), 6);
@@ -134,7 +134,7 @@ SGridHit WallHit(u32 face, const Vec3& foot, float height, u32 flags) {
 TEST_F(TargetingTest, CoverHitPointsAndHeights) {
   TSmartPtr<CTestCharacter> c = Make({});
   SCoverHit result;
-  ASSERT_TRUE(c->m_Motion.EvaluateCoverHit({0.5f, 0, 0.5f}, WallHit(5, {0, 0, 1.5f}, 1.0f, 0x50), result));
+  ASSERT_TRUE(c->GetMotion().EvaluateCoverHit({0.5f, 0, 0.5f}, WallHit(5, {0, 0, 1.5f}, 1.0f, 0x50), result));
   EXPECT_FLOAT_EQ(result.m_fDistance, 1.0f);
   EXPECT_FLOAT_EQ(result.m_fHeight, 1.0f);
   EXPECT_EQ(result.m_fHitDistance, 0.75f);
@@ -144,18 +144,18 @@ TEST_F(TargetingTest, CoverHitPointsAndHeights) {
   EXPECT_NEAR(result.m_vStandPoint.z, 1.05f, 1e-6f);
 
   // Too low: false, but filled.
-  EXPECT_FALSE(c->m_Motion.EvaluateCoverHit({}, WallHit(0, {1, 0, 0}, 0.25f, 0x50), result));
+  EXPECT_FALSE(c->GetMotion().EvaluateCoverHit({}, WallHit(0, {1, 0, 0}, 0.25f, 0x50), result));
   EXPECT_FALSE(result.m_bValid);
   EXPECT_FLOAT_EQ(result.m_fHeight, 0.25f);
   EXPECT_EQ(result.m_Face.m_uOrientation, 0u);
-  EXPECT_TRUE(c->m_Motion.EvaluateCoverHit({}, WallHit(0, {1, 0, 0}, 0.3f, 0x50), result));
+  EXPECT_TRUE(c->GetMotion().EvaluateCoverHit({}, WallHit(0, {1, 0, 0}, 0.3f, 0x50), result));
   // No 0x40: nothing touched.
   result.m_fHeight = 7.0f;
-  EXPECT_FALSE(c->m_Motion.EvaluateCoverHit({}, WallHit(0, {1, 0, 0}, 1.0f, 0x10), result));
+  EXPECT_FALSE(c->GetMotion().EvaluateCoverHit({}, WallHit(0, {1, 0, 0}, 1.0f, 0x10), result));
   EXPECT_EQ(result.m_fHeight, 7.0f);
   // No ground part: fails and leaves the rest.
   result.m_bValid = true;
-  EXPECT_FALSE(c->m_Motion.ProbeCover({}, {0, 1, 0}, result, 1.0f));
+  EXPECT_FALSE(c->GetMotion().ProbeCover({}, {0, 1, 0}, result, 1.0f));
   EXPECT_FALSE(result.m_bValid);
   EXPECT_EQ(result.m_fHeight, 7.0f);
 
@@ -165,107 +165,107 @@ TEST_F(TargetingTest, CoverHitPointsAndHeights) {
 
 TEST_F(TargetingTest, MoveInputAimAndMuzzle) {
   TSmartPtr<CTestCharacter> c = Make({1, 0, 1});
-  c->m_Motion.SetMoveInput({0.02f, 0, 0}, 1.0f);
-  c->m_Motion.SetMoveInput({0, 1, 0}, 1.0f);
-  EXPECT_EQ(c->m_Motion.GetMoveDir(), (Vec3{}));
+  c->GetMotion().SetMoveInput({0.02f, 0, 0}, 1.0f);
+  c->GetMotion().SetMoveInput({0, 1, 0}, 1.0f);
+  EXPECT_EQ(c->GetMotion().GetMoveDir(), (Vec3{}));
   EXPECT_FALSE(c->IsMoving());
-  c->m_Motion.SetMoveInput({3, 5, 4}, 2.0f);
-  EXPECT_NEAR(c->m_Motion.GetMoveDir().x, 0.6f, 2e-3f);
-  EXPECT_EQ(c->m_Motion.GetMoveDir().y, 0.0f);
-  EXPECT_NEAR(c->m_Motion.GetMoveDir().z, 0.8f, 2e-3f);
-  EXPECT_EQ(c->m_Motion.GetMoveAmount(), 1.0f);
-  c->m_Motion.StopMove();
+  c->GetMotion().SetMoveInput({3, 5, 4}, 2.0f);
+  EXPECT_NEAR(c->GetMotion().GetMoveDir().x, 0.6f, 2e-3f);
+  EXPECT_EQ(c->GetMotion().GetMoveDir().y, 0.0f);
+  EXPECT_NEAR(c->GetMotion().GetMoveDir().z, 0.8f, 2e-3f);
+  EXPECT_EQ(c->GetMotion().GetMoveAmount(), 1.0f);
+  c->GetMotion().StopMove();
   EXPECT_FALSE(c->IsMoving());
-  EXPECT_NEAR(c->m_Motion.GetMoveDir().x, 0.6f, 2e-3f);
+  EXPECT_NEAR(c->GetMotion().GetMoveDir().x, 0.6f, 2e-3f);
 
-  EXPECT_EQ(c->m_Motion.GetMuzzlePos(), (Vec3{1, 1.25f, 1}));
-  c->m_Motion.AimAt({});
-  EXPECT_TRUE(c->m_Motion.m_bAiming && c->m_Motion.m_bHasAimTarget);
-  EXPECT_EQ(c->m_Motion.GetAimPoint(), (Vec3{1, 1.25f, 1}));
-  c->m_Motion.StopAiming();
-  c->m_Motion.m_vAimOffset = {0, 0, 2};
-  EXPECT_EQ(c->m_Motion.GetAimPoint(), (Vec3{1, 1.25f, 3}));
+  EXPECT_EQ(c->GetMotion().GetMuzzlePos(), (Vec3{1, 1.25f, 1}));
+  c->GetMotion().AimAt({});
+  EXPECT_TRUE(c->GetMotion().m_bAiming && c->GetMotion().m_bHasAimTarget);
+  EXPECT_EQ(c->GetMotion().GetAimPoint(), (Vec3{1, 1.25f, 1}));
+  c->GetMotion().StopAiming();
+  c->GetMotion().m_vAimOffset = {0, 0, 2};
+  EXPECT_EQ(c->GetMotion().GetAimPoint(), (Vec3{1, 1.25f, 3}));
   c->MoveTo({5, 0, 5});
-  EXPECT_EQ(c->m_Motion.m_vAimPoint, (Vec3{1, 1.25f, 3}));  // kept until asked again
+  EXPECT_EQ(c->GetMotion().m_vAimPoint, (Vec3{1, 1.25f, 3}));  // kept until asked again
 
-  c->m_Motion.m_vPrevPosition = {4.9f, 0, 5};
-  EXPECT_NEAR(c->m_Motion.GetFrameVelocity().x, 0.1f * static_cast<float>(m_Platform.GetProjectInfo().m_uiTickRate),
+  c->GetMotion().m_vPrevPosition = {4.9f, 0, 5};
+  EXPECT_NEAR(c->GetMotion().GetFrameVelocity().x, 0.1f * static_cast<float>(m_Platform.GetProjectInfo().m_uiTickRate),
               1e-3f);
 }
 
 TEST_F(TargetingTest, AfflictionsThatBlockShots) {
   TSmartPtr<CTestCharacter> c = Make({});
   for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) {
-    c->m_Vitals.SetAfflictionTimer(kind, 1.0f);
+    c->GetVitals().SetAfflictionTimer(kind, 1.0f);
     const bool blocks = kind == 1 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 9 || kind == 11;
     EXPECT_EQ(c->IsIncapacitated(), blocks) << kind;
     if (blocks) {
-      EXPECT_FALSE(c->m_Motion.TryFire(SShotRequest()));
+      EXPECT_FALSE(c->GetMotion().TryFire(SShotRequest()));
     }
-    c->m_Vitals.SetAfflictionTimer(kind, 0.0f);
+    c->GetVitals().SetAfflictionTimer(kind, 0.0f);
   }
 }
 
 TEST_F(TargetingTest, SubmergeWaitsForTheCooldownAndPlainGround) {
   TSmartPtr<CTestCharacter> c = Make({0.5f, 0, 0.5f});
-  c->m_Motion.m_fSubmergeDur = 3.0f;
-  c->m_Motion.m_fSubmergeCooldown = 2.0f;
-  c->m_Motion.m_fSubmergeTimer = 4.0f;  // up for 1 s
-  c->m_Motion.SetCrouch(true);
-  EXPECT_FALSE(c->m_Motion.IsSubmerged());
-  c->m_Motion.m_fSubmergeTimer = 5.0f;  // up for 2 s
+  c->GetMotion().m_fSubmergeDur = 3.0f;
+  c->GetMotion().m_fSubmergeCooldown = 2.0f;
+  c->GetMotion().m_fSubmergeTimer = 4.0f;  // up for 1 s
+  c->GetMotion().SetCrouch(true);
+  EXPECT_FALSE(c->GetMotion().IsSubmerged());
+  c->GetMotion().m_fSubmergeTimer = 5.0f;  // up for 2 s
   m_World->m_Grid.GetCell(CWorldGrid::KeyFromPoint(0.5f, 0.5f))->m_uSurface = kMaterialMetal;
-  EXPECT_FALSE(c->m_Motion.CanSubmerge());
+  EXPECT_FALSE(c->GetMotion().CanSubmerge());
   m_World->m_Grid.GetCell(CWorldGrid::KeyFromPoint(0.5f, 0.5f))->m_uSurface = 7;
-  c->m_Motion.SetCrouch(true);
-  EXPECT_TRUE(c->m_Motion.IsSubmerged());
-  EXPECT_TRUE(c->m_Motion.m_bCrouched);
-  c->m_Motion.RequestSubmerge(true);
-  EXPECT_EQ(c->m_Motion.m_fSubmergeTimer, 0.0f);
-  c->m_Motion.m_fSubmergeTimer = 1.0f;
-  c->m_Motion.SetCrouch(false);
-  EXPECT_FALSE(c->m_Motion.IsSubmerged());
-  EXPECT_EQ(c->m_Motion.m_fSubmergeTimer, 3.0f);
-  EXPECT_FALSE(c->m_Motion.CanSubmerge());  // the cooldown starts again
-  c->m_Motion.SetCrouch(false);
-  EXPECT_EQ(c->m_Motion.m_fSubmergeTimer, 3.0f);
+  c->GetMotion().SetCrouch(true);
+  EXPECT_TRUE(c->GetMotion().IsSubmerged());
+  EXPECT_TRUE(c->GetMotion().m_bCrouched);
+  c->GetMotion().RequestSubmerge(true);
+  EXPECT_EQ(c->GetMotion().m_fSubmergeTimer, 0.0f);
+  c->GetMotion().m_fSubmergeTimer = 1.0f;
+  c->GetMotion().SetCrouch(false);
+  EXPECT_FALSE(c->GetMotion().IsSubmerged());
+  EXPECT_EQ(c->GetMotion().m_fSubmergeTimer, 3.0f);
+  EXPECT_FALSE(c->GetMotion().CanSubmerge());  // the cooldown starts again
+  c->GetMotion().SetCrouch(false);
+  EXPECT_EQ(c->GetMotion().m_fSubmergeTimer, 3.0f);
 
   // Firing brings a submerged shooter up and ends its cloak.
-  c->m_Motion.m_fSubmergeTimer = 5.0f;
-  c->m_Motion.SetCrouch(true);
-  c->m_Vitals.SetStatusTimer(CGameCharacter::kStatusInvisible, 2.0f);
+  c->GetMotion().m_fSubmergeTimer = 5.0f;
+  c->GetMotion().SetCrouch(true);
+  c->GetVitals().SetStatusTimer(CGameCharacter::kStatusInvisible, 2.0f);
   c->m_fCloak = 1.0f;
-  c->m_Motion.DoFire();
-  EXPECT_FALSE(c->m_Motion.IsSubmerged());
-  EXPECT_EQ(c->m_Vitals.m_afStatusTimers[CGameCharacter::kStatusInvisible], 0.0f);
+  c->GetMotion().DoFire();
+  EXPECT_FALSE(c->GetMotion().IsSubmerged());
+  EXPECT_EQ(c->GetVitals().m_afStatusTimers[CGameCharacter::kStatusInvisible], 0.0f);
   EXPECT_EQ(c->m_fCloak, 0.0f);
 }
 
 TEST_F(TargetingTest, SetTransformAndTheEndOfTheInstance) {
   TSmartPtr<CTestCharacter> c = Make({});
   c->m_pBodyNode = new CPhysicsCapsule(0.35f, 0.4f);
-  c->m_Motion.m_vVelocity = {1, 2, 3};
-  c->m_Motion.m_bContactPushPending = 1;
+  c->GetMotion().m_vVelocity = {1, 2, 3};
+  c->GetMotion().m_bContactPushPending = 1;
   Matrix43 placed = kMatrix43Identity;
   placed.rows[0] = {0, 0, -1};
   placed.rows[2] = {1, 0, 0};
   placed.rows[3] = {4, 0, 6};
   c->SetTransform(placed);
   EXPECT_EQ(c->GetFacing(), (Vec3{1, 0, 0}));
-  EXPECT_EQ(c->m_Motion.m_vVelocity, (Vec3{}));
-  EXPECT_EQ(c->m_Motion.m_vPrevPosition, (Vec3{4, 0, 6}));
-  EXPECT_EQ(c->m_Motion.m_bContactPushPending, 0);
+  EXPECT_EQ(c->GetMotion().m_vVelocity, (Vec3{}));
+  EXPECT_EQ(c->GetMotion().m_vPrevPosition, (Vec3{4, 0, 6}));
+  EXPECT_EQ(c->GetMotion().m_bContactPushPending, 0);
   EXPECT_EQ(c->m_pBodyNode->GetPosition(), (Vec3{4, 0, 6}));
 
   // The cell's occupant is cleared only when it is this character.
   TSmartPtr<CTestCharacter> other = Make({});
-  c->m_Motion.m_uGridCell = CWorldGrid::KeyFromPoint(4, 6);
-  CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c->m_Motion.m_uGridCell);
+  c->GetMotion().m_uGridCell = CWorldGrid::KeyFromPoint(4, 6);
+  CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c->GetMotion().m_uGridCell);
   cell->m_Character = other.Get();
   c->OnDestroy();
   EXPECT_EQ(cell->m_Character.Get(), other.Get());
   EXPECT_EQ(c->m_pBodyNode, nullptr);
-  other->m_Motion.m_uGridCell = c->m_Motion.m_uGridCell;
+  other->GetMotion().m_uGridCell = c->GetMotion().m_uGridCell;
   other->OnDestroy();
   EXPECT_EQ(cell->m_Character.Get(), nullptr);
 }

@@ -38,8 +38,8 @@ class UpdateGearTest : public UpdateFixture {
     def->SetString("weapon", "pistol");
     def->SetString("weapon2", "rifle");
     CSetupCharacter& c = MakeAt(def, {0.5f, 0, 0.5f}, player);
-    EXPECT_EQ(c.m_Gear.GetWeapons().GetCount(), 2u);
-    for (const TSmartPtr<CGameWeapon>& weapon : c.m_Gear.GetWeapons()) weapon->m_fUpgradeValue = 10.0f * level;
+    EXPECT_EQ(c.GetGear().GetWeapons().GetCount(), 2u);
+    for (const TSmartPtr<CGameWeapon>& weapon : c.GetGear().GetWeapons()) weapon->m_fUpgradeValue = 10.0f * level;
     return c;
   }
   /// An item of "/game.item.<name>" lying at `position`, flying up.
@@ -66,13 +66,13 @@ TEST_F(UpdateGearTest, AMoveStandsACrouchedCreatureButNotThePlayer) {
   };
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
-    c.m_pPuppet->Crouch();
-    c.m_Motion.m_bCrouched = t.crouchRequest;
-    c.m_Motion.m_vMoveDir = Vec3{1, 0, 0};
-    c.m_Motion.m_fMoveAmount = t.amount;
+    c.GetPuppet()->Crouch();
+    c.GetMotion().m_bCrouched = t.crouchRequest;
+    c.GetMotion().m_vMoveDir = Vec3{1, 0, 0};
+    c.GetMotion().m_fMoveAmount = t.amount;
     SCharacterTick tick;
-    c.m_Motion.UpdateLocomotion(1.0f / 60.0f, tick);
-    EXPECT_EQ(c.m_pPuppet->IsCrouched(true), t.crouched) << t.player << " " << t.amount;
+    c.GetMotion().UpdateLocomotion(1.0f / 60.0f, tick);
+    EXPECT_EQ(c.GetPuppet()->IsCrouched(true), t.crouched) << t.player << " " << t.amount;
   }
 }
 
@@ -88,16 +88,16 @@ TEST_F(UpdateGearTest, AnEmptyMagazineReloadsEvenWhileAiming) {
     const CDBNodePtr def = Copy(("reloader" + std::to_string(n++)).c_str());
     def->SetString("weapon", t.weapon);
     CSetupCharacter& c = MakeAt(def, {}, true);
-    CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon();
+    CGameWeapon* weapon = c.GetGear().GetCurrentWeapon();
     ASSERT_NE(weapon, nullptr);
     weapon->m_iMagazine = t.magazine;
     weapon->m_iAmmo = t.ammo;
-    c.m_Motion.AimAt(Vec3{0, 0, 1});
+    c.GetMotion().AimAt(Vec3{0, 0, 1});
     SCharacterTick tick;
-    c.m_Motion.UpdateLocomotion(1.0f / 60.0f, tick);
-    EXPECT_EQ(c.m_Gear.IsReloading(), t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
-    EXPECT_EQ(c.m_Motion.m_bAiming == 0, t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
-    EXPECT_EQ(c.m_pPuppet->m_fAimingTarget <= 0.0f, t.reloads) << t.weapon;
+    c.GetMotion().UpdateLocomotion(1.0f / 60.0f, tick);
+    EXPECT_EQ(c.GetGear().IsReloading(), t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
+    EXPECT_EQ(c.GetMotion().m_bAiming == 0, t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
+    EXPECT_EQ(c.GetPuppet()->m_fAimingTarget <= 0.0f, t.reloads) << t.weapon;
   }
 }
 
@@ -107,12 +107,12 @@ TEST_F(UpdateGearTest, TheCurrentWeaponAndTheEquipmentAreHeldTheRestHolstered) {
     std::vector<TSmartPtr<CRecordingWeapon>> weapons;
     for (u32 i = 0; i < 3; ++i) {
       weapons.emplace_back(new CRecordingWeapon());
-      c.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(weapons.back().Get()));
+      c.GetGear().m_aWeapons.Append(TSmartPtr<CGameWeapon>(weapons.back().Get()));
     }
-    c.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>());
-    c.m_Gear.m_iCurrentWeapon = current;
+    c.GetGear().m_aWeapons.Append(TSmartPtr<CGameWeapon>());
+    c.GetGear().m_iCurrentWeapon = current;
     TSmartPtr<CRecordingEquipment> equipment(new CRecordingEquipment());
-    c.m_Gear.m_aEquipment.Append(TSmartPtr<CGameEquipment>(equipment.Get()));
+    c.GetGear().m_aEquipment.Append(TSmartPtr<CGameEquipment>(equipment.Get()));
     c.Update(0.25f);
     for (u32 i = 0; i < 3; ++i) {
       const bool held = static_cast<i32>(i) == current;
@@ -120,8 +120,8 @@ TEST_F(UpdateGearTest, TheCurrentWeaponAndTheEquipmentAreHeldTheRestHolstered) {
       EXPECT_EQ(weapons[i]->m_uHolstered, held ? 0u : 1u) << current << " " << i;
     }
     EXPECT_EQ(equipment->m_uHeld, 1u);
-    c.m_Gear.m_aWeapons.Clear();
-    c.m_Gear.m_aEquipment.Clear();
+    c.GetGear().m_aWeapons.Clear();
+    c.GetGear().m_aEquipment.Clear();
   }
 }
 
@@ -137,14 +137,14 @@ TEST_F(UpdateGearTest, FreezingStopsThePuppetSlowdownSlowsPuppetAndBody) {
   };
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
-    if (t.affliction) c.m_Vitals.SetAfflictionTimer(t.affliction, 1.0f);
-    c.m_Vitals.m_fSlowdown = t.slowdown;
-    c.m_Motion.m_vVelocity = Vec3{1, 0, 0};
-    c.m_pPuppet->m_fReloadTime = 1.0f;
-    c.m_Motion.UpdateBody(0.1f);
-    EXPECT_NEAR(c.m_pPuppet->m_fReloadTime, 1.0f - t.puppetTime, 1e-6f) << t.affliction;
+    if (t.affliction) c.GetVitals().SetAfflictionTimer(t.affliction, 1.0f);
+    c.GetVitals().m_fSlowdown = t.slowdown;
+    c.GetMotion().m_vVelocity = Vec3{1, 0, 0};
+    c.GetPuppet()->m_fReloadTime = 1.0f;
+    c.GetMotion().UpdateBody(0.1f);
+    EXPECT_NEAR(c.GetPuppet()->m_fReloadTime, 1.0f - t.puppetTime, 1e-6f) << t.affliction;
     EXPECT_NEAR(c.GetPosition().x, 0.5f + t.moved, 1e-6f) << t.affliction;
-    EXPECT_NEAR(c.m_Motion.m_vVelocity.y, -9.82f * 0.1f, 1e-6f) << "gravity acts: " << t.affliction;
+    EXPECT_NEAR(c.GetMotion().m_vVelocity.y, -9.82f * 0.1f, 1e-6f) << "gravity acts: " << t.affliction;
   }
 }
 
@@ -156,17 +156,17 @@ TEST_F(UpdateGearTest, ASleepingCharacterKeepsItsTimersAndScriptsButDoesNotMove)
   Place(c, {25, 0, 0});
   c.m_Scripts.RunByName("OnEnter_must_sneak");
   ASSERT_EQ(c.m_Scripts.GetRunning().GetCount(), 1u);
-  c.m_Vitals.m_fMaxHealth = 100.0f;
-  c.m_Vitals.m_fHealth = 50.0f;
-  c.m_Vitals.m_fHealthRegen = 0.0f;
-  c.m_Vitals.Heal(true, 0.1f, 1.0f);
-  c.m_Motion.m_vVelocity = Vec3{1, 0, 0};
-  c.m_pPuppet->m_fReloadTime = 1.0f;
+  c.GetVitals().m_fMaxHealth = 100.0f;
+  c.GetVitals().m_fHealth = 50.0f;
+  c.GetVitals().m_fHealthRegen = 0.0f;
+  c.GetVitals().Heal(true, 0.1f, 1.0f);
+  c.GetMotion().m_vVelocity = Vec3{1, 0, 0};
+  c.GetPuppet()->m_fReloadTime = 1.0f;
   c.Update(0.25f);
   EXPECT_EQ(c.m_bDormant, 1);
   EXPECT_EQ(c.GetPosition(), (Vec3{25, 0, 0}));
-  EXPECT_EQ(c.m_pPuppet->m_fReloadTime, 1.0f);
-  EXPECT_NEAR(c.m_Vitals.m_fHealth, 52.5f, 1e-5f);
+  EXPECT_EQ(c.GetPuppet()->m_fReloadTime, 1.0f);
+  EXPECT_NEAR(c.GetVitals().m_fHealth, 52.5f, 1e-5f);
   EXPECT_EQ(c.m_Scripts.GetRunning().GetCount(), 0u) << "the script ran to its end";
 }
 
@@ -183,15 +183,15 @@ TEST_F(UpdateGearTest, FullyUpgradedWeaponsLeaveAnUpgradeLyingAndTurnItsLootInto
     CGameItem* upgrade = Item("PU_WEAPON_UPGRADE", {2.0f, 0, 0.5f});
     CGameItem* credits = Item("PU_CREDITS", {-1.0f, 0, 0.5f});
     ASSERT_TRUE(upgrade && credits);
-    player.m_Gear.AttractItems();
+    player.GetGear().AttractItems();
     EXPECT_EQ(upgrade->GetVelocity(), (t.pulled ? Vec3{-7.5f, 0, 0} : Vec3{0, 1, 0})) << t.level;
     EXPECT_EQ(credits->GetVelocity(), (Vec3{7.5f, 0, 0})) << t.level;
     m_World->RemoveAllOfType(&CGameItem::ms_RTTI, 0);
 
     CSetupCharacter& looter = MakeAt({5, 0, 5});
     looter.SetDef(Looter(("upgrade_looter" + std::to_string(n++)).c_str(), "upgrade"));
-    looter.m_Gear.m_iLootDropCount = 1;
-    looter.m_Gear.DropLoot();
+    looter.GetGear().m_iLootDropCount = 1;
+    looter.GetGear().DropLoot();
     EXPECT_EQ(ItemsIn(*m_World), t.loot) << t.level;
     m_World->RemoveAllOfType(&CGameItem::ms_RTTI, 0);
   }
@@ -199,8 +199,8 @@ TEST_F(UpdateGearTest, FullyUpgradedWeaponsLeaveAnUpgradeLyingAndTurnItsLootInto
   m_World->m_LocalPlayer.Reset();
   CSetupCharacter& looter = MakeAt({5, 0, 5});
   looter.SetDef(Looter("lone_looter", "upgrade"));
-  looter.m_Gear.m_iLootDropCount = 1;
-  looter.m_Gear.DropLoot();
+  looter.GetGear().m_iLootDropCount = 1;
+  looter.GetGear().DropLoot();
   EXPECT_EQ(ItemsIn(*m_World), "PU_WEAPON_UPGRADE");
 }
 
@@ -219,9 +219,9 @@ TEST_F(UpdateGearTest, DroppedLootIsLaunchedWithinItsRanges) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({5, 0, 5});
     c.SetDef(Looter(("launcher" + std::to_string(n++)).c_str(), "plain"));
-    c.m_Gear.m_iLootDropCount = 1;
+    c.GetGear().m_iLootDropCount = 1;
     m_Platform.m_Random.m_Floats.assign(t.draws.begin(), t.draws.end());
-    c.m_Gear.DropLoot();
+    c.GetGear().DropLoot();
     CGameItem* item = nullptr;
     for (CWorldObject* object = m_World->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
       if (CGameItem* found = KindCast<CGameItem>(object)) item = found;

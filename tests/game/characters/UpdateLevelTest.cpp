@@ -76,7 +76,7 @@ class UpdateLevelTest : public UpdateFixture {
   /// Puts `c` at `position` and runs its body step without time passing.
   static void StepTo(CGameCharacter& c, const Vec3& position) {
     Place(c, position);
-    c.m_Motion.UpdateBody(0.0f);
+    c.GetMotion().UpdateBody(0.0f);
   }
 
   TSmartPtr<CGameDoor> m_Door;
@@ -84,7 +84,7 @@ class UpdateLevelTest : public UpdateFixture {
 
 TEST_F(UpdateLevelTest, AMoveIntoAWallSlidesAlongItOrStops) {
   CSetupCharacter& c = MakeAt({}, true);
-  const float gap = c.m_Motion.m_fColRadius + 0.1f;
+  const float gap = c.GetMotion().m_fColRadius + 0.1f;
   // The side wall must be inside the gap and beyond a short slide's probe.
   ASSERT_GT(gap - 0.05f, 0.5f * 0.7072f);
   ASSERT_LT(gap - 0.05f, 0.7071f);
@@ -104,12 +104,12 @@ TEST_F(UpdateLevelTest, AMoveIntoAWallSlidesAlongItOrStops) {
   };
   for (const SCase& t : cases) {
     Place(c, {x, 0, t.z});
-    c.m_Motion.m_vMoveDir = t.direction;
-    c.m_Motion.m_fMoveAmount = t.amount;
-    c.m_pPuppet->ClearMoveInput();
+    c.GetMotion().m_vMoveDir = t.direction;
+    c.GetMotion().m_fMoveAmount = t.amount;
+    c.GetPuppet()->ClearMoveInput();
     SCharacterTick tick;
-    c.m_Motion.UpdateLocomotion(1.0f / 60.0f, tick);
-    const CGamePuppet& puppet = *c.m_pPuppet;
+    c.GetMotion().UpdateLocomotion(1.0f / 60.0f, tick);
+    const CGamePuppet& puppet = *c.GetPuppet();
     EXPECT_EQ(puppet.m_fSpeedTarget, t.given) << t.z << " " << t.direction.x << " " << t.amount;
     if (t.given > 0.0f) {
       EXPECT_EQ(puppet.m_vMoveDirWanted, t.slid) << t.z << " " << t.direction.x;
@@ -122,7 +122,7 @@ TEST_F(UpdateLevelTest, ADoorClosedOverACharacterPushesItOutAlongTheDoor) {
   ASSERT_EQ(Cell(20, 10).m_Occupant.Get(), &door);
   ASSERT_EQ(Cell(20, 10).m_iOccupantHeight, 512);
   CSetupCharacter& c = MakeAt({}, true);
-  const float r = c.m_Motion.m_fColRadius;
+  const float r = c.GetMotion().m_fColRadius;
   struct SCase {
     Vec3 at, after;
   } cases[] = {
@@ -160,14 +160,14 @@ TEST_F(UpdateLevelTest, AnUndergroundCreatureComesUpBeforeGroundItCannotBeUnder)
   };
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({t.x, 0, 0.5f});
-    c.m_Motion.m_fSubmergeDur = 3.0f;
-    c.m_Motion.m_fSubmergeTimer = 1.0f;
-    c.m_Motion.m_bCrouched = 1;
-    c.m_Motion.m_vMotion = Vec3{t.motion, 0, 0};
+    c.GetMotion().m_fSubmergeDur = 3.0f;
+    c.GetMotion().m_fSubmergeTimer = 1.0f;
+    c.GetMotion().m_bCrouched = 1;
+    c.GetMotion().m_vMotion = Vec3{t.motion, 0, 0};
     SCharacterTick tick;
-    c.m_Motion.UpdateSubmerge(0.1f, tick);
-    EXPECT_EQ(c.m_Motion.m_fSubmergeTimer >= c.m_Motion.m_fSubmergeDur, t.up) << t.x << " " << t.motion;
-    EXPECT_EQ(c.m_Motion.m_bCrouched == 0, t.up) << t.x << " " << t.motion;
+    c.GetMotion().UpdateSubmerge(0.1f, tick);
+    EXPECT_EQ(c.GetMotion().m_fSubmergeTimer >= c.GetMotion().m_fSubmergeDur, t.up) << t.x << " " << t.motion;
+    EXPECT_EQ(c.GetMotion().m_bCrouched == 0, t.up) << t.x << " " << t.motion;
     // Coming up takes its time: not mobile yet.
     if (t.up) {
       EXPECT_FALSE(tick.m_bMobile);
@@ -197,25 +197,25 @@ TEST_F(UpdateLevelTest, AStepSoundsOfTheSurfaceUnderTheFoot) {
     m_World->m_spEffects = new CGameEffects(m_World.Get());
     CSetupCharacter& c = MakeAt({static_cast<float>(t.x) + 0.5f, t.y, 20.5f}, true);
     for (u32 s = 0; s < CCharacterLook::kStepFxCount; ++s) {
-      ASSERT_FALSE(c.m_Look.m_aStepFx[s].m_Sound.IsActive());
-      c.m_Look.m_aStepFx[s].m_bUsed = 1;
-      c.m_Look.m_aStepFx[s].m_FxNode = m_App.Node((std::string("/level_tests.step.") + kStepNames[s]).c_str());
+      ASSERT_FALSE(c.GetLook().m_aStepFx[s].m_Sound.IsActive());
+      c.GetLook().m_aStepFx[s].m_bUsed = 1;
+      c.GetLook().m_aStepFx[s].m_FxNode = m_App.Node((std::string("/level_tests.step.") + kStepNames[s]).c_str());
     }
-    if (t.crouch) c.m_pPuppet->Crouch();
-    c.m_pPuppet->m_fSpeed = 1.0f;
-    c.m_pPuppet->m_uFeetDown = 3;
-    c.m_pPuppet->m_uFeetDownPrev = 0;
+    if (t.crouch) c.GetPuppet()->Crouch();
+    c.GetPuppet()->m_fSpeed = 1.0f;
+    c.GetPuppet()->m_uFeetDown = 3;
+    c.GetPuppet()->m_uFeetDownPrev = 0;
     SCharacterTick tick;
-    c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+    c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
     ASSERT_EQ(m_World->m_spEffects->GetCount(), 1u) << "both feet, one step";
     const CDBGameFX* played =
-        m_World->m_spEffects->FindNearest(c.m_Look.m_aStepFx[t.surface].m_FxNode, c.GetPosition(), 5.0f);
+        m_World->m_spEffects->FindNearest(c.GetLook().m_aStepFx[t.surface].m_FxNode, c.GetPosition(), 5.0f);
     EXPECT_NE(played, nullptr) << t.x << " " << t.y;
     if (played) {
       EXPECT_EQ(played->GetScaleFactor(0), t.crouch ? 0.125f : 1.0f);
       // Both feet down: the right foot's point stands, at least on the floor.
-      const Vec3& left = c.m_pPuppet->GetLeftFootBone()->GetSpatial()->m_World.m_Transform.Translation();
-      Vec3 right = c.m_pPuppet->GetRightFootBone()->GetSpatial()->m_World.m_Transform.Translation();
+      const Vec3& left = c.GetPuppet()->GetLeftFootBone()->GetSpatial()->m_World.m_Transform.Translation();
+      Vec3 right = c.GetPuppet()->GetRightFootBone()->GetSpatial()->m_World.m_Transform.Translation();
       ASSERT_NE(left, right);
       right.y = std::max(right.y, 0.0f);
       EXPECT_EQ(played->GetPosition(), right) << t.x << " " << t.y;
@@ -228,7 +228,7 @@ TEST_F(UpdateLevelTest, ZoneScriptsRunOnEnteringAndLeaving) {
   CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"), true);
   const CWorldLocator locator = Locator("walker", {}, m_App.GetDBManager()->GetRoot().GetOrAddChild("walker"));
   c.ApplyInstance(&locator);
-  ASSERT_TRUE(c.m_Motion.m_bHasOnEnter && c.m_Motion.m_bHasOnLeave);
+  ASSERT_TRUE(c.GetMotion().m_bHasOnEnter && c.GetMotion().m_bHasOnLeave);
   struct SCase {
     float x;
     bool crouched;
@@ -241,7 +241,7 @@ TEST_F(UpdateLevelTest, ZoneScriptsRunOnEnteringAndLeaving) {
       {31.5f, false, 1, 1, 1, 1},  // standing into must_sneak: only the leave
   };
   for (const SCase& t : cases) {
-    c.m_Motion.m_bCrouched = t.crouched;
+    c.GetMotion().m_bCrouched = t.crouched;
     StepTo(c, {t.x, 0, 0.5f});
     std::map<std::string, u32> runs = Runs(c);
     EXPECT_EQ(runs["OnEnter_must_sneak"], t.enterMust) << t.x;
@@ -249,7 +249,7 @@ TEST_F(UpdateLevelTest, ZoneScriptsRunOnEnteringAndLeaving) {
     EXPECT_EQ(runs["OnEnter_cant_sneak"], t.enterCant) << t.x;
     EXPECT_EQ(runs["OnLeave_cant_sneak"], t.leaveCant) << t.x;
   }
-  EXPECT_TRUE(c.m_Motion.m_aZones.IsEmpty());
+  EXPECT_TRUE(c.GetMotion().m_aZones.IsEmpty());
 }
 
 TEST_F(UpdateLevelTest, ASpawnEntersItsOwnCellOnItsFirstBodyStep) {
@@ -258,7 +258,7 @@ TEST_F(UpdateLevelTest, ASpawnEntersItsOwnCellOnItsFirstBodyStep) {
   const CWorldLocator locator =
       Locator("walker", {30.5f, 0, 0.5f}, m_App.GetDBManager()->GetRoot().GetOrAddChild("walker"));
   c.ApplyInstance(&locator);
-  c.m_Motion.m_bCrouched = 1;
+  c.GetMotion().m_bCrouched = 1;
   StepTo(c, {30.5f, 0, 0.5f});
   EXPECT_EQ(Runs(c)["OnEnter_must_sneak"], 1u) << "spawned inside the zone";
   EXPECT_EQ(Cell(30, 0).m_Character.Get(), &c);
@@ -278,7 +278,7 @@ TEST_F(UpdateLevelTest, APlayerRunningThroughTheZonesRunsTheirScripts) {
   start[3] = {31.6f, 0, 0.5f};
   c.SetTransform(start);
   c.UpdateTransform(nullptr, 0);
-  c.m_Motion.SetMoveInput({1, 0, 0}, 1.0f);
+  c.GetMotion().SetMoveInput({1, 0, 0}, 1.0f);
   std::map<std::string, u32> runs;
   u32 ticks = 0;
   for (; ticks < 300 && c.GetPosition().x < 34.5f; ++ticks) {
@@ -299,14 +299,14 @@ TEST_F(UpdateLevelTest, ARiderNeitherWalksNorDriftsNorFalls) {
   CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"), true);
   const Vec3 start{50.5f, 3.0f, 0.5f};
   Place(c, start);
-  c.m_Motion.SetMoveInput({1, 0, 0}, 1.0f);
-  c.m_Motion.m_vVelocity = Vec3{2, 0, 0};
-  c.m_Motion.SetOnElevator(true);
+  c.GetMotion().SetMoveInput({1, 0, 0}, 1.0f);
+  c.GetMotion().m_vVelocity = Vec3{2, 0, 0};
+  c.GetMotion().SetOnElevator(true);
   for (u32 i = 0; i < 60; ++i) c.Update(1.0f / 60.0f);
   EXPECT_EQ(c.GetPosition(), start) << "held where the lift put it";
 
   // Off the lift, the same input walks it again.
-  c.m_Motion.SetOnElevator(false);
+  c.GetMotion().SetOnElevator(false);
   for (u32 i = 0; i < 60; ++i) c.Update(1.0f / 60.0f);
   EXPECT_GT(c.GetPosition().x, start.x + 1.0f);
 }

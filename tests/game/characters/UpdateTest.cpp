@@ -33,10 +33,10 @@ TEST_F(UpdateTest, PresenceFactor) {
   };
   CSetupCharacter& c = MakeAt({});
   for (const SCase& t : cases) {
-    c.m_Motion.m_fSubmergeTimer = t.timer;
-    c.m_Motion.m_fSubmergeDur = t.duration;
+    c.GetMotion().m_fSubmergeTimer = t.timer;
+    c.GetMotion().m_fSubmergeDur = t.duration;
     c.m_fCloakShown = t.cloak;
-    c.m_Look.m_fDeadFade = t.fade;
+    c.GetLook().m_fDeadFade = t.fade;
     EXPECT_NEAR(c.GetTimerFraction(), t.expected, 1e-6f) << t.timer << " " << t.cloak << " " << t.fade;
   }
 }
@@ -45,8 +45,8 @@ TEST_F(UpdateTest, AFadedBodyLeavesTheWorldBeforeAnyOtherStep) {
   for (const bool cloaked : {false, true}) {
     CSetupCharacter& c = MakeAt({});
     m_World->AttachObject(&c);
-    c.m_pPuppet->m_bDead = true;
-    c.m_Look.m_fDeadFade = cloaked ? 0.0f : 1.0f;
+    c.GetPuppet()->m_bDead = true;
+    c.GetLook().m_fDeadFade = cloaked ? 0.0f : 1.0f;
     c.m_fCloakShown = cloaked ? 1.0f : 0.0f;
     c.m_bDormant = 1;
     c.Update(kUpdateStep);
@@ -104,31 +104,31 @@ TEST_F(UpdateTest, OutOfViewACharacterSleepsUnlessKeptActive) {
 
 TEST_F(UpdateTest, HealOverTimeShowsItsProgressEveryThreeQuartersOfASecond) {
   CSetupCharacter& c = MakeAt({});
-  c.m_Vitals.m_fMaxHealth = 100.0f;
-  c.m_Vitals.m_fHealth = 50.0f;
-  c.m_Vitals.m_fHealthRegen = 0.0f;
-  c.m_Vitals.m_fHealTime = 2.0f;
-  c.m_Vitals.m_fHealRate = 15.0f;
-  c.m_Vitals.m_uHealFlags = 0;
+  c.GetVitals().m_fMaxHealth = 100.0f;
+  c.GetVitals().m_fHealth = 50.0f;
+  c.GetVitals().m_fHealthRegen = 0.0f;
+  c.GetVitals().m_fHealTime = 2.0f;
+  c.GetVitals().m_fHealRate = 15.0f;
+  c.GetVitals().m_uHealFlags = 0;
   // Shown so far after each tick: the popups at 0.75 s, 1.5 s and the end
   // take 11.25, 11.25 and 7.5.
   const float shown[] = {3.75f, 7.5f, 0.0f, 3.75f, 7.5f, 0.0f, 3.75f, 0.0f};
   SCharacterTick tick;
   for (u32 i = 0; i < 8; ++i) {
     c.UpdateTimers(kUpdateStep, tick);
-    EXPECT_NEAR(c.m_Vitals.m_fHealShown, shown[i], 1e-4f) << i;
+    EXPECT_NEAR(c.GetVitals().m_fHealShown, shown[i], 1e-4f) << i;
   }
-  EXPECT_NEAR(c.m_Vitals.m_fHealth, 80.0f, 1e-4f);
-  EXPECT_EQ(c.m_Vitals.m_fHealTime, 0.0f);
+  EXPECT_NEAR(c.GetVitals().m_fHealth, 80.0f, 1e-4f);
+  EXPECT_EQ(c.GetVitals().m_fHealTime, 0.0f);
 }
 
 TEST_F(UpdateTest, HealPopupsRoundTheTextUpAndTheHeartsToNearest) {
   CSetupCharacter& c = MakeAt({});
   c.m_pFloatingMessages = new UIFloatingMessages(&c);
-  c.m_Vitals.m_fMaxHealth = 100.0f;
-  c.m_Vitals.m_fHealth = 50.0f;
-  c.m_Vitals.m_fHealthRegen = 0.0f;
-  c.m_Vitals.Heal(false, 0.3f, 2.0f);
+  c.GetVitals().m_fMaxHealth = 100.0f;
+  c.GetVitals().m_fHealth = 50.0f;
+  c.GetVitals().m_fHealthRegen = 0.0f;
+  c.GetVitals().Heal(false, 0.3f, 2.0f);
   SCharacterTick tick;
   for (u32 i = 0; i < 8; ++i) c.UpdateTimers(kUpdateStep, tick);
   std::vector<std::u16string> texts;
@@ -143,13 +143,13 @@ TEST_F(UpdateTest, ShieldRegeneratesInProportionAfterItsDelay) {
   } cases[] = {{0.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 45.0f}, {40.0f, 0.5f, 40.0f}, {49.0f, 0.0f, 50.0f}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({});
-    c.m_Vitals.m_fShield = t.shield;
-    c.m_Vitals.m_fMaxShield = 50.0f;
-    c.m_Vitals.m_fShieldRegen = 1.0f;
-    c.m_Vitals.m_fShieldDelayTimer = t.delay;
+    c.GetVitals().m_fShield = t.shield;
+    c.GetVitals().m_fMaxShield = 50.0f;
+    c.GetVitals().m_fShieldRegen = 1.0f;
+    c.GetVitals().m_fShieldDelayTimer = t.delay;
     SCharacterTick tick;
     c.UpdateTimers(1.0f, tick);
-    EXPECT_NEAR(c.m_Vitals.m_fShield, t.after, 1e-4f) << t.shield << " " << t.delay;
+    EXPECT_NEAR(c.GetVitals().m_fShield, t.after, 1e-4f) << t.shield << " " << t.delay;
   }
 }
 
@@ -162,15 +162,15 @@ TEST_F(UpdateTest, AfflictionsEndIntoTheirFollowUps) {
   } cases[] = {{2, false, 1, 1.0f}, {2, true, 1, 0.0f}, {8, false, 10, 2.0f}, {9, false, 1, 1.5f}, {5, false, 1, 0.0f}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({});
-    c.m_Vitals.m_bImmortal = t.immortal;
+    c.GetVitals().m_bImmortal = t.immortal;
     // Timers run in index order: a follow-up of a higher kind starts
     // counting on the same tick.
-    c.m_Vitals.SetAfflictionTimer(t.kind, 0.1f);
+    c.GetVitals().SetAfflictionTimer(t.kind, 0.1f);
     SCharacterTick tick;
     c.UpdateTimers(kUpdateStep, tick);
-    EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[t.kind], 0.0f);
+    EXPECT_EQ(c.GetVitals().m_afAfflictionTimers[t.kind], 0.0f);
     const float counted = t.next > t.kind && t.time > 0.0f ? kUpdateStep : 0.0f;
-    EXPECT_NEAR(c.m_Vitals.m_afAfflictionTimers[t.next], t.time - counted, 1e-6f) << t.kind;
+    EXPECT_NEAR(c.GetVitals().m_afAfflictionTimers[t.next], t.time - counted, 1e-6f) << t.kind;
   }
 }
 
@@ -186,25 +186,25 @@ TEST_F(UpdateTest, SpeedFactorIsClampedAndNeverNaN) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, true);
     c.m_bKindD = 1;
-    c.m_Vitals.m_fHealth = t.health;
-    c.m_Vitals.m_fMaxHealth = t.maxHealth;
-    c.m_Vitals.m_fHealthRegen = 0.0f;
-    if (t.boost) c.m_Vitals.SetStatusEffect(CGameCharacter::kStatusSpeedBoost, 5.0f);
+    c.GetVitals().m_fHealth = t.health;
+    c.GetVitals().m_fMaxHealth = t.maxHealth;
+    c.GetVitals().m_fHealthRegen = 0.0f;
+    if (t.boost) c.GetVitals().SetStatusEffect(CGameCharacter::kStatusSpeedBoost, 5.0f);
     SCharacterTick tick;
     c.UpdateTimers(kUpdateStep, tick);
-    EXPECT_TRUE(std::isfinite(c.m_pPuppet->m_fSpeedScale));
-    EXPECT_NEAR(c.m_pPuppet->m_fSpeedScale, t.expected, 1e-5f) << t.health << " " << t.maxHealth;
+    EXPECT_TRUE(std::isfinite(c.GetPuppet()->m_fSpeedScale));
+    EXPECT_NEAR(c.GetPuppet()->m_fSpeedScale, t.expected, 1e-5f) << t.health << " " << t.maxHealth;
   }
 }
 
 TEST_F(UpdateTest, RidersAreHiddenFromQueriesAndTheGuardNests) {
   CSetupCharacter& c = MakeAt({}, true);
-  c.m_Motion.SetOnElevator(true);
+  c.GetMotion().SetOnElevator(true);
   c.Update(kUpdateStep);
   EXPECT_TRUE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
   EXPECT_TRUE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 
-  c.m_Motion.SetOnElevator(false);
+  c.GetMotion().SetOnElevator(false);
   c.Update(kUpdateStep);
   EXPECT_FALSE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 
@@ -224,74 +224,74 @@ TEST_F(UpdateTest, DisablingTheNodesRecordsWhichWereVisible) {
   CPhysicsNode* body = c.m_pBodyNode;
   auto hidden = [](const CPhysicsNode* node) { return (node->m_uFlags & CPhysicsNode::kFlagDisabled) != 0; };
   body->m_uFlags |= CPhysicsNode::kFlagDisabled;
-  const SCollisionNodeState state = c.m_Motion.DisableCollisionNodes();
+  const SCollisionNodeState state = c.GetMotion().DisableCollisionNodes();
   EXPECT_EQ(state.m_abWasClear[0], 1);
   EXPECT_EQ(state.m_abWasClear[1], 0);
   EXPECT_TRUE(hidden(hit) && hidden(body));
-  c.m_Motion.EnableCollisionNodes(&state);
+  c.GetMotion().EnableCollisionNodes(&state);
   EXPECT_FALSE(hidden(hit));
   EXPECT_TRUE(hidden(body)) << "hidden before, so it stays";
-  c.m_Motion.EnableCollisionNodes(nullptr);
+  c.GetMotion().EnableCollisionNodes(nullptr);
   EXPECT_FALSE(hidden(hit) || hidden(body));
 
   // A missing node counts as not visible.
   c.m_pHitNode = nullptr;
-  const SCollisionNodeState missing = c.m_Motion.DisableCollisionNodes();
+  const SCollisionNodeState missing = c.GetMotion().DisableCollisionNodes();
   c.m_pHitNode = hit;
   EXPECT_EQ(missing.m_abWasClear[0], 0);
   EXPECT_EQ(missing.m_abWasClear[1], 1);
-  c.m_Motion.EnableCollisionNodes(nullptr);
+  c.GetMotion().EnableCollisionNodes(nullptr);
 }
 
 TEST_F(UpdateTest, AFallGainsGravityAndALandingKeepsTheDampedSpeed) {
   CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
   const float dt = 1.0f / 60.0f;
-  c.m_Motion.UpdateBody(dt);
-  EXPECT_NEAR(c.m_Motion.m_vVelocity.y, -9.82f * dt, 1e-6f);
-  c.m_Motion.UpdateBody(dt);
-  EXPECT_NEAR(c.m_Motion.m_vVelocity.y, -9.82f * dt * 0.99f - 9.82f * dt, 1e-6f);
+  c.GetMotion().UpdateBody(dt);
+  EXPECT_NEAR(c.GetMotion().m_vVelocity.y, -9.82f * dt, 1e-6f);
+  c.GetMotion().UpdateBody(dt);
+  EXPECT_NEAR(c.GetMotion().m_vVelocity.y, -9.82f * dt * 0.99f - 9.82f * dt, 1e-6f);
 
   CSetupCharacter& low = MakeAt({0.5f, -0.5f, 0.5f}, true);
-  low.m_Motion.m_vVelocity = Vec3{1.0f, -2.0f, 0.0f};
-  low.m_Motion.UpdateBody(dt);
+  low.GetMotion().m_vVelocity = Vec3{1.0f, -2.0f, 0.0f};
+  low.GetMotion().UpdateBody(dt);
   EXPECT_NEAR(low.GetPosition().y, 0.0f, 1e-6f) << "snapped to the ground";
-  EXPECT_NEAR(low.m_Motion.m_vVelocity.y, -2.0f * 0.99f, 1e-6f);
-  EXPECT_NEAR(low.m_Motion.m_vVelocity.x, 0.99f * 0.95f, 1e-6f);
+  EXPECT_NEAR(low.GetMotion().m_vVelocity.y, -2.0f * 0.99f, 1e-6f);
+  EXPECT_NEAR(low.GetMotion().m_vVelocity.x, 0.99f * 0.95f, 1e-6f);
 }
 
 TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
   CSetupCharacter& player = MakeAt({}, true);
   CSetupCharacter& c = MakeAt({2, 0, 0});
   m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 2);
-  c.m_Vitals.m_fMaxHealth = 100.0f;
-  c.m_Vitals.m_fHealth = 100.0f;
+  c.GetVitals().m_fMaxHealth = 100.0f;
+  c.GetVitals().m_fHealth = 100.0f;
   SCharacterTick tick;
-  for (u32 i = 0; i < 2; ++i) c.m_Look.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_EQ(c.m_Look.m_fThreatLevel, 1.0f) << "0.5 s without AI";
-  EXPECT_TRUE(c.m_Look.m_bThreatGlow);
-  EXPECT_GE(c.m_Look.m_fThreatGlow, 0.9f - 1e-6f);
-  c.m_Vitals.m_fHealth = 25.0f;
-  c.m_Look.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_NEAR(c.m_Look.m_fThreatPulseSpeed, 5.235833f + 10.471667f * 0.75f, 1e-4f);
-  c.m_Look.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_GE(c.m_Look.m_fThreatGlow, 0.225f - 1e-6f);
-  EXPECT_LE(c.m_Look.m_fThreatGlow, 0.325f + 1e-6f);
+  for (u32 i = 0; i < 2; ++i) c.GetLook().UpdateFeedback(kUpdateStep, tick);
+  EXPECT_EQ(c.GetLook().m_fThreatLevel, 1.0f) << "0.5 s without AI";
+  EXPECT_TRUE(c.GetLook().m_bThreatGlow);
+  EXPECT_GE(c.GetLook().m_fThreatGlow, 0.9f - 1e-6f);
+  c.GetVitals().m_fHealth = 25.0f;
+  c.GetLook().UpdateFeedback(kUpdateStep, tick);
+  EXPECT_NEAR(c.GetLook().m_fThreatPulseSpeed, 5.235833f + 10.471667f * 0.75f, 1e-4f);
+  c.GetLook().UpdateFeedback(kUpdateStep, tick);
+  EXPECT_GE(c.GetLook().m_fThreatGlow, 0.225f - 1e-6f);
+  EXPECT_LE(c.GetLook().m_fThreatGlow, 0.325f + 1e-6f);
 
-  c.m_Vitals.m_fMaxHealth = 0.0f;
-  c.m_Look.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_FALSE(c.m_Look.m_bThreatGlow);
-  EXPECT_EQ(c.m_Look.m_fThreatLevel, 0.0f);
+  c.GetVitals().m_fMaxHealth = 0.0f;
+  c.GetLook().UpdateFeedback(kUpdateStep, tick);
+  EXPECT_FALSE(c.GetLook().m_bThreatGlow);
+  EXPECT_EQ(c.GetLook().m_fThreatLevel, 0.0f);
 }
 
 TEST_F(UpdateTest, HitFlashLastsThreeSteps) {
   CSetupCharacter& c = MakeAt({}, true);
-  ASSERT_TRUE(c.m_Look.m_pShaderEnv);
-  c.m_Look.m_fHitFlashTime = 0.75f;
+  ASSERT_TRUE(c.GetLook().m_pShaderEnv);
+  c.GetLook().m_fHitFlashTime = 0.75f;
   SCharacterTick tick;
   const float alpha[] = {0.75f, 0.75f, 0.75f, 0.0f};
   for (const float expected : alpha) {
-    c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
-    EXPECT_EQ(c.m_Look.m_pShaderEnv->m_TintColour.a, expected);
+    c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
+    EXPECT_EQ(c.GetLook().m_pShaderEnv->m_TintColour.a, expected);
   }
 }
 
@@ -299,29 +299,29 @@ TEST_F(UpdateTest, TheTintFollowsTheFlashItsColourAndANewBlock) {
   // The character writes its block's tint only when it changes: each of
   // its inputs, changed alone, still reaches the block.
   CSetupCharacter& c = MakeAt({}, true);
-  ASSERT_TRUE(c.m_Look.m_pShaderEnv);
+  ASSERT_TRUE(c.GetLook().m_pShaderEnv);
   SCharacterTick tick;
   auto expectTint = [&c](const Color4& tint, const char* step) {
-    EXPECT_TRUE(c.m_Look.m_pShaderEnv->m_TintColour == tint) << step;
+    EXPECT_TRUE(c.GetLook().m_pShaderEnv->m_TintColour == tint) << step;
   };
   // The block's alpha is the flash, its colour the hit colour's.
-  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+  c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 1.0f, 1.0f, 1.0f}, "no flash");
-  c.m_Look.m_fHitFlashTime = 0.5f;
-  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+  c.GetLook().m_fHitFlashTime = 0.5f;
+  c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.75f, 1.0f, 1.0f, 1.0f}, "a flash");
-  c.m_Look.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.125f};
-  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+  c.GetLook().m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.125f};
+  c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.75f, 0.5f, 0.25f, 0.125f}, "its colour");
-  c.m_Look.m_fHitFlashTime = 0.0f;
-  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+  c.GetLook().m_fHitFlashTime = 0.0f;
+  c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 0.5f, 0.25f, 0.125f}, "the flash over");
-  c.m_Look.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.5f};
-  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+  c.GetLook().m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.5f};
+  c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 0.5f, 0.25f, 0.5f}, "its colour without a flash");
-  c.m_Look.m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
-  ASSERT_TRUE(c.m_Look.m_pShaderEnv);
-  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+  c.GetLook().m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
+  ASSERT_TRUE(c.GetLook().m_pShaderEnv);
+  c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 0.5f, 0.25f, 0.5f}, "a new block");
 }
 
@@ -332,11 +332,11 @@ TEST_F(UpdateTest, DeadBodiesFadeAfterFiveSecondsUnlessKept) {
   } cases[] = {{false, true, 1.0f}, {false, false, 0.0f}, {true, true, 0.0f}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
-    c.m_Look.m_bDeadFade = t.fades;
+    c.GetLook().m_bDeadFade = t.fades;
     SCharacterTick tick;
     tick.m_bDead = true;
-    for (u32 i = 0; i < 24; ++i) c.m_Look.UpdateFeedback(kUpdateStep, tick);
-    EXPECT_NEAR(c.m_Look.m_fDeadFade, t.after, 1e-5f) << t.player << t.fades;
+    for (u32 i = 0; i < 24; ++i) c.GetLook().UpdateFeedback(kUpdateStep, tick);
+    EXPECT_NEAR(c.GetLook().m_fDeadFade, t.after, 1e-5f) << t.player << t.fades;
   }
 }
 
@@ -349,17 +349,17 @@ TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
 
   CSetupCharacter& c = MakeAt({0.5f, 0, 0.5f}, true);
   CSetupCharacter& quiet = MakeAt({0.5f, 0, 0.5f});
-  c.m_Motion.m_bHasOnEnter = 1;
+  c.GetMotion().m_bHasOnEnter = 1;
   auto stepTo = [&](CSetupCharacter& who, float x, bool crouched) {
-    who.m_Motion.m_bCrouched = crouched;
+    who.GetMotion().m_bCrouched = crouched;
     Matrix43 transform = kMatrix43Identity;
     transform.rows[3] = Vec3{x, 0, 0.5f};
     who.SetTransform(transform);
-    who.m_Motion.UpdateBody(0.0f);
+    who.GetMotion().UpdateBody(0.0f);
   };
   auto zones = [&]() {
     std::string names;
-    for (const TWeakPtr<CDBGameTrigger>& zone : c.m_Motion.m_aZones) names += zone.Get()->GetName().GetCStr();
+    for (const TWeakPtr<CDBGameTrigger>& zone : c.GetMotion().m_aZones) names += zone.Get()->GetName().GetCStr();
     return names;
   };
   stepTo(c, 0.5f, false);
@@ -379,7 +379,7 @@ TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
   EXPECT_EQ(zones(), "loud");
 
   stepTo(quiet, 2.5f, false);
-  EXPECT_TRUE(quiet.m_Motion.m_aZones.IsEmpty()) << "no OnEnter or OnLeave scripts";
+  EXPECT_TRUE(quiet.GetMotion().m_aZones.IsEmpty()) << "no OnEnter or OnLeave scripts";
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(2, 0)).m_Character.Get(), &c) << "first come";
 }
 
@@ -399,9 +399,9 @@ TEST_F(UpdateTest, LootIsDrawnFromTheTable) {
     const std::string before = ItemsIn(*m_World);
     CSetupCharacter& c = MakeAt({});
     c.SetDef(Looter(("looter" + std::to_string(n++)).c_str(), t.table));
-    c.m_Gear.m_iLootDropCount = t.count;
+    c.GetGear().m_iLootDropCount = t.count;
     m_Platform.m_Random.m_Floats.assign(t.draws.begin(), t.draws.end());
-    c.m_Gear.DropLoot();
+    c.GetGear().DropLoot();
     std::string made = ItemsIn(*m_World).substr(before.size());
     if (!made.empty() && made[0] == ' ') made.erase(0, 1);
     EXPECT_EQ(made, t.dropped) << n;
@@ -413,11 +413,11 @@ TEST_F(UpdateTest, CarriedDropOnDeathItemsReplaceTheTable) {
   def.GetOrAddChild("loot")->SetReal("PU_CREDITS", 1.0f);
   CSetupCharacter& c = MakeAt({});
   c.SetDef(def);
-  c.m_Gear.m_iLootDropCount = 1;
-  c.m_Gear.GiveItem(m_App.Node("/game.item.key"), true);
-  ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
-  c.m_Gear.DropLoot();
-  EXPECT_TRUE(c.m_Gear.GetItems().IsEmpty());
+  c.GetGear().m_iLootDropCount = 1;
+  c.GetGear().GiveItem(m_App.Node("/game.item.key"), true);
+  ASSERT_EQ(c.GetGear().GetItems().GetCount(), 1u);
+  c.GetGear().DropLoot();
+  EXPECT_TRUE(c.GetGear().GetItems().IsEmpty());
   EXPECT_EQ(ItemsIn(*m_World), "key");
 }
 
@@ -435,7 +435,7 @@ TEST_F(UpdateTest, TheMagnetPullsNearItemsFaster) {
     ASSERT_TRUE(items.back());
     items.back()->SetLaunchVector(Vec3{0, 1, 0});
   }
-  c.m_Gear.AttractItems();
+  c.GetGear().AttractItems();
   for (u32 i = 0; i < items.size(); ++i) {
     const Vec3& v = items[i]->GetVelocity();
     EXPECT_NEAR(v.x, -cases[i].speed, 1e-4f) << cases[i].distance;
@@ -446,17 +446,17 @@ TEST_F(UpdateTest, TheMagnetPullsNearItemsFaster) {
 
 TEST_F(UpdateTest, AnAimHoldEndsAfterAThirdOfItsTime) {
   CSetupCharacter& c = MakeAt({}, true);
-  c.m_Motion.m_bAiming = 1;
-  c.m_Motion.m_fAimTime = 1.25f;
+  c.GetMotion().m_bAiming = 1;
+  c.GetMotion().m_fAimTime = 1.25f;
   u32 updates = 0;
-  while (c.m_Motion.m_bAiming && updates < 100) {
+  while (c.GetMotion().m_bAiming && updates < 100) {
     SCharacterTick tick;
     tick.m_bMobile = true;
-    c.m_Motion.UpdateLocomotion(1.0f / 60.0f, tick);
+    c.GetMotion().UpdateLocomotion(1.0f / 60.0f, tick);
     ++updates;
   }
   EXPECT_EQ(updates, 26u);
-  EXPECT_EQ(c.m_Motion.m_fAimTime, 0.0f);
+  EXPECT_EQ(c.GetMotion().m_fAimTime, 0.0f);
 }
 
 TEST_F(UpdateTest, TheBodyStepLinksTheNodesWhereTheCharacterNowStands) {
@@ -466,7 +466,7 @@ TEST_F(UpdateTest, TheBodyStepLinksTheNodesWhereTheCharacterNowStands) {
   Matrix43 moved = c.GetSpatial()->m_Local.m_Transform;
   moved.rows[3] = Vec3{20.5f, 0.0f, 0.5f};
   c.GetSpatial()->SetLocalTransform(moved);
-  c.m_Motion.UpdateBody(1.0f / 60.0f);
+  c.GetMotion().UpdateBody(1.0f / 60.0f);
 
   CGameCollisionWorld& collision = *m_World->GetCollisionWorld();
   // A shot's cast, as a projectile makes it.
@@ -502,13 +502,13 @@ TEST_F(UpdateTest, ThePlayersBodyStepTouchesTheUsableObjectWithinItsReach) {
 
   CSetupCharacter& creature = MakeAt({3.5f, 0.0f, 1.5f});
   CSetupCharacter& player = MakeAt({9.5f, 0.0f, 0.5f}, true);
-  player.m_Motion.UpdateBody(1.0f / 60.0f);
-  EXPECT_EQ(player.m_Gear.m_pTouchObject.Get(), nullptr) << "out of reach";
+  player.GetMotion().UpdateBody(1.0f / 60.0f);
+  EXPECT_EQ(player.GetGear().m_pTouchObject.Get(), nullptr) << "out of reach";
   Place(player, {4.5f, 0.0f, 0.5f});
-  player.m_Motion.UpdateBody(1.0f / 60.0f);
-  EXPECT_EQ(player.m_Gear.m_pTouchObject.Get(), terminal.Get());
-  creature.m_Motion.UpdateBody(1.0f / 60.0f);
-  EXPECT_EQ(creature.m_Gear.m_pTouchObject.Get(), nullptr) << "only the player's touches are looked for";
+  player.GetMotion().UpdateBody(1.0f / 60.0f);
+  EXPECT_EQ(player.GetGear().m_pTouchObject.Get(), terminal.Get());
+  creature.GetMotion().UpdateBody(1.0f / 60.0f);
+  EXPECT_EQ(creature.GetGear().m_pTouchObject.Get(), nullptr) << "only the player's touches are looked for";
   TSmartPtr<CWorldObject> gone(terminal.Get());
   m_World->Remove(gone);
 }
@@ -516,12 +516,12 @@ TEST_F(UpdateTest, ThePlayersBodyStepTouchesTheUsableObjectWithinItsReach) {
 TEST_F(UpdateTest, TheHitCylinderFollowsTheStanceTarget) {
   CSetupCharacter& c = MakeAt({}, true);
   auto* cylinder = static_cast<CPhysicsCylinder*>(c.m_pHitNode);
-  c.m_pPuppet->Crouch();
-  c.m_Motion.UpdateBody(0.0f);
-  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_Motion.m_fHitHeightCrouch * 0.5f, 1e-6f);
-  c.m_pPuppet->Stand();
-  c.m_Motion.UpdateBody(0.0f);
-  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_Motion.m_fHitHeight * 0.5f, 1e-6f);
+  c.GetPuppet()->Crouch();
+  c.GetMotion().UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.GetMotion().m_fHitHeightCrouch * 0.5f, 1e-6f);
+  c.GetPuppet()->Stand();
+  c.GetMotion().UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.GetMotion().m_fHitHeight * 0.5f, 1e-6f);
 }
 
 TEST_F(UpdateTest, SubmergePhases) {
@@ -531,10 +531,10 @@ TEST_F(UpdateTest, SubmergePhases) {
   } cases[] = {{0.3f, false, true}, {1.0f, true, false}, {3.2f, false, true}, {3.8f, true, true}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, true);
-    c.m_Motion.m_fSubmergeDur = 3.0f;
-    c.m_Motion.m_fSubmergeTimer = t.timer;
+    c.GetMotion().m_fSubmergeDur = 3.0f;
+    c.GetMotion().m_fSubmergeTimer = t.timer;
     SCharacterTick tick;
-    c.m_Motion.UpdateSubmerge(0.0f, tick);
+    c.GetMotion().UpdateSubmerge(0.0f, tick);
     EXPECT_EQ(tick.m_bMobile, t.mobile) << t.timer;
     EXPECT_EQ(tick.m_bCollidable, t.collidable) << t.timer;
   }
@@ -554,13 +554,13 @@ TEST_F(UpdateTest, FootstepNoiseFollowsSpeedAndStance) {
   };
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, true);
-    if (t.crouch) c.m_pPuppet->Crouch();
-    c.m_pPuppet->m_fSpeed = t.speed;
-    c.m_pPuppet->m_uFeetDown = t.feet;
-    c.m_pPuppet->m_uFeetDownPrev = 0;
+    if (t.crouch) c.GetPuppet()->Crouch();
+    c.GetPuppet()->m_fSpeed = t.speed;
+    c.GetPuppet()->m_uFeetDown = t.feet;
+    c.GetPuppet()->m_uFeetDownPrev = 0;
     c.m_NoiseLeftFoot.m_fLoudness = c.m_NoiseRightFoot.m_fLoudness = -1.0f;
     SCharacterTick tick;
-    c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+    c.GetLook().UpdateFeedback(1.0f / 60.0f, tick);
     EXPECT_NEAR(c.m_NoiseLeftFoot.m_fLoudness, t.left, 1e-4f) << t.speed;
     EXPECT_NEAR(c.m_NoiseRightFoot.m_fLoudness, t.right, 1e-4f) << t.speed;
     if (t.right > 0.0f) {

@@ -33,8 +33,8 @@ class CFxCreature : public CGameCharacter {
  public:
   CFxCreature(i32 faction, float health) : m_fHealthLeft(health) {
     SetFaction(faction);
-    m_Motion.m_fFixedEyes = 1.3f;
-    m_pPuppet = new CGamePuppet();
+    GetMotion().m_fFixedEyes = 1.3f;
+    SetPuppet(new CGamePuppet());
   }
   void OnMessage(CWorldMsg* message) override {
     if (const WMsg_Noise* noise = KindCast<WMsg_Noise>(message)) m_afHeard.push_back(noise->GetLoudness());
@@ -42,7 +42,7 @@ class CFxCreature : public CGameCharacter {
     if (!damage) return;
     m_aHits.push_back(HitOf(*damage));
     m_fHealthLeft -= damage->GetAmount();
-    if (m_fHealthLeft <= 0) m_pPuppet->m_bDead = true;
+    if (m_fHealthLeft <= 0) GetPuppet()->m_bDead = true;
   }
   std::vector<SFxHit> m_aHits;
   std::vector<float> m_afHeard;
@@ -236,7 +236,7 @@ TEST_F(AreaDamageTest, ABlastOfThePlayerReportsItsKillsOfOthers) {
   for (float x : {1.0f, -1.0f}) Creature(kOpen + Vec3{x, 0, 0.5f}, kFactionBandit, 5);
   Creature(kOpen + Vec3{0, 0, 1}, kFactionGraywater, 5);
   CFxCreature* dead = Creature(kOpen + Vec3{0, 0, -1}, kFactionGraywater, 5);
-  dead->m_pPuppet->m_bDead = true;
+  dead->GetPuppet()->m_bDead = true;
   CFxCreature* tough = Creature(kOpen + Vec3{1, 0, -1}, kFactionGraywater, 1000);
   // Another context, or a creature's blast, counts nothing.
   Blast(tough, kOpen, 4, 1, 1);

@@ -279,7 +279,7 @@ TEST(SendDamageTest, StampsTheIdsDoublesABoostedAmountAndDeliversAtOnce) {
   EXPECT_EQ(victim->m_aHits[0].sender, 6u);
   EXPECT_EQ(message.GetTarget(), 7u);
 
-  attacker->m_Vitals.SetStatusTimer(CGameCharacter::kStatusDamageBoost, 1.0f);
+  attacker->GetVitals().SetStatusTimer(CGameCharacter::kStatusDamageBoost, 1.0f);
   message.SetAmount(10);
   world->m_Projectiles.SendDamage(attacker, nullptr, victim, message, nullptr, 0);
   ASSERT_EQ(victim->m_aHits.size(), 2u);
@@ -287,8 +287,8 @@ TEST(SendDamageTest, StampsTheIdsDoublesABoostedAmountAndDeliversAtOnce) {
   EXPECT_EQ(victim->m_aHits[1].sender, 0u);
 
   // Other status effects do nothing; no attacker gives id 0.
-  attacker->m_Vitals.SetStatusTimer(CGameCharacter::kStatusDamageBoost, 0.0f);
-  attacker->m_Vitals.SetStatusTimer(3, 1.0f);
+  attacker->GetVitals().SetStatusTimer(CGameCharacter::kStatusDamageBoost, 0.0f);
+  attacker->GetVitals().SetStatusTimer(3, 1.0f);
   message.SetAmount(10);
   world->m_Projectiles.SendDamage(nullptr, sender, victim, message, nullptr, 0);
   ASSERT_EQ(victim->m_aHits.size(), 3u);

@@ -123,7 +123,7 @@ TEST_F(LaserSightTest, ANewLampHasItsConeAndNoAnchor) {
 
 TEST_F(LaserSightTest, TheAnchorIsTheObjectOfThatNameInThePuppetsScene) {
   TSmartPtr<CGameCharacter> character(new CGameCharacter());
-  character->m_pPuppet = new CGamePuppet();
+  character->SetPuppet(new CGamePuppet());
   TSmartPtr<CSGAnimation> scene(new CSGAnimation());
   TSmartPtr<CSGNode> node(new CSGNode());
   node->SetNameFromCString("Lamp");
@@ -134,7 +134,7 @@ TEST_F(LaserSightTest, TheAnchorIsTheObjectOfThatNameInThePuppetsScene) {
   node->m_Spatial.SetLocalTransform(at);
   scene->AddChild(node.Get());
   scene->UpdateTransformRoot(nullptr, 0);
-  character->m_pPuppet->m_pScene = scene;
+  character->GetPuppet()->m_pScene = scene;
 
   CLaserSightRenderer& lamp = *m_spLamp;
   EXPECT_TRUE(lamp.SetTarget(character.Get(), "LAMP")) << "letter case aside";

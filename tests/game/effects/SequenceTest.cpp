@@ -241,8 +241,8 @@ TEST_F(SequenceTest, AfflictionsAloneAndTargetsDecideWhetherAHitIsSent) {
   }
   // A dead character is no target.
   TSmartPtr<CGameCharacter> dead(m_World->Add(new CGameCharacter(), 8, Vec3{}));
-  dead->m_pPuppet = new CGamePuppet();
-  dead->m_pPuppet->m_bDead = true;
+  dead->SetPuppet(new CGamePuppet());
+  dead->GetPuppet()->m_bDead = true;
   Play(def).SetTarget(dead.Get());
   m_Seq->Update(0.125f);
   EXPECT_EQ(m_Seq->GetDamageTimer(), -1.0f);

@@ -31,8 +31,8 @@ class CArmedCreature : public CGameCharacter {
  public:
   explicit CArmedCreature(i32 faction) {
     SetFaction(faction);
-    m_Motion.m_fFixedEyes = 1.3f;
-    m_pPuppet = new CGamePuppet();
+    GetMotion().m_fFixedEyes = 1.3f;
+    SetPuppet(new CGamePuppet());
   }
   void OnMessage(CWorldMsg* message) override {
     if (const WMsg_Damage* damage = KindCast<WMsg_Damage>(message)) m_aHits.push_back(HitOf(*damage));
@@ -51,8 +51,8 @@ class CTestWeapon : public CGameWeapon {
     SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
     GetSpatial()->m_World.m_Transform[3] = at;
     SetOwner(&owner);
-    owner.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(this));
-    owner.m_Gear.m_iCurrentWeapon = static_cast<i32>(owner.m_Gear.m_aWeapons.GetCount()) - 1;
+    owner.GetGear().m_aWeapons.Append(TSmartPtr<CGameWeapon>(this));
+    owner.GetGear().m_iCurrentWeapon = static_cast<i32>(owner.GetGear().m_aWeapons.GetCount()) - 1;
   }
 };
 
@@ -70,7 +70,7 @@ class WeaponFireTest : public ::testing::Test, public STileDatabase {
     m_World->m_Projectiles.Clear();
     m_World->m_LocalPlayer.Reset();
     for (CFxCrate* crate : m_Crates) crate->OnDestroy();
-    for (CArmedCreature* creature : m_Creatures) creature->m_Gear.m_aWeapons.Clear();
+    for (CArmedCreature* creature : m_Creatures) creature->GetGear().m_aWeapons.Clear();
     m_Nodes.clear();
     m_World->DropObjects();
   }
@@ -173,7 +173,7 @@ TEST_F(WeaponFireTest, EachPelletDrawsItsOwnSpread) {
   def->SetReal("bullet_spread", 2);
   CArmedCreature* shooter = Creature(kOpen);
   Arm(*shooter, def);
-  shooter->m_pPuppet->m_vAim = Vec3{1, 0, 0};
+  shooter->GetPuppet()->m_vAim = Vec3{1, 0, 0};
   m_Platform.m_Draws.Seed(7);
   m_World->m_Projectiles.FireWeapon(shooter, SShotRequest());
   const std::vector<CGameProjectile*> fired = Fired();
@@ -195,7 +195,7 @@ TEST_F(WeaponFireTest, EachPelletDrawsItsOwnSpread) {
   // No pellets: the shot still spends its round.
   m_World->m_Projectiles.Clear();
   def->SetI32("fire_count", 0);
-  CGameWeapon* empty = shooter->m_Gear.GetCurrentWeapon();
+  CGameWeapon* empty = shooter->GetGear().GetCurrentWeapon();
   empty->m_fFireCooldown = 0;
   const i32 magazine = empty->m_iMagazine;
   m_World->m_Projectiles.FireWeapon(shooter, SShotRequest());
@@ -228,7 +228,7 @@ TEST_F(WeaponFireTest, TheAimAndSpreadDecideTheDirection) {
     def->SetBool("automatic", c.automatic);
     CArmedCreature* shooter = Creature(kOpen);
     Arm(*shooter, def);  // the weapon's forward axis is +z
-    CGamePuppet& puppet = *shooter->m_pPuppet;
+    CGamePuppet& puppet = *shooter->GetPuppet();
     puppet.m_vAim = Vec3{1, 0, 0};
     puppet.m_fAiming = 1;
     puppet.m_fAimYaw = c.aimError;
@@ -250,7 +250,7 @@ TEST_F(WeaponFireTest, AnAimPointNearerThanTheMuzzleStartsOnTheBody) {
   CArmedCreature* shooter = Creature(kOpen);
   CArmedCreature* aimed = Creature(kOpen + Vec3{5, 0, 0});
   CTestWeapon* weapon = Arm(*shooter, def, Vec3{0.5f, 1.2f, 0});
-  shooter->m_pPuppet->m_vAim = Vec3{1, 0, 0};
+  shooter->GetPuppet()->m_vAim = Vec3{1, 0, 0};
   SShotRequest request;
   request.m_bRecordStats = 1;
   request.m_pAimTarget = aimed;
@@ -261,8 +261,8 @@ TEST_F(WeaponFireTest, AnAimPointNearerThanTheMuzzleStartsOnTheBody) {
   } kCases[] = {{0.1f, kOpen + Vec3{0, 1.2f, 0}}, {5.0f, kOpen + Vec3{0.5f, 1.2f, 0}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.aimAt);
-    shooter->m_Motion.m_bHasAimTarget = 1;
-    shooter->m_Motion.m_vAimPoint = kOpen + Vec3{c.aimAt, 0, 0};
+    shooter->GetMotion().m_bHasAimTarget = 1;
+    shooter->GetMotion().m_vAimPoint = kOpen + Vec3{c.aimAt, 0, 0};
     weapon->m_fFireCooldown = 0;
     m_World->m_Projectiles.Clear();
     m_World->m_Projectiles.FireWeapon(shooter, request);
@@ -302,7 +302,7 @@ TEST_F(WeaponFireTest, AShotAimedAtANearCreatureHitsIt) {
     CArmedCreature* shooter = Creature(at);
     CArmedCreature* target = Creature(at + Vec3{c.m_fAhead, 0, 0}, kFactionGraywater, 1.2f);
     Arm(*shooter, def, c.m_vMuzzle);
-    shooter->m_pPuppet->m_vAim = Vec3{1, 0, 0};
+    shooter->GetPuppet()->m_vAim = Vec3{1, 0, 0};
     m_World->m_Projectiles.Clear();
     m_World->m_Projectiles.FireWeapon(shooter, SShotRequest());
     ASSERT_EQ(Fired().size(), 1u);
@@ -336,7 +336,7 @@ TEST_F(WeaponFireTest, AStrikeHitsEachObjectOncePerSwing) {
   EXPECT_EQ(got.affliction, 3);
   EXPECT_EQ(got.afflictionTime, 2.0f);
   EXPECT_EQ(got.direction, (Vec3{1, 0, 0}));
-  EXPECT_EQ(got.position, target->m_Motion.GetCenterPoint());
+  EXPECT_EQ(got.position, target->GetMotion().GetCenterPoint());
   EXPECT_TRUE(striker->m_aHits.empty());  // never itself
   claws->m_apHitList.Clear();             // the next swing
   m_World->m_Projectiles.SendWeaponHit(hit);
@@ -431,7 +431,7 @@ TEST_F(WeaponFireTest, ACharacterTargetGetsTheStickyEffectAndTheSlowdown) {
   CTestWeapon* freezer = Arm(*shooter, def);
   freezer->m_fUpgradeValue = 5;
   CArmedCreature* target = Creature(kOpen + Vec3{2, 0, 0});
-  target->m_Vitals.m_fShield = 100;
+  target->GetVitals().m_fShield = 100;
   target->m_uMaterial = 77;
   const struct {
     const char* name;
@@ -450,7 +450,7 @@ TEST_F(WeaponFireTest, ACharacterTargetGetsTheStickyEffectAndTheSlowdown) {
     for (u32 i = before; i < effects.GetCount(); ++i) EXPECT_EQ(effects.GetAt(i)->GetScaleFactor(1), 1.0f);
     EXPECT_EQ(effects.GetAt(before)->GetTarget(), target);
   }
-  EXPECT_FLOAT_EQ(target->m_Vitals.m_fSlowdown, 0.4f);
+  EXPECT_FLOAT_EQ(target->GetVitals().m_fSlowdown, 0.4f);
 }
 
 }  // namespace

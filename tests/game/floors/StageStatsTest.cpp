@@ -320,8 +320,8 @@ TEST_F(StageStatsTest, OnlyThePlayersKillsOfOthersCountInTheProfile) {
   Profile::UnlockItem(&App(), ActiveProfile().Get(), String("/game.weapon1h.pistol"));
   TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
   weapon->SetDef(pistol);
-  player->m_Gear.m_aWeapons.Append(weapon);
-  player->m_Gear.m_iCurrentWeapon = 0;
+  player->GetGear().m_aWeapons.Append(weapon);
+  player->GetGear().m_iCurrentWeapon = 0;
   CGameCharacter* one = Character(Def("K_A", 10), 1);
   CGameCharacter* two = Character(Def("K_A", 10), 2);
   auto killedBy = [&](CGameCharacter* victim, const CGameCharacter* killer) {
@@ -348,7 +348,7 @@ TEST_F(StageStatsTest, OnlyThePlayersKillsOfOthersCountInTheProfile) {
   (void)stats;
 
   // Without a weapon in hand the kill counts, on no weapon.
-  player->m_Gear.m_iCurrentWeapon = -1;
+  player->GetGear().m_iCurrentWeapon = -1;
   killedBy(Character(Def("K_A"), 3), player);
   EXPECT_EQ(Stats()->m_iGorranKills, 2);
   EXPECT_EQ(Profile::GetWeaponKills(ActiveProfile().Get(), String("pistol")), 1);

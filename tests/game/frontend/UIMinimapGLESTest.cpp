@@ -137,9 +137,9 @@ class UIMinimapGLES : public UIPlateGLES {
     character->SetSceneNode(node.Get());
     character->GetSpatial()->m_World.m_Transform[3] = at;
     character->GetSpatial()->m_Local.m_Transform[3] = at;
-    character->m_Motion.m_vFacing = facing;
-    character->m_Vitals.m_fMaxHealth = character->m_Vitals.m_fHealth = 10.0f;
-    character->m_pPuppet = new CGamePuppet();
+    character->GetMotion().m_vFacing = facing;
+    character->GetVitals().m_fMaxHealth = character->GetVitals().m_fHealth = 10.0f;
+    character->SetPuppet(new CGamePuppet());
     m_spWorld->AttachObject(character.Get());
     m_aCharacters.push_back(character);
     return character.Get();

@@ -118,8 +118,8 @@ class UIMinimapTest : public HudFixture {
   CGameCharacter* AddCharacter(const Vec3& at, i32 bounty) {
     CGameCharacter* character = Add(new CHudPlayer(m_spWorld.Get()), at);
     character->m_iBounty = bounty;
-    character->m_Vitals.m_fMaxHealth = character->m_Vitals.m_fHealth = 10.0f;
-    character->m_pPuppet = new CGamePuppet();
+    character->GetVitals().m_fMaxHealth = character->GetVitals().m_fHealth = 10.0f;
+    character->SetPuppet(new CGamePuppet());
     return character;
   }
   std::vector<Quad> Drawn() {
@@ -419,7 +419,7 @@ TEST_F(UIMinimapTest, ThePlayersMarkerPointsTheWayItFacesOnTheScreen) {
     Frame(at, ahead);
     for (const Vec3& facing : {Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{0.6f, 0, 0.8f}, Vec3{-1, 0, 0}}) {
       SCOPED_TRACE(testing::Message() << "heading " << h << " facing " << facing.x << "," << facing.z);
-      m_spPlayer->m_Motion.m_vFacing = facing;
+      m_spPlayer->GetMotion().m_vFacing = facing;
       const std::vector<Quad> hero = Of(Drawn(), "MM_HERO");
       ASSERT_EQ(hero.size(), 1u);
       // Unturned, the marker points along its top edge (to the right).
@@ -481,7 +481,7 @@ TEST_F(UIMinimapTest, CharactersGetTheirImagesAndThePlayerComesLast) {
   CGameCharacter* big = AddCharacter(Vec3{8, 0, 12}, 0);
   big->m_bBigDude = 1;
   CGameCharacter* dead = AddCharacter(Vec3{6, 0, 8}, 10);
-  dead->m_pPuppet->m_bDead = true;
+  dead->GetPuppet()->m_bDead = true;
   m_spWorld->AttachObject(m_spPlayer.Get());
   m_spMap->Show(true);
   m_spMap->Update(m_Tick);
@@ -507,15 +507,15 @@ TEST_F(UIMinimapTest, CharactersGetTheirImagesAndThePlayerComesLast) {
 TEST_F(UIMinimapTest, ACharacterFightingALiveCharacterShowsLargeInLightGreen) {
   CGameCharacter* fighter = AddCharacter(Vec3{10, 0, 8}, 0);
   CGameCharacter* foe = AddCharacter(Vec3{8, 0, 10}, 0);
-  fighter->m_pAI = CAIController::Create(fighter);
-  ASSERT_TRUE(fighter->m_pAI);
-  fighter->m_pAI->m_Senses.m_pThreat = fighter->m_pAI->m_Senses.AddPerception(foe, kPerceptionEnemy);
+  fighter->SetAI(CAIController::Create(fighter));
+  ASSERT_TRUE(fighter->GetAI());
+  fighter->GetAI()->m_Senses.m_pThreat = fighter->GetAI()->m_Senses.AddPerception(foe, kPerceptionEnemy);
   m_spMap->Show(true);
   const std::vector<Quad> large = Of(Drawn(), "MM_LARGENPC");
   ASSERT_EQ(large.size(), 1u);
   EXPECT_EQ(large[0][0].color, PackColor(m_Setup.RGB_LIGHTGREEN, 1.0f));
   EXPECT_NEAR(Middle(large[0]).x, 512.0f + m_spMap->GetOffset(Vec3{10, 0, 8}, Vec3{8, 0, 8}).x, 0.01f);
-  foe->m_pPuppet->m_bDead = true;
+  foe->GetPuppet()->m_bDead = true;
   EXPECT_TRUE(Of(Drawn(), "MM_LARGENPC").empty()) << "a dead foe is no fight";
 }
 
@@ -524,7 +524,7 @@ TEST_F(UIMinimapTest, ACharacterWithoutAFacingTurnsByTheMapsAngleAlone) {
   m_spMap->Show(true);
   SetHeading(1.0f);
   for (const Vec3& facing : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{std::nanf(""), 0, 1}}) {
-    aimless->m_Motion.m_vFacing = facing;
+    aimless->GetMotion().m_vFacing = facing;
     const std::vector<Quad> npc = Of(Drawn(), "MM_NPC");
     ASSERT_EQ(npc.size(), 1u);
     // The quad's top edge runs at the drawer's turn.

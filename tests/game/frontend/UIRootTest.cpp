@@ -130,7 +130,7 @@ class UIRootTest : public ::testing::Test {
   /// HUD takes every key.
   void AddPlayer() {
     m_spPlayer = new CGameCharacter();
-    m_spPlayer->m_pPuppet = new CGamePuppet();
+    m_spPlayer->SetPuppet(new CGamePuppet());
     m_spIngame->GetWorld()->m_LocalPlayer = m_spPlayer.Get();
   }
   UIPopupManager& Popups(UIGame* root) {

@@ -170,10 +170,10 @@ TEST_F(GameTranscriptFightTest, ThePlayersHitsTakenAndDealtAndTheAIsModesAreWrit
     Send(other, {.amount = 10.0f, .attacker = creature.GetId()});
     Send(player, {.amount = 0.0f, .attacker = creature.GetId()});
     // A first think's idling is no change; leaving a fight is.
-    creature.m_pAI = CAIController::Create(&creature);
-    creature.m_pAI->m_Brain.Think(1.0f / 60.0f);
-    creature.m_pAI->m_Brain.m_uMode = kAIModeAttack;
-    creature.m_pAI->m_Brain.Think(1.0f / 60.0f);
+    creature.SetAI(CAIController::Create(&creature));
+    creature.GetAI()->m_Brain.Think(1.0f / 60.0f);
+    creature.GetAI()->m_Brain.m_uMode = kAIModeAttack;
+    creature.GetAI()->m_Brain.Think(1.0f / 60.0f);
     expected += "0 1 ai slime " + std::to_string(creature.GetId()) + " idle move_randomly\n";
   });
   EXPECT_EQ(lines, expected);

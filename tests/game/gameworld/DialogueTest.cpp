@@ -21,7 +21,7 @@ class DialogueTest : public ::testing::Test {
   /// A living character with floating messages.
   TSmartPtr<CGameCharacter> Character() {
     TSmartPtr<CGameCharacter> character(new CGameCharacter());
-    character->m_pPuppet = new CGamePuppet();
+    character->SetPuppet(new CGamePuppet());
     character->m_pFloatingMessages = new UIFloatingMessages(character.Get());
     return character;
   }
@@ -67,7 +67,7 @@ TEST_F(DialogueTest, LinesThatWaitForThePlayerAndSpeakersThatDie) {
   dialogue.Update(100.0f);
   EXPECT_EQ(Queued(), 1u);
   EXPECT_TRUE(dialogue.IsShowing());
-  guard->m_pPuppet->m_bDead = true;
+  guard->GetPuppet()->m_bDead = true;
   dialogue.Update(0.0f);
   EXPECT_EQ(Queued(), 0u);
   EXPECT_EQ(dialogue.GetShownLines().GetCount(), 2u);
@@ -123,7 +123,7 @@ TEST_F(DialogueTest, DiaCommandsNeedThreePartsAndAWrittenLevelText) {
   EXPECT_EQ(shown[0].m_fLife, 4.0f);
 
   // Nothing over a dead character.
-  player->m_pPuppet->m_bDead = true;
+  player->GetPuppet()->m_bDead = true;
   dialogue.Comment(String("local_actor"), String("line3"), nullptr);
   EXPECT_EQ(shown.GetCount(), 2u);
 }

@@ -62,9 +62,9 @@ void AddClip(CSGAnimation& owner, const char* name, const Vec3& from, const Vec3
 /// A character whose puppet's scene is its scene node.
 TSmartPtr<CGameCharacter> MakeCharacter(const Vec3& at) {
   TSmartPtr<CGameCharacter> character(new CGameCharacter());
-  character->m_pPuppet = new CGamePuppet();
-  character->m_pPuppet->m_pScene = new CSGAnimation();
-  character->SetSceneNode(character->m_pPuppet->m_pScene.Get());
+  character->SetPuppet(new CGamePuppet());
+  character->GetPuppet()->m_pScene = new CSGAnimation();
+  character->SetSceneNode(character->GetPuppet()->m_pScene.Get());
   Matrix43 transform = kMatrix43Identity;
   transform.Translation() = at;
   character->SetTransform(transform);
@@ -186,7 +186,7 @@ TEST_F(ElevatorTest, WithoutGroundTheElevatorNeverArrivesDepartsCarriesOrEnds) {
   EXPECT_FALSE(shaft->IsAnyPlaying());
   EXPECT_EQ(world->m_spChaseCamera->m_fSwingTimer, 0.0f);
   EXPECT_EQ(PositionOf(player.Get()), (Vec3{1, 0, 2}));
-  EXPECT_EQ(other->m_Motion.m_bOnElevator, 0);
+  EXPECT_EQ(other->GetMotion().m_bOnElevator, 0);
   // Even a finished clip ends nothing.
   shaft->PlayClip(static_cast<u32>(slab->m_iDepartClip));
   for (int i = 0; i < 12; ++i) Frame(shaft.Get(), slab.Get());
@@ -207,7 +207,7 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   // Stepping off and on while it plays starts the clip again, and the
   // player where the clip starts the ground, riding (the ground hold would
   // lift it out of the shaft).
-  EXPECT_EQ(player->m_Motion.m_bOnElevator, 1);
+  EXPECT_EQ(player->GetMotion().m_bOnElevator, 1);
   Frame(shaft.Get(), slab.Get());
   EXPECT_GT(shaft->GetClipTime(static_cast<u32>(slab->m_iArriveClip)), 0.0f);
   slab->Arrive();
@@ -229,7 +229,7 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   }
   ASSERT_TRUE(shaft->IsClipDone(slab->m_iArriveClip));
   EXPECT_GT(Ground(shaft.Get()).y, -0.1f);
-  EXPECT_EQ(player->m_Motion.m_bOnElevator, 0) << "on the floor, held by the ground again";
+  EXPECT_EQ(player->GetMotion().m_bOnElevator, 0) << "on the floor, held by the ground again";
 
   // After the ride a visit does nothing.
   const Vec3 before = PositionOf(player.Get());
@@ -252,7 +252,7 @@ TEST_F(ElevatorTest, TheRideEndsOnTheFloorWhereverTheScenesRestPoseLeftTheGround
   for (int i = 0; i < 12; ++i) Frame(shaft.Get(), slab.Get());
   ASSERT_TRUE(shaft->IsClipDone(slab->m_iArriveClip));
   EXPECT_NEAR(PositionOf(player.Get()).y, kShaft.y, 0.01f);
-  EXPECT_EQ(player->m_Motion.m_bOnElevator, 0);
+  EXPECT_EQ(player->GetMotion().m_bOnElevator, 0);
 }
 
 TEST_F(ElevatorTest, TheExitsOwnArrivalCarriesNobody) {
@@ -287,7 +287,7 @@ TEST_F(ElevatorTest, TheDepartureGoesUpAfterTheChaptersLastFloorAndCarriesItsRid
   } cases[] = {{4, true}, {3, false}};
   for (const auto& c : cases) {
     UseChapterOfFiveOnFloor(c.floor);
-    player->m_Motion.SetOnElevator(false);
+    player->GetMotion().SetOnElevator(false);
     TSmartPtr<CSGAnimation> shaft = FullShaft();
     TSmartPtr<CGameSlab> slab = Slab(false, true, shaft.Get());
     // Up to the ground's rest for the ride down or up.
@@ -302,8 +302,8 @@ TEST_F(ElevatorTest, TheDepartureGoesUpAfterTheChaptersLastFloorAndCarriesItsRid
     slab->Depart();
     EXPECT_EQ(shaft->IsClipPlaying(slab->m_iSurfaceClip), c.surface) << c.floor;
     EXPECT_EQ(shaft->IsClipPlaying(slab->m_iDepartClip), !c.surface) << c.floor;
-    EXPECT_EQ(player->m_Motion.m_bOnElevator, 1);
-    EXPECT_EQ(other->m_Motion.m_bOnElevator, 0);
+    EXPECT_EQ(player->GetMotion().m_bOnElevator, 1);
+    EXPECT_EQ(other->GetMotion().m_bOnElevator, 0);
     for (int i = 0; i < 12; ++i) Frame(shaft.Get(), slab.Get());
     const float travel = c.surface ? 10.0f : -10.0f;
     EXPECT_NEAR(PositionOf(player.Get()).y - playerStart.y, travel, 0.1f) << c.floor;

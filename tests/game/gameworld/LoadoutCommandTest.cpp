@@ -78,10 +78,10 @@ class LoadoutCommandTest : public ::testing::Test {
   /// cap.
   TSmartPtr<CLoadoutCharacter> MakePlayer(CGameWorld* world) {
     TSmartPtr<CLoadoutCharacter> player(new CLoadoutCharacter(world));
-    player->m_pPuppet = TSmartPtr<CGamePuppet>(new CGamePuppet());
-    EXPECT_TRUE(player->m_pPuppet->Build(Node("/characters.boxman"), m_App.GetFactoryContext()));
-    for (const char* weapon : {kPistol, kRifle, kFrag, kFrag}) player->m_Gear.GiveWeapon(Node(weapon), false);
-    player->m_Gear.GiveEquipment(Node(kCap));
+    player->SetPuppet(TSmartPtr<CGamePuppet>(new CGamePuppet()));
+    EXPECT_TRUE(player->GetPuppet()->Build(Node("/characters.boxman"), m_App.GetFactoryContext()));
+    for (const char* weapon : {kPistol, kRifle, kFrag, kFrag}) player->GetGear().GiveWeapon(Node(weapon), false);
+    player->GetGear().GiveEquipment(Node(kCap));
     return player;
   }
 
@@ -89,9 +89,10 @@ class LoadoutCommandTest : public ::testing::Test {
   /// lists.
   static std::string Gear(const CGameCharacter& player) {
     std::string text;
-    for (const TSmartPtr<CGameWeapon>& weapon : player.m_Gear.GetWeapons()) text += Name(weapon.Get()) + " ";
+    for (const TSmartPtr<CGameWeapon>& weapon : player.GetGear().GetWeapons()) text += Name(weapon.Get()) + " ";
     text += "|";
-    for (const TSmartPtr<CGameEquipment>& equipment : player.m_Gear.GetEquipment()) text += " " + Name(equipment.Get());
+    for (const TSmartPtr<CGameEquipment>& equipment : player.GetGear().GetEquipment())
+      text += " " + Name(equipment.Get());
     return text;
   }
   static std::string Name(CWorldObject* object) {
@@ -99,8 +100,9 @@ class LoadoutCommandTest : public ::testing::Test {
   }
   static std::vector<CWorldObject*> Objects(const CGameCharacter& player) {
     std::vector<CWorldObject*> objects;
-    for (const TSmartPtr<CGameWeapon>& weapon : player.m_Gear.GetWeapons()) objects.push_back(weapon.Get());
-    for (const TSmartPtr<CGameEquipment>& equipment : player.m_Gear.GetEquipment()) objects.push_back(equipment.Get());
+    for (const TSmartPtr<CGameWeapon>& weapon : player.GetGear().GetWeapons()) objects.push_back(weapon.Get());
+    for (const TSmartPtr<CGameEquipment>& equipment : player.GetGear().GetEquipment())
+      objects.push_back(equipment.Get());
     return objects;
   }
 

@@ -27,7 +27,7 @@ namespace {
 /// A living player that notes the words of every script command.
 class CRecordingPlayer : public CGameCharacter {
  public:
-  CRecordingPlayer() { m_pPuppet = new CGamePuppet(); }
+  CRecordingPlayer() { SetPuppet(new CGamePuppet()); }
   i32 OnScriptCommand(const CDBCommandCall& call) override {
     std::string line;
     for (const SToken& token : *call.m_pTokens) line += (line.empty() ? "" : " ") + std::string(token.text.GetCStr());
@@ -208,10 +208,10 @@ TEST_F(ObjectiveTest, TheMissionTimeRunsWhileThePlayerLives) {
   AddPlayer();
   List().Update(1.0f);
   EXPECT_EQ(List().GetElapsedTime(), 1.0f);
-  player->m_pPuppet->m_bDead = true;
+  player->GetPuppet()->m_bDead = true;
   List().Update(1.0f);
   EXPECT_EQ(List().GetElapsedTime(), 1.0f);
-  player->m_pPuppet->m_bDead = false;
+  player->GetPuppet()->m_bDead = false;
 
   // The console's pause and reset; a new Read restarts at 0 and keeps the
   // pause.

@@ -162,9 +162,9 @@ TEST_F(PlaySessionTest, ATickRunsThePlayersInputTheViewTheWorldThenTheCamera) {
 TEST_F(PlaySessionTest, AHeldSideKeyWalksTheSameWayOnTheScreenUntilItIsLetGo) {
   // The player with a scene node, followed by the world's chase camera
   // from behind.
-  m_spPlayer->m_pPuppet = new CGamePuppet();
-  m_spPlayer->m_pPuppet->m_pScene = new CSGAnimation();
-  m_spPlayer->SetSceneNode(m_spPlayer->m_pPuppet->m_pScene.Get());
+  m_spPlayer->SetPuppet(new CGamePuppet());
+  m_spPlayer->GetPuppet()->m_pScene = new CSGAnimation();
+  m_spPlayer->SetSceneNode(m_spPlayer->GetPuppet()->m_pScene.Get());
   CUICameraChase& chase = *m_spWorld->m_spChaseCamera;
   m_spWorld->m_pCamera = &chase;
   m_View.m_pCamera = &chase;
@@ -179,7 +179,7 @@ TEST_F(PlaySessionTest, AHeldSideKeyWalksTheSameWayOnTheScreenUntilItIsLetGo) {
   Vec3 at;
   for (int tick = 0; tick < 120; ++tick) {
     m_spSession->Tick(1.0f / 60.0f);
-    const Vec3 walk = m_spPlayer->m_Motion.GetMoveDir();
+    const Vec3 walk = m_spPlayer->GetMotion().GetMoveDir();
     const Vec3 right = -chase.GetSpatial()->m_World.m_Transform[0];
     // Within the one-step root's error of the screen's right, every tick.
     ASSERT_GT(Dot(walk, right), 0.995f) << "tick " << tick;

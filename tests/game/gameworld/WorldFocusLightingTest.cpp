@@ -26,9 +26,9 @@ class WorldFocusLightingTest : public ::testing::Test {
   /// A living local player standing at `at`.
   void Player(const Vec3& at) {
     player = new CGameCharacter();
-    player->m_pPuppet = new CGamePuppet();
-    player->m_pPuppet->m_pScene = new CSGAnimation();
-    player->SetSceneNode(player->m_pPuppet->m_pScene.Get());
+    player->SetPuppet(new CGamePuppet());
+    player->GetPuppet()->m_pScene = new CSGAnimation();
+    player->SetSceneNode(player->GetPuppet()->m_pScene.Get());
     Matrix43 transform = kMatrix43Identity;
     transform.Translation() = at;
     player->SetTransform(transform);

@@ -252,9 +252,9 @@ class WorldRenderTest : public ::testing::Test {
   /// along +x.
   void Player(const Vec3& lamp) {
     player = new CGameCharacter();
-    player->m_pPuppet = new CGamePuppet();
-    player->m_pPuppet->m_pScene = new CSGAnimation();
-    player->SetSceneNode(player->m_pPuppet->m_pScene.Get());
+    player->SetPuppet(new CGamePuppet());
+    player->GetPuppet()->m_pScene = new CSGAnimation();
+    player->SetSceneNode(player->GetPuppet()->m_pScene.Get());
     TSmartPtr<CSGSpatial> anchor(new CSGSpatial());
     anchor->SetNameFromCString("Lamp");
     Matrix43 transform = kMatrix43Identity;
@@ -262,7 +262,7 @@ class WorldRenderTest : public ::testing::Test {
     transform.rows[2] = {1, 0, 0};
     transform.Translation() = lamp;
     anchor->GetSpatial()->SetLocalTransform(transform);
-    player->m_pPuppet->m_pScene->AddChild(anchor.Get());
+    player->GetPuppet()->m_pScene->AddChild(anchor.Get());
     player->GetSceneNode()->UpdateTransform(nullptr, 0);
     world->m_LocalPlayer = player.Get();
     world->m_spLightObject = CLaserSightRenderer::Create();

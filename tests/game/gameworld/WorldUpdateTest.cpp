@@ -85,9 +85,9 @@ class CRecordingTracker : public CObjectiveTracker {
 /// A living character at `at`, its puppet's scene its scene node.
 TSmartPtr<CGameCharacter> MakeCharacter(const Vec3& at) {
   TSmartPtr<CGameCharacter> character(new CGameCharacter());
-  character->m_pPuppet = new CGamePuppet();
-  character->m_pPuppet->m_pScene = new CSGAnimation();
-  character->SetSceneNode(character->m_pPuppet->m_pScene.Get());
+  character->SetPuppet(new CGamePuppet());
+  character->GetPuppet()->m_pScene = new CSGAnimation();
+  character->SetSceneNode(character->GetPuppet()->m_pScene.Get());
   Matrix43 transform = kMatrix43Identity;
   transform.Translation() = at;
   character->SetTransform(transform);

@@ -166,8 +166,8 @@ class HudFixture : public UIDrawFixture {
     m_Setup.RGB_LIGHT = Color4{1, 0.6f, 0.8f, 1.0f};
     m_Setup.RGB_LIGHTGREEN = Color4{1, 0.5f, 1.0f, 0.5f};
     m_Setup.m_pInput = &m_Input;
-    m_spPlayer->m_Vitals.m_fMaxHealth = 100.0f;
-    m_spPlayer->m_Vitals.m_fHealth = 100.0f;
+    m_spPlayer->GetVitals().m_fMaxHealth = 100.0f;
+    m_spPlayer->GetVitals().m_fHealth = 100.0f;
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     for (SUIContext* context :
          {static_cast<SUIContext*>(&m_Draw), static_cast<SUIContext*>(&m_Tick), static_cast<SUIContext*>(&m_In)}) {
@@ -186,7 +186,7 @@ class HudFixture : public UIDrawFixture {
   }
 
   /// Health `health` of 100.
-  void SetHealth(float health) { m_spPlayer->m_Vitals.m_fHealth = health; }
+  void SetHealth(float health) { m_spPlayer->GetVitals().m_fHealth = health; }
   void NoPlayer() { m_spWorld->m_LocalPlayer.Reset(); }
   CPlateTile* Named(const char* name) { return m_spTiles->FindTile(name); }
   std::vector<Quad> Of(const std::vector<Quad>& quads, const char* name) {

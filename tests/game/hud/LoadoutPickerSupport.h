@@ -66,7 +66,7 @@ class LoadoutPickerFixture : public HudFixture {
     for (const char* item : {"weapon1h.pistol_a", "weapon2h.rifle_a", "grenade.frag", "grenade.smoke"}) {
       Give(item, 30);
     }
-    ASSERT_TRUE(m_spPlayer->m_Gear.CanSelectWeapon(0));
+    ASSERT_TRUE(m_spPlayer->GetGear().CanSelectWeapon(0));
   }
   void TearDown() override {
     m_aWeapons.clear();
@@ -98,11 +98,11 @@ class LoadoutPickerFixture : public HudFixture {
     weapon->SetDef(CDBNodePtr(def));
     weapon->m_pWeaponDef = def;
     weapon->m_iAmmo = ammo;
-    m_spPlayer->m_Gear.AddWeapon(weapon.Get());
+    m_spPlayer->GetGear().AddWeapon(weapon.Get());
     m_aWeapons.push_back(weapon);
     return weapon.Get();
   }
-  CGameWeapon* Carried(u32 index) { return m_spPlayer->m_Gear.GetWeapons()[index].Get(); }
+  CGameWeapon* Carried(u32 index) { return m_spPlayer->GetGear().GetWeapons()[index].Get(); }
   CDB_profile* ActiveProfile() { return GetActiveProfile().Get(); }
   bool NewFlag(const char* group) {
     return CDBNodePtr(ActiveProfile()).ResolveChild("new_unlock_flags")->GetBool(group, false);

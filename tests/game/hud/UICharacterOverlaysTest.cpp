@@ -75,7 +75,7 @@ class UICharacterOverlaysTest : public UIDrawFixture {
     m_Context.m_pSetup = &m_Setup;
     m_Context.m_pWorld = m_spWorld.Get();
     m_spCharacter = new CGameCharacter();
-    m_spCharacter->m_pPuppet = new CGamePuppet();
+    m_spCharacter->SetPuppet(new CGamePuppet());
     m_spCharacter->SetController(m_spController.Get());
     m_spDraw3D = new CDraw3D();
     m_spDraw3D->Init(nullptr, m_spTiles.Get(), false);
@@ -239,7 +239,7 @@ TEST_F(UICharacterOverlaysTest, AHiddenHudDrawsNoMessageOrLaser) {
 TEST_F(UICharacterOverlaysTest, AWallCutsTheLaserWhileThePlayersOwnNodesStandAside) {
   TSmartPtr<CWalledWorld> world(new CWalledWorld(5.0f));
   TSmartPtr<CGameCharacter> player(new CWorldCharacter(world.Get()));
-  player->m_pPuppet = new CGamePuppet();
+  player->SetPuppet(new CGamePuppet());
   // The player's own hit node stands in the beam's way, 2 units out.
   auto* own = new CPhysicsSphere(0.5f);
   own->m_pOwner = player.Get();
@@ -271,7 +271,7 @@ TEST_F(UICharacterOverlaysTest, AWallCutsTheLaserWhileThePlayersOwnNodesStandAsi
 TEST_F(UICharacterOverlaysTest, ThePlayersFrameCastsOnceWithItsNodesAsideWhileItsWeaponShowsTheLaser) {
   TSmartPtr<CWalledWorld> world(new CWalledWorld(5.0f));
   TSmartPtr<CGameCharacter> player(new CWorldCharacter(world.Get()));
-  player->m_pPuppet = new CGamePuppet();
+  player->SetPuppet(new CGamePuppet());
   auto* own = new CPhysicsSphere(0.5f);
   own->m_pOwner = player.Get();
   own->m_uCollisionMask = 2;
@@ -282,8 +282,8 @@ TEST_F(UICharacterOverlaysTest, ThePlayersFrameCastsOnceWithItsNodesAsideWhileIt
   TSmartPtr<CDBGameWeaponDef> def(new CDBGameWeaponDef());
   TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
   weapon->m_pWeaponDef = def.Get();
-  player->m_Gear.m_aWeapons.Append(weapon);
-  player->m_Gear.m_iCurrentWeapon = 0;
+  player->GetGear().m_aWeapons.Append(weapon);
+  player->GetGear().m_iCurrentWeapon = 0;
   TSmartPtr<CDraw3D> messages(new CDraw3D());
   messages->Init(nullptr, m_spTiles.Get(), false);
   m_World.m_apDraw3D[0] = messages.Get();
@@ -308,7 +308,7 @@ TEST_F(UICharacterOverlaysTest, ThePlayersFrameCastsOnceWithItsNodesAsideWhileIt
   EXPECT_EQ(world->m_pCounting->m_uCasts, 3u);
 
   m_World.m_apDraw3D[0] = nullptr;
-  player->m_Gear.m_aWeapons.Clear();
+  player->GetGear().m_aWeapons.Clear();
   player->m_pHitNode = nullptr;
   own->Destroy();
 }
@@ -497,20 +497,20 @@ class UIAwarenessTest : public UICharacterOverlaysTest {
     m_spFirst->SetSlotAxes(1, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec2{1, 1});
     m_World.m_apDraw3D[0] = m_spFirst.Get();
     m_spGuard = new CWorldCharacter(m_spWorld.Get());
-    m_spGuard->m_pPuppet = new CGamePuppet();
-    m_spGuard->m_pAI = CAIController::Create(m_spGuard.Get());
-    m_spGuard->m_pAI->m_Senses.m_fViewRange = 10.0f;
-    m_spGuard->m_pAI->m_Senses.m_fViewCos = 0.5f;
-    m_spGuard->m_Motion.m_vFacing = Vec3{0, 0, 1};
+    m_spGuard->SetPuppet(new CGamePuppet());
+    m_spGuard->SetAI(CAIController::Create(m_spGuard.Get()));
+    m_spGuard->GetAI()->m_Senses.m_fViewRange = 10.0f;
+    m_spGuard->GetAI()->m_Senses.m_fViewCos = 0.5f;
+    m_spGuard->GetMotion().m_vFacing = Vec3{0, 0, 1};
     TSmartPtr<CGameItem> plain(new CGameItem());
     TSmartPtr<CGameItem> marked(new CGameItem());
     marked->m_pHudIcon = Tile(EUIImage::ICON_KILLCOUNT);
-    m_spGuard->m_Gear.m_aItems.Append(plain);
-    m_spGuard->m_Gear.m_aItems.Append(marked);
+    m_spGuard->GetGear().m_aItems.Append(plain);
+    m_spGuard->GetGear().m_aItems.Append(marked);
     for (const auto& [kind, duration, left] :
          {std::tuple{2u, 4.0f, 3.0f}, {4u, 2.0f, 1.0f}, {0u, 2.0f, 1.0f}, {5u, 2.0f, 1.0f}}) {
-      m_spGuard->m_Vitals.SetStatusEffect(kind, duration);
-      m_spGuard->m_Vitals.SetStatusTimer(kind, left);
+      m_spGuard->GetVitals().SetStatusEffect(kind, duration);
+      m_spGuard->GetVitals().SetStatusTimer(kind, left);
     }
   }
   void TearDown() override {
@@ -662,7 +662,7 @@ TEST_F(UIAwarenessTest, EachDotsPieShowsTheTimeLeftClockwiseFromTheTop) {
 TEST_F(UIAwarenessTest, TheConeLiesOnTheGroundAlongTheFacingRedInCombat) {
   for (const bool combat : {false, true}) {
     SCOPED_TRACE(combat);
-    m_spGuard->m_pAI->m_Brain.m_uMode = combat ? kAIModeAttack : kAIModeIdle;
+    m_spGuard->GetAI()->m_Brain.m_uMode = combat ? kAIModeAttack : kAIModeIdle;
     const std::vector<SDrawn> cone = Cone(Awareness());
     ASSERT_FALSE(cone.empty());
     float least = 10.0f, most = -10.0f;
@@ -684,7 +684,7 @@ TEST_F(UIAwarenessTest, TheConeLiesOnTheGroundAlongTheFacingRedInCombat) {
 }
 
 TEST_F(UIAwarenessTest, AnAimingCharacterShowsItsLaser) {
-  m_spGuard->m_Motion.m_bAiming = 1;
+  m_spGuard->GetMotion().m_bAiming = 1;
   EXPECT_EQ(Awareness().laser, 8u);
 }
 
@@ -697,22 +697,22 @@ TEST_F(UIAwarenessTest, EachPartGoesWithWhatItShows) {
   using Counts = std::vector<size_t>;
   EXPECT_EQ(counts(), (Counts{1, 1, 2, 1, 1}));
 
-  m_spGuard->m_Gear.m_aItems[1]->m_pHudIcon = nullptr;
-  m_spGuard->m_Vitals.ClearStatusEffect(2);
-  m_spGuard->m_Vitals.ClearStatusEffect(4);
+  m_spGuard->GetGear().m_aItems[1]->m_pHudIcon = nullptr;
+  m_spGuard->GetVitals().ClearStatusEffect(2);
+  m_spGuard->GetVitals().ClearStatusEffect(4);
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 1})) << "no icon, no shown effect";
 
-  m_spGuard->m_pAI->m_Senses.m_fViewCos = 1.0f;
+  m_spGuard->GetAI()->m_Senses.m_fViewCos = 1.0f;
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "a view too narrow to look";
-  m_spGuard->m_pAI->m_Senses.m_fViewCos = 0.5f;
-  m_spGuard->m_pAI->m_Senses.m_fViewRange = 0.0f;
+  m_spGuard->GetAI()->m_Senses.m_fViewCos = 0.5f;
+  m_spGuard->GetAI()->m_Senses.m_fViewRange = 0.0f;
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "no sight";
-  m_spGuard->m_pAI = nullptr;
+  m_spGuard->SetAI(nullptr);
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "no AI";
 }
 
 TEST_F(UIAwarenessTest, NothingForThePlayerAHiddenHudOrAFadedCharacter) {
-  m_spGuard->m_Motion.m_bAiming = 1;
+  m_spGuard->GetMotion().m_bAiming = 1;
   const auto nothing = [&](float hudAlpha) {
     const SFrame f = Awareness(hudAlpha);
     return f.head.empty() && f.wedges.empty() && f.laser == 0;
@@ -722,13 +722,13 @@ TEST_F(UIAwarenessTest, NothingForThePlayerAHiddenHudOrAFadedCharacter) {
   m_World.m_fAlpha = 0.0f;
   EXPECT_TRUE(nothing(1.0f)) << "the pass's opacity 0";
   m_World.m_fAlpha = 1.0f;
-  m_spGuard->m_Look.m_fDeadFade = 1.0f;
+  m_spGuard->GetLook().m_fDeadFade = 1.0f;
   EXPECT_TRUE(nothing(1.0f)) << "faded out";
-  m_spGuard->m_Look.m_fDeadFade = 0.5f;
+  m_spGuard->GetLook().m_fDeadFade = 0.5f;
   const SFrame half = Awareness();
   ASSERT_EQ(half.Of(Icon()).size(), 1u);
   EXPECT_EQ(half.Of(Icon())[0].v[0].color, PackWhite(0.5f)) << "at the character's opacity";
-  m_spGuard->m_Look.m_fDeadFade = 0.0f;
+  m_spGuard->GetLook().m_fDeadFade = 0.0f;
   m_spWorld->m_LocalPlayer = m_spGuard.Get();
   EXPECT_TRUE(nothing(1.0f)) << "the local player";
   m_spWorld->m_LocalPlayer.Reset();

@@ -40,7 +40,7 @@ class UIControlsAimTest : public HudFixture {
     m_spWalled->SetFactionRelation(kEnemyFaction, kShooterFaction, kRelationHostile);
     m_spWalled->SetFactionRelation(kFriendFaction, kShooterFaction, kRelationNotHostile);
     m_spShooter = Character(kShooterFaction, Vec3{});
-    m_spShooter->m_pPuppet = new CGamePuppet();
+    m_spShooter->SetPuppet(new CGamePuppet());
     // The weapon at the shooter's right hand, half a unit ahead of it,
     // its barrel along +z: the shot starts level with the shooter.
     m_spDef = new CDBGameWeaponDef();
@@ -52,8 +52,8 @@ class UIControlsAimTest : public HudFixture {
     m_spWeapon->SetSceneNode(node.Get());
     Matrix43& barrel = m_spWeapon->GetSpatial()->m_World.m_Transform;
     barrel = Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.3f, 1.2f, 0.5f}}};
-    m_spShooter->m_Gear.AddWeapon(m_spWeapon.Get());
-    ASSERT_TRUE(m_spShooter->m_Gear.SelectWeapon(0));
+    m_spShooter->GetGear().AddWeapon(m_spWeapon.Get());
+    ASSERT_TRUE(m_spShooter->GetGear().SelectWeapon(0));
     // The shooter's own hit node stands in the way, 2 units out.
     m_pOwn = Node(*m_spShooter, Vec3{0.3f, 1.2f, 2.0f});
     m_spWalled->m_LocalPlayer = m_spShooter.Get();
@@ -67,7 +67,7 @@ class UIControlsAimTest : public HudFixture {
       if (character) character->m_pHitNode = nullptr;
     }
     for (CPhysicsNode* node : m_apNodes) node->Destroy();
-    m_spShooter->m_Gear.m_aWeapons.Clear();
+    m_spShooter->GetGear().m_aWeapons.Clear();
     m_spWeapon.Reset();
     m_spEnemy.Reset();
     m_spShooter.Reset();
@@ -105,7 +105,7 @@ class UIControlsAimTest : public HudFixture {
       node->Destroy();
     }
     m_spEnemy = Character(faction, Vec3{0.3f, 0.0f, 4.0f});
-    m_spEnemy->m_pPuppet = new CGamePuppet();
+    m_spEnemy->SetPuppet(new CGamePuppet());
     Node(*m_spEnemy, Vec3{0.3f, 1.2f, 4.0f});
   }
   /// The automatic stick held along `direction` at `deflection`, and one
@@ -188,7 +188,7 @@ TEST_F(UIControlsAimTest, AHostileCharacterTheShotMeetsBecomesTheFocusUntilTheAi
   m_spControls->ScriptCommand("enable");
   Aim(Vec3{0, 0, 1}, 1.0f);
   ASSERT_TRUE(m_spWalled->IsFocusObject(m_spEnemy.Get()));
-  m_spShooter->m_pPuppet->m_bDead = 1;
+  m_spShooter->GetPuppet()->m_bDead = 1;
   m_Tick.m_pWorld = m_spWalled.Get();
   m_spControls->Update(m_Tick);
   EXPECT_TRUE(m_spWalled->IsFocusObject(nullptr)) << "the player dead";
@@ -200,7 +200,7 @@ TEST_F(UIControlsAimTest, AFriendADeadEnemyOrAFocusSetElsewhereIsLeftAlone) {
   EXPECT_TRUE(m_spWalled->IsFocusObject(nullptr)) << "not hostile";
 
   Stand(kEnemyFaction);
-  m_spEnemy->m_pPuppet->m_bDead = 1;
+  m_spEnemy->GetPuppet()->m_bDead = 1;
   Aim(Vec3{0, 0, 1}, 1.0f);
   EXPECT_TRUE(m_spWalled->IsFocusObject(nullptr)) << "dead";
 
@@ -213,7 +213,7 @@ TEST_F(UIControlsAimTest, AFriendADeadEnemyOrAFocusSetElsewhereIsLeftAlone) {
 
 TEST_F(UIControlsAimTest, NoWeaponNoSegment) {
   ASSERT_TRUE(Aim(Vec3{0, 0, 1}, 1.0f).m_bCast);
-  m_spShooter->m_Gear.m_iCurrentWeapon = -1;
+  m_spShooter->GetGear().m_iCurrentWeapon = -1;
   EXPECT_FALSE(Aim(Vec3{0, 0, 1}, 1.0f).m_bCast);
 }
 

@@ -25,7 +25,7 @@ class UIControlsGLES : public UITextPlateGLES {};
 TEST_F(UIControlsGLES, HeldSticksPromptsResetButtonAndHalfOpenSelectorMatchTheirGoldenPicture) {
   TSmartPtr<CGameWorld> world(new CGameWorld());
   TSmartPtr<CGameCharacter> player(new CGameCharacter());
-  player->m_pPuppet = new CGamePuppet();
+  player->SetPuppet(new CGamePuppet());
   world->m_LocalPlayer = player.Get();
   CComboState& combo = *world->m_spComboState;
   for (i32 i = 0; i < CComboState::kSlotCount; ++i) {

@@ -69,7 +69,7 @@ class UIControlsTest : public HudFixture {
     m_Setup.m_vRightStick = Vec2{874, 618};
     m_Setup.m_fMoveSens = 0.0f;
     m_Setup.m_fAimSens = 0.0f;
-    m_spPlayer->m_pPuppet = new CGamePuppet();
+    m_spPlayer->SetPuppet(new CGamePuppet());
     TSmartPtr<CSGNode> node(new CSGNode());
     m_spPlayer->SetSceneNode(node.Get());
     Give("rifle", true, false);
@@ -99,11 +99,11 @@ class UIControlsTest : public HudFixture {
     weapon->SetDef(CDBNodePtr(def));
     weapon->m_pWeaponDef = def;
     weapon->m_iAmmo = 30;
-    m_spPlayer->m_Gear.AddWeapon(weapon.Get());
+    m_spPlayer->GetGear().AddWeapon(weapon.Get());
     m_aWeapons.push_back(weapon);
   }
-  void Hold(i32 index) { ASSERT_TRUE(m_spPlayer->m_Gear.SelectWeapon(index)); }
-  CGamePuppet& Puppet() { return *m_spPlayer->m_pPuppet; }
+  void Hold(i32 index) { ASSERT_TRUE(m_spPlayer->GetGear().SelectWeapon(index)); }
+  CGamePuppet& Puppet() { return *m_spPlayer->GetPuppet(); }
   std::vector<Quad> DrawControls() {
     return Quads([&] { Controls().Draw(m_Draw); });
   }
@@ -125,8 +125,8 @@ class UIControlsTest : public HudFixture {
   void ApplyMove() { CPlaySession::ApplyMove(m_Input.GetPlayerMove().Take(), *m_spPlayer); }
   /// Whether the last tick started an attack; the delay is cleared.
   bool Attacked() {
-    const bool attacked = m_spPlayer->m_Motion.m_fAttackDelay > 0.0f;
-    m_spPlayer->m_Motion.m_fAttackDelay = 0.0f;
+    const bool attacked = m_spPlayer->GetMotion().m_fAttackDelay > 0.0f;
+    m_spPlayer->GetMotion().m_fAttackDelay = 0.0f;
     return attacked;
   }
   bool Report(CTrackedTouch& touch) {
@@ -227,7 +227,7 @@ TEST_F(UIControlsTest, AQuickTapOnTheMoveHalfLeavesTheStickIdle) {
   EXPECT_TRUE(Report(tap));
   EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
   EXPECT_EQ(tap.m_pOwner, nullptr);
-  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
 }
 
 TEST_F(UIControlsTest, TheResetCameraButtonSwingsTheChaseCameraOnlyWhenReleasedInside) {
@@ -268,13 +268,13 @@ TEST_F(UIControlsTest, TheMoveStickDrivesTheCharacterAndItsReleaseStopsIt) {
   CTrackedTouch& touch = Finger({200, 300}, {200, 300});
   EXPECT_FALSE(Report(touch)) << "no direction at the centre";
   EXPECT_TRUE(Move(touch, {200 + 0.8f * 70.0f, 300}));
-  EXPECT_FLOAT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 1.0f);
-  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveDir().x, 1.0f, 3e-3f);
+  EXPECT_FLOAT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 1.0f);
+  EXPECT_NEAR(m_spPlayer->GetMotion().GetMoveDir().x, 1.0f, 3e-3f);
   EXPECT_TRUE(Move(touch, {200, 300 + 0.4f * 70.0f}));
-  EXPECT_FLOAT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.5f);
-  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveDir().z, 1.0f, 3e-3f);
+  EXPECT_FLOAT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.5f);
+  EXPECT_NEAR(m_spPlayer->GetMotion().GetMoveDir().z, 1.0f, 3e-3f);
   EXPECT_TRUE(Move(touch, {200, 340}, false));
-  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
   EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
   EXPECT_EQ(Controls().m_MoveStick.m_Touch.Get(), nullptr);
   EXPECT_EQ(touch.m_pOwner, nullptr);
@@ -352,7 +352,7 @@ TEST_F(UIControlsTest, APendingShotIsLostToAReloadOrNoAimAndKeptAfterARefusal) {
   // Refused (the weapon still cools down): kept for the next tick.
   m_aWeapons[kPistol]->m_fFireCooldown = 1.0f;
   stick.m_uFireRequest = 1;
-  m_spPlayer->m_Motion.AimAt(Vec3{0, 0, 1});
+  m_spPlayer->GetMotion().AimAt(Vec3{0, 0, 1});
   Tick();
   EXPECT_FALSE(Attacked());
   EXPECT_EQ(stick.m_uFireRequest, 1);
@@ -369,7 +369,7 @@ TEST_F(UIControlsTest, APendingShotIsLostToAReloadOrNoAimAndKeptAfterARefusal) {
   Puppet().m_fReloadTime = 0.0f;
   // No aim weight.
   stick.m_uFireRequest = 1;
-  m_spPlayer->m_Motion.StopAiming();
+  m_spPlayer->GetMotion().StopAiming();
   Tick();
   EXPECT_EQ(stick.m_uFireRequest, 0);
   EXPECT_FALSE(Attacked());
@@ -391,10 +391,10 @@ TEST_F(UIControlsTest, TheAutomaticStickFiresEveryTickOnceHeldAndAimsAlongTheWal
   }
   // Inside the dead zone the character aims along its walk at full
   // deflection.
-  m_spPlayer->m_Motion.SetMoveInput(Vec3{0, 0, -1}, 1.0f);
+  m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, -1}, 1.0f);
   EXPECT_TRUE(Move(touch, {700 + 0.05f * 200.0f, 300}));
   EXPECT_FLOAT_EQ(stick.m_Stick.m_fDeflection, 1.0f);
-  EXPECT_EQ(stick.m_Stick.m_vDirection, m_spPlayer->m_Motion.GetMoveDir());
+  EXPECT_EQ(stick.m_Stick.m_vDirection, m_spPlayer->GetMotion().GetMoveDir());
   // Released, the character stops aiming and the attacks stop.
   EXPECT_TRUE(Move(touch, {710, 300}, false));
   Tick();
@@ -432,14 +432,14 @@ TEST_F(UIControlsTest, VerbsInAnyCaseSetTheirFlagsAndDisableStopsTheCharacterEve
   ASSERT_TRUE(Report(aim));
   CTrackedTouch& move = Finger({100, 300}, {150, 300});
   ASSERT_TRUE(Report(move));
-  ASSERT_GT(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  ASSERT_GT(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
   Controls().ScriptCommand("DISABLE");
   EXPECT_EQ(Controls().m_uEnabled, 0);
   EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
   EXPECT_TRUE(Controls().m_AimStick.m_Stick.m_bActive) << "the single-shot stick keeps its state";
-  m_spPlayer->m_Motion.SetMoveInput(Vec3{1, 0, 0}, 1.0f);
+  m_spPlayer->GetMotion().SetMoveInput(Vec3{1, 0, 0}, 1.0f);
   Tick();
-  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
   EXPECT_FALSE(Report(move));
   Controls().ScriptCommand("enable");
   EXPECT_EQ(Controls().m_uEnabled, 1);
@@ -638,14 +638,14 @@ namespace {
 
 TEST_F(UIControlsTest, TheControllersSticksMoveAndAimAndItsKeysSwingAndFire) {
   m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
-  m_spPlayer->m_Motion.SetMoveInput(Vec3{1, 0, 0}, 1.0f);
+  m_spPlayer->GetMotion().SetMoveInput(Vec3{1, 0, 0}, 1.0f);
   m_Pad.m_avSticks[0] = Vec2{0.05f, -0.08f};
   Tick();
-  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f) << "inside the dead zone";
+  EXPECT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f) << "inside the dead zone";
   m_Pad.m_avSticks[0] = Vec2{0.6f, 0.0f};
   Tick();
-  EXPECT_FLOAT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.75f);
-  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveDir().x, 1.0f, 3e-3f);
+  EXPECT_FLOAT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.75f);
+  EXPECT_NEAR(m_spPlayer->GetMotion().GetMoveDir().x, 1.0f, 3e-3f);
 
   // The rifle with fire held and the right stick idle: the character aims
   // where it walks.

@@ -52,8 +52,8 @@ class UIConversationBoxTest : public UIDrawFixture {
     m_Context.m_pSetup = &m_Setup;
     m_Context.m_pWorld = m_spWorld.Get();
     m_spSpeaker = new CGameCharacter();
-    m_spSpeaker->m_pPuppet = new CGamePuppet();
-    m_spSpeaker->m_Motion.m_fFixedEyes = 1.5f;
+    m_spSpeaker->SetPuppet(new CGamePuppet());
+    m_spSpeaker->GetMotion().m_fFixedEyes = 1.5f;
     CDialogueSpeaker* guard = Dialogue().FindOrAddSpeaker(String("guard"));
     guard->m_Actor = m_spSpeaker.Get();
     guard->m_sPortraitBase = String("soldier");
@@ -235,7 +235,7 @@ TEST_F(UIConversationBoxTest, SpeechBubblesStackOverTheirCharacterAndEaseTowards
   }
 
   const Vec2 before = Dialogue().GetVoiceLines()[2]->m_vScreenPosition;
-  m_spSpeaker->m_Motion.m_fFixedEyes = 2.5f;
+  m_spSpeaker->GetMotion().m_fFixedEyes = 2.5f;
   DrawBox();
   Vec2 target;
   ASSERT_TRUE(camera->ProjectToRect(target, Vec3{0, 2.5f + 1.0f + 0.75f, 0}, 1024.0f, 768.0f));

@@ -44,8 +44,8 @@ class CQuietController : public IWorldActorController {
 /// A character standing at `at`, its eyes 1.5 above its feet.
 TSmartPtr<CGameCharacter> Standing(const Vec3& at, IWorldActorController* controller) {
   TSmartPtr<CGameCharacter> character(new CGameCharacter());
-  character->m_pPuppet = new CGamePuppet();
-  character->m_Motion.m_fFixedEyes = 1.5f;
+  character->SetPuppet(new CGamePuppet());
+  character->GetMotion().m_fFixedEyes = 1.5f;
   character->SetController(controller);
   Matrix43 transform = kMatrix43Identity;
   transform.rows[3] = at;
@@ -160,23 +160,23 @@ TEST_F(UIConversationGLES, TwoGuardsAwarenessMatchesItsGoldenPicture) {
     guard->GetSpatial()->m_World.m_Transform[3] = at;
   }
   for (const TSmartPtr<CGameCharacter>& guard : {calm, alert}) {
-    guard->m_pAI = CAIController::Create(guard.Get());
-    ASSERT_TRUE(guard->m_pAI);
-    guard->m_pAI->m_Senses.m_fViewRange = 3.0f;
-    guard->m_pAI->m_Senses.m_fViewCos = 0.7f;
+    guard->SetAI(CAIController::Create(guard.Get()));
+    ASSERT_TRUE(guard->GetAI());
+    guard->GetAI()->m_Senses.m_fViewRange = 3.0f;
+    guard->GetAI()->m_Senses.m_fViewCos = 0.7f;
   }
-  calm->m_Motion.m_vFacing = Vec3{1, 0, 0};
-  alert->m_Motion.m_vFacing = Vec3{0, 0, -1};
-  alert->m_pAI->m_Brain.m_uMode = kAIModeAttack;
-  alert->m_Motion.m_bAiming = 1;
-  alert->m_pPuppet->m_vAim = Vec3{0, 0, -1};
+  calm->GetMotion().m_vFacing = Vec3{1, 0, 0};
+  alert->GetMotion().m_vFacing = Vec3{0, 0, -1};
+  alert->GetAI()->m_Brain.m_uMode = kAIModeAttack;
+  alert->GetMotion().m_bAiming = 1;
+  alert->GetPuppet()->m_vAim = Vec3{0, 0, -1};
   TSmartPtr<CGameItem> item(new CGameItem());
   item->m_pHudIcon = m_spTiles->FindTile("ICON_KILLCOUNT");
   ASSERT_TRUE(item->m_pHudIcon);
-  alert->m_Gear.m_aItems.Append(item);
+  alert->GetGear().m_aItems.Append(item);
   for (const auto& [kind, left] : {std::pair{2u, 0.75f}, {3u, 0.5f}, {4u, 0.25f}}) {
-    alert->m_Vitals.SetStatusEffect(kind, 4.0f);
-    alert->m_Vitals.SetStatusTimer(kind, 4.0f * left);
+    alert->GetVitals().SetStatusEffect(kind, 4.0f);
+    alert->GetVitals().SetStatusTimer(kind, 4.0f * left);
   }
 
   TSmartPtr<CSGCamera> camera(new CSGCamera());

@@ -26,7 +26,7 @@ class UIFloatingPopupsTest : public UIDrawFixture {
     AddImages({{"ADDITIVE_BLOB", 32, 32}}, 0.6f);
     m_spWorld = new CGameWorld();
     m_spPlayer = new CGameCharacter();
-    m_spPlayer->m_pPuppet = new CGamePuppet();
+    m_spPlayer->SetPuppet(new CGamePuppet());
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     m_spCamera = new CSGCamera();
     m_spCamera->SetFov(70);

@@ -23,7 +23,7 @@ class UIGameOverTest : public HudFixture {
  protected:
   void SetUp() override {
     HudFixture::SetUp();
-    m_spPlayer->m_pPuppet = new CGamePuppet();
+    m_spPlayer->SetPuppet(new CGamePuppet());
     m_Input.AddBinding(UIGameOver::kActionPrevious, kKeyPrevious, EUIImage::BUTTON_BACK);
     m_Input.AddBinding(UIGameOver::kActionNext, kKeyNext, EUIImage::BUTTON_BACK);
     const CDBNodePtr buttons = m_App.Path("game.ui.game_over");
@@ -47,13 +47,13 @@ class UIGameOverTest : public HudFixture {
 
   /// One tick: a dead player's death timer runs on, then the page updates.
   void Tick() {
-    CGamePuppet* puppet = m_spPlayer->m_pPuppet.Get();
+    CGamePuppet* puppet = m_spPlayer->GetPuppet();
     if (puppet->m_bDead) puppet->m_fDeathTime += kHudStep;
     m_spPage->Update(m_Tick);
   }
   /// Dead, the panel fully shown and drawn once (its buttons loaded).
   void ShowPanel() {
-    m_spPlayer->m_pPuppet->m_bDead = true;
+    m_spPlayer->GetPuppet()->m_bDead = true;
     while (m_spPage->GetPanel().m_fAlpha < 1.0f) Tick();
     DrawPage();
     m_App.Played();
@@ -80,7 +80,7 @@ class UIGameOverTest : public HudFixture {
 };
 
 TEST_F(UIGameOverTest, ThePanelFollowsTheSettledDeathTickByTick) {
-  m_spPlayer->m_pPuppet->m_bDead = true;
+  m_spPlayer->GetPuppet()->m_bDead = true;
   for (int i = 0; i < 150; ++i) Tick();
   EXPECT_EQ(m_spPage->GetPanel().m_fAlpha, 0.0f) << "150 steps sum to 2.4999983";
   Tick();
@@ -93,11 +93,11 @@ TEST_F(UIGameOverTest, ThePanelFollowsTheSettledDeathTickByTick) {
   ASSERT_EQ(m_spPage->GetPanel().m_aButtons.GetCount(), 2u);
 
   // "respawn": the player lives, the panel goes within a quarter second.
-  m_spPlayer->m_Vitals.m_fHealth = 10.0f;
+  m_spPlayer->GetVitals().m_fHealth = 10.0f;
   m_HudPlatform.m_Events.clear();
   ASSERT_TRUE(Tap(Vec2{724 + 175, 605.5f + 27}));
-  EXPECT_FALSE(m_spPlayer->m_pPuppet->m_bDead);
-  EXPECT_EQ(m_spPlayer->m_Vitals.m_fHealth, 100.0f);
+  EXPECT_FALSE(m_spPlayer->GetPuppet()->m_bDead);
+  EXPECT_EQ(m_spPlayer->GetVitals().m_fHealth, 100.0f);
   // No current game: no chapter, floor 0.
   EXPECT_EQ(m_HudPlatform.m_Events, std::vector<std::string>{"FLOOR_DEATH_-1_0 action=respawn dead=1"});
   EXPECT_TRUE(m_Lines.empty()) << "no command line runs for it";
@@ -115,7 +115,7 @@ TEST_F(UIGameOverTest, EverySettledUpdateShowsTheLastPendingLossOfTheRating) {
   UIRating* rating = m_App.GetRatingScreen();
   ASSERT_NE(rating, nullptr);
   for (u32 star = 0; star < 3; ++star) rating->MarkLost(star, false);
-  m_spPlayer->m_pPuppet->m_bDead = true;
+  m_spPlayer->GetPuppet()->m_bDead = true;
   for (int i = 0; i < 150; ++i) Tick();
   EXPECT_EQ(rating->GetPendingLossCount(), 3u) << "not settled yet";
   for (const u32 left : {2u, 1u, 0u}) {
@@ -126,7 +126,7 @@ TEST_F(UIGameOverTest, EverySettledUpdateShowsTheLastPendingLossOfTheRating) {
   EXPECT_EQ(rating->GetPendingLossCount(), 0u) << "nothing left to show";
   // Revived, no more losses are shown.
   rating->MarkLost(1, false);
-  m_spPlayer->m_pPuppet->m_bDead = false;
+  m_spPlayer->GetPuppet()->m_bDead = false;
   Tick();
   EXPECT_EQ(rating->GetPendingLossCount(), 1u);
   m_App.GetContext().m_spRatingScreen.Reset();
@@ -135,14 +135,14 @@ TEST_F(UIGameOverTest, EverySettledUpdateShowsTheLastPendingLossOfTheRating) {
 TEST_F(UIGameOverTest, WhileItFadesInTapsAndKeysAreSwallowed) {
   EXPECT_FALSE(Tap(Vec2{899, 633})) << "hidden: not taken";
   EXPECT_FALSE(m_spPage->OnBack(m_In));
-  m_spPlayer->m_pPuppet->m_bDead = true;
-  m_spPlayer->m_pPuppet->m_fDeathTime = 3.0f;
+  m_spPlayer->GetPuppet()->m_bDead = true;
+  m_spPlayer->GetPuppet()->m_fDeathTime = 3.0f;
   m_spPage->Update(m_Tick);
   DrawPage();
   EXPECT_TRUE(Tap(Vec2{899, 633}));
   EXPECT_TRUE(Press(kKeyConfirm));
   EXPECT_TRUE(m_spPage->OnBack(m_In));
-  EXPECT_TRUE(m_spPlayer->m_pPuppet->m_bDead) << "nothing ran";
+  EXPECT_TRUE(m_spPlayer->GetPuppet()->m_bDead) << "nothing ran";
   EXPECT_TRUE(m_App.Played().empty());
 
   // Without a local player the panel stands still.
@@ -179,7 +179,7 @@ TEST_F(UIGameOverTest, ATapOnNoButtonSelectsNothingAndActivatesNothing) {
   EXPECT_TRUE(Press(kKeyConfirm));
   EXPECT_EQ(m_App.PlayedNames(), std::vector<std::string>{"MENU_action"});
   EXPECT_TRUE(m_Lines.empty());
-  EXPECT_TRUE(m_spPlayer->m_pPuppet->m_bDead);
+  EXPECT_TRUE(m_spPlayer->GetPuppet()->m_bDead);
 
   EXPECT_TRUE(Tap(Vec2{899, 700}));
   EXPECT_EQ(m_Lines, std::vector<std::string>{"goto_frontend"}) << "menu";

@@ -23,8 +23,8 @@ class UIHudGLES : public UITextPlateGLES {};
 TEST_F(UIHudGLES, ScoreHeartHealthBarAndPauseButtonMatchTheirGoldenPicture) {
   TSmartPtr<CGameWorld> world(new CGameWorld());
   TSmartPtr<CGameCharacter> player(new CGameCharacter());
-  player->m_Vitals.m_fMaxHealth = 100.0f;
-  player->m_Vitals.m_fHealth = 40.0f;
+  player->GetVitals().m_fMaxHealth = 100.0f;
+  player->GetVitals().m_fHealth = 40.0f;
   world->m_LocalPlayer = player.Get();
   m_Context.m_pWorld = world.Get();
   m_Setup.m_fAbsSine = 0.5f;

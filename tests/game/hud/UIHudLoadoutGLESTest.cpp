@@ -79,10 +79,10 @@ class UIHudLoadoutGLES : public UIPlateGLES {
       weapon->SetDef(CDBNodePtr(def));
       weapon->m_pWeaponDef = def;
       weapon->m_iAmmo = 40;
-      m_spPlayer->m_Gear.AddWeapon(weapon.Get());
+      m_spPlayer->GetGear().AddWeapon(weapon.Get());
       m_aWeapons.push_back(weapon);
     }
-    ASSERT_TRUE(m_spPlayer->m_Gear.CanSelectWeapon(0));
+    ASSERT_TRUE(m_spPlayer->GetGear().CanSelectWeapon(0));
     m_Context.m_pWorld = m_spWorld.Get();
   }
   void TearDown() override {

@@ -38,12 +38,12 @@ TEST_F(UIHudLoadoutTest, EachOpeningListsTheOwnedItemsOfItsSlot) {
     SCOPED_TRACE(c.slot);
     CDBNodePtr(ActiveProfile()).ResolveChild("new_unlock_flags")->SetBool("weapon1h", true);
     CDBNodePtr(ActiveProfile()).ResolveChild("new_unlock_flags")->SetBool("weapon2h", true);
-    ASSERT_TRUE(m_spPlayer->m_Gear.CanSelectWeapon(0));
+    ASSERT_TRUE(m_spPlayer->GetGear().CanSelectWeapon(0));
     Open(c.slot, c.group == kGrenades ? Def("grenade") : CDBNodePtr());
     EXPECT_EQ(m_Picker.m_uOpen, 1);
     EXPECT_EQ(std::string(m_Picker.m_sSlot.GetCStr()), c.wantSlot);
     EXPECT_EQ(Listed(), c.items);
-    EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), Carried(c.inHand));
+    EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), Carried(c.inHand));
     EXPECT_EQ(NewFlag("weapon1h"), c.weapon1hNew);
     EXPECT_EQ(NewFlag("weapon2h"), c.weapon2hNew);
   }
@@ -93,7 +93,7 @@ TEST_F(UIHudLoadoutTest, AnOwnedItemEquipsAtOnceAndTheItemInUseCloses) {
   EXPECT_EQ(DefaultLoadout(), "/game.weapon1h.pistol_b;/game.weapon2h.rifle_a;/game.grenade.frag;;;");
   // (The fixture's bare world spawns no weapon: the player is given the
   // new pistol as the command would.)
-  m_spPlayer->m_Gear.RemoveCarried(Carried(0));
+  m_spPlayer->GetGear().RemoveCarried(Carried(0));
   Give("weapon1h.pistol_b", 30);
 
   DrawPicker();
@@ -169,13 +169,13 @@ TEST_F(UIHudLoadoutTest, ASlotButtonReopensItsSlotWithItsWeaponsGroup) {
   EXPECT_TRUE(TapAt(Centre(rifle)));
   EXPECT_EQ(std::string(m_Picker.m_sSlot.GetCStr()), "weapon1");
   EXPECT_EQ(m_Picker.m_pGroup, Def("weapon2h"));
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), Carried(1));
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), Carried(1));
 
   // The second grenade's button, its grenade gone: reopened by name alone.
   DrawPicker();
   const Rect smoke = m_Picker.m_aSlotButtons[3].m_Button.m_Rect;
   CGameWeapon* gone = Carried(3);
-  m_spPlayer->m_Gear.RemoveCarried(gone);
+  m_spPlayer->GetGear().RemoveCarried(gone);
   std::erase_if(m_aWeapons, [&](const TSmartPtr<CGameWeapon>& w) { return w.Get() == gone; });
   ASSERT_EQ(m_Picker.m_aSlotButtons[3].m_Weapon.Get(), nullptr);
   EXPECT_TRUE(TapAt(Centre(smoke)));
@@ -308,7 +308,7 @@ TEST_F(UIHudLoadoutTest, TheSlotRowStandsAroundTheSticksAnchors) {
     }
   }
   // Nothing in hand: no row.
-  m_spPlayer->m_Gear.m_iCurrentWeapon = -1;
+  m_spPlayer->GetGear().m_iCurrentWeapon = -1;
   TArray<UIHudLoadout::SLoadoutSlotButton> buttons;
   EXPECT_TRUE(Quads([&] { UIHudLoadout::BuildSlotRow(m_Draw, buttons, 1.0f); }).empty());
   EXPECT_TRUE(buttons.IsEmpty());
@@ -316,7 +316,7 @@ TEST_F(UIHudLoadoutTest, TheSlotRowStandsAroundTheSticksAnchors) {
 
 TEST_F(UIHudLoadoutTest, ASlotShowsItsWeaponsIconRoundsAndReload) {
   // An empty second grenade slot keeps its button and shows the base alone.
-  m_spPlayer->m_Gear.RemoveCarried(Carried(3));
+  m_spPlayer->GetGear().RemoveCarried(Carried(3));
   TArray<UIHudLoadout::SLoadoutSlotButton> buttons;
   std::vector<Quad> quads = Quads([&] { UIHudLoadout::BuildSlotRow(m_Draw, buttons, 1.0f); });
   ASSERT_EQ(buttons.GetCount(), 4u);

@@ -274,7 +274,7 @@ TEST_F(UIHudTest, ThePauseButtonPausesWhenATapThatBeganOnItLifts) {
 
 TEST_F(UIHudTest, AnInteractionTapUsesTheTargetUnlessItDeclines) {
   TSmartPtr<CUsableObject> object(new CUsableObject());
-  m_spPlayer->m_Gear.m_pTouchObject = object.Get();
+  m_spPlayer->GetGear().m_pTouchObject = object.Get();
   DrawHud();
   Hud().m_Interact.m_aRects.Append(Rect{500, 300, 40, 40});
   EXPECT_TRUE(TapHud(Touch({520, 320}, {520, 320})));
@@ -353,31 +353,32 @@ TEST_F(UIHudTest, AnEmptyGrenadeGivesWayToTheNextGrenadeTypeWithAmmunition) {
     weapon->SetDef(CDBNodePtr(def));
     weapon->m_pWeaponDef = def;
     weapon->m_iAmmo = ammo;
-    m_spPlayer->m_Gear.AddWeapon(weapon.Get());
+    m_spPlayer->GetGear().AddWeapon(weapon.Get());
     weapons.push_back(weapon);
   };
   give("rifle", false, 30);
   give("frag", true, 0);
   give("smoke", true, 0);
   give("flash", true, 2);
-  ASSERT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), nullptr);
+  ASSERT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), nullptr);
   Step(1);
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), weapons[0].Get()) << "no weapon in hand: the first";
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[0].Get()) << "no weapon in hand: the first";
 
-  ASSERT_TRUE(m_spPlayer->m_Gear.CanSelectWeapon(1));
+  ASSERT_TRUE(m_spPlayer->GetGear().CanSelectWeapon(1));
   Step(1);
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), weapons[1].Get()) << "the next grenade is empty too: keep the frag";
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[1].Get())
+      << "the next grenade is empty too: keep the frag";
   weapons[2]->m_iAmmo = 1;
   Step(1);
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), weapons[2].Get()) << "smoke has some";
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[2].Get()) << "smoke has some";
   weapons[2]->m_iAmmo = 0;
   weapons[1]->m_iAmmo = 1;
   weapons[3]->m_iAmmo = 0;
   Step(1);
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), weapons[2].Get()) << "the first grenade after it is empty";
-  ASSERT_TRUE(m_spPlayer->m_Gear.CanSelectWeapon(3));
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[2].Get()) << "the first grenade after it is empty";
+  ASSERT_TRUE(m_spPlayer->GetGear().CanSelectWeapon(3));
   Step(1);
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), weapons[1].Get()) << "round from the list's start";
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), weapons[1].Get()) << "round from the list's start";
 }
 
 TEST_F(UIHudTest, TheRatingStarsStandBelowTheMissionClocks) {

@@ -96,9 +96,9 @@ TEST_F(UIHudWidgetsGLES, FloorWidgetsMatchTheirGoldenPicture) {
 
   const TSmartPtr<CDBGameWeaponDef> rifle = WithIcon<CDBGameWeaponDef>(EUIImage::WPN_ASSAULT_A);
   const TSmartPtr<CDBGameWeaponDef> sidearm = WithIcon<CDBGameWeaponDef>(EUIImage::ICON_DAMAGE);
-  player->m_Gear.AddWeapon(TSmartPtr<CGameWeapon>(new CCardWeapon(rifle.Get())).Get());
-  player->m_Gear.AddWeapon(TSmartPtr<CGameWeapon>(new CCardWeapon(sidearm.Get())).Get());
-  ASSERT_TRUE(player->m_Gear.SelectWeapon(0));
+  player->GetGear().AddWeapon(TSmartPtr<CGameWeapon>(new CCardWeapon(rifle.Get())).Get());
+  player->GetGear().AddWeapon(TSmartPtr<CGameWeapon>(new CCardWeapon(sidearm.Get())).Get());
+  ASSERT_TRUE(player->GetGear().SelectWeapon(0));
 
   TSmartPtr<CStreakOfThree> combo(new CStreakOfThree(world.Get()));
   world->m_spComboState = combo.Get();

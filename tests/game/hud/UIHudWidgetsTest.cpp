@@ -252,7 +252,7 @@ TEST_F(UIHudWidgetsTest, InteractionPromptFollowsTheGameObjectItCouldUse) {
   UIInteractPrompt::Update(prompt, m_Draw);
   EXPECT_EQ(prompt.m_pObject, nullptr);
   EXPECT_EQ(prompt.m_fFade, 0.5f) << "no change, no restart";
-  m_spPlayer->m_Gear.m_pTouchObject = object.Get();
+  m_spPlayer->GetGear().m_pTouchObject = object.Get();
   UIInteractPrompt::Update(prompt, m_Draw);
   EXPECT_EQ(prompt.m_pObject, object.Get());
   EXPECT_EQ(prompt.m_fFade, 0.0f);

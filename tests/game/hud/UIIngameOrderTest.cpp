@@ -169,14 +169,14 @@ class UIIngameOrderTest : public ::testing::Test {
     world.StartOn(1024.0f, 768.0f);
     ASSERT_TRUE(world.RunToMenu());
     // A living player: a puppet and a scene node.
-    m_spPlayer->m_pPuppet = new CGamePuppet();
+    m_spPlayer->SetPuppet(new CGamePuppet());
     TSmartPtr<CSGNode> node(new CSGNode());
     m_spPlayer->SetSceneNode(node.Get());
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     m_spWorld->m_pCamera = m_spCamera.Get();
     // Another living character in the camera's view, for its edge arrow.
     CGameCharacter& other = *m_spWorld->m_spOther;
-    other.m_pPuppet = new CGamePuppet();
+    other.SetPuppet(new CGamePuppet());
     TSmartPtr<CSGNode> otherNode(new CSGNode());
     otherNode->m_Spatial.m_Local.m_Transform[3] = Vec3{1, 0, 0};
     other.SetSceneNode(otherNode.Get());
@@ -260,7 +260,7 @@ TEST_F(UIIngameOrderTest, AFrameRendersTheWorldThenThePagesThenTheDeferredDrawab
 
   // A dead player's world reaches no hook and its HUD is not drawn.
   m_Record.Clear();
-  m_spPlayer->m_pPuppet = nullptr;
+  m_spPlayer->SetPuppet(nullptr);
   ASSERT_TRUE(m_spPlayer->IsDead());
   DrawPlay(*m_spRoot);
   EXPECT_EQ(Only({"hud"}), std::vector<std::string>{});

@@ -133,7 +133,7 @@ TEST_F(UIObjectiveMarkersTest, AUsableObjectOffersItsIconOnlyWhileThePlayerCanIn
   EXPECT_TRUE(Of(quads, "CONTROL_AREA_SMALL").empty());
   EXPECT_TRUE(m_aTaps.IsEmpty());
 
-  m_spPlayer->m_Gear.m_pTouchObject = terminal.Get();
+  m_spPlayer->GetGear().m_pTouchObject = terminal.Get();
   objective.m_fOnScreenTime = 1.5f;
   quads = Tick();
   ASSERT_EQ(Of(quads, "ICON_INTERACT").size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(UIObjectiveMarkersTest, AUsableObjectOffersItsIconOnlyWhileThePlayerCanIn
 TEST_F(UIObjectiveMarkersTest, TheHudUsesTheTargetWhenItsIconIsTapped) {
   TSmartPtr<CTargetObject> terminal(new CTargetObject(Vec3{1, 0, 0}));
   Objective(Vec3{1, 0, 0}, terminal.Get()).m_fOnScreenTime = 1.5f;
-  m_spPlayer->m_Gear.m_pTouchObject = terminal.Get();
+  m_spPlayer->GetGear().m_pTouchObject = terminal.Get();
   TSmartPtr<UIHud> hud = UIHud::Create();
   ASSERT_TRUE(hud);
   Quads([&] { hud->Draw(m_Draw); });
@@ -165,7 +165,7 @@ TEST_F(UIObjectiveMarkersTest, TheHudUsesTheTargetWhenItsIconIsTapped) {
   m_In.m_pTouch = nullptr;
   EXPECT_EQ(m_App.PlayedNames(), std::vector<std::string>{"MENU_action"});
 
-  m_spPlayer->m_Gear.m_pTouchObject.Reset();
+  m_spPlayer->GetGear().m_pTouchObject.Reset();
   Quads([&] { hud->Draw(m_Draw); });
   EXPECT_TRUE(hud->m_Interact.m_aRects.IsEmpty()) << "emptied at every draw";
 }

@@ -76,10 +76,10 @@ class UIPauseGLES : public UITextPlateGLES {
     character->SetSceneNode(node.Get());
     character->GetSpatial()->m_World.m_Transform[3] = at;
     character->GetSpatial()->m_Local.m_Transform[3] = at;
-    character->m_Motion.m_vFacing = facing;
+    character->GetMotion().m_vFacing = facing;
     character->m_iBounty = bounty;
-    character->m_Vitals.m_fMaxHealth = character->m_Vitals.m_fHealth = 10.0f;
-    character->m_pPuppet = new CGamePuppet();
+    character->GetVitals().m_fMaxHealth = character->GetVitals().m_fHealth = 10.0f;
+    character->SetPuppet(new CGamePuppet());
     world.AttachObject(character.Get());
     m_aKeep.emplace_back(character.Get());
     return character.Get();

@@ -34,7 +34,7 @@ class UIWeaponPanelTest : public HudWidgetFixture {
     HudWidgetFixture::SetUp();
     m_pRifle = Give("rifle", "WEAPON_A");
     m_pPistol = Give("pistol", "WEAPON_B");
-    ASSERT_TRUE(m_spPlayer->m_Gear.SelectWeapon(0));
+    ASSERT_TRUE(m_spPlayer->GetGear().SelectWeapon(0));
   }
   void TearDown() override {
     UIHudEvents::ClearWeaponHighlights();
@@ -50,7 +50,7 @@ class UIWeaponPanelTest : public HudWidgetFixture {
     TSmartPtr<CGameWeapon> weapon(new CHeldWeapon(m_spWorld.Get()));
     weapon->SetDef(CDBNodePtr(def));
     weapon->m_pWeaponDef = def;
-    m_spPlayer->m_Gear.AddWeapon(weapon.Get());
+    m_spPlayer->GetGear().AddWeapon(weapon.Get());
     return weapon.Get();
   }
   std::vector<Quad> DrawPanel() {
@@ -83,7 +83,7 @@ TEST_F(UIWeaponPanelTest, TheCardsCrossOverAfterASwitch) {
   EXPECT_NEAR(Mean(Of(quads, "WEAPON_A")[0]).y, kPanel.y - 25.0f + 30.0f, 1e-3f);
 
   ASSERT_TRUE(Press(kKeySwitch));
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), m_pPistol);
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), m_pPistol);
   EXPECT_EQ(m_App.PlayedNames(), std::vector<std::string>{UIWeaponPanel::kSwitchSound});
   quads = DrawPanel();
   const Quad rifle = Of(quads, "WEAPON_A")[0];
@@ -119,7 +119,7 @@ TEST_F(UIWeaponPanelTest, TheFlashSwallowsASecondSwitchForEighteenUpdates) {
   m_App.Played();
   Step(17);
   EXPECT_TRUE(Press(kKeySwitch)) << "swallowed";
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), m_pPistol);
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), m_pPistol);
   EXPECT_TRUE(m_App.Played().empty());
   // A paused world holds the flash.
   m_spWorld->m_bUpdateSuspended = true;
@@ -129,7 +129,7 @@ TEST_F(UIWeaponPanelTest, TheFlashSwallowsASecondSwitchForEighteenUpdates) {
   Step(1);
   EXPECT_EQ(m_Panel.m_fFlash, 0.0f) << "0.3 s in 18 steps of 1/60 s";
   EXPECT_TRUE(Press(kKeySwitch));
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), m_pRifle);
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), m_pRifle);
   EXPECT_EQ(m_App.Played().size(), 1u);
   EXPECT_FALSE(Press(kKeyOther));
 }
@@ -143,15 +143,15 @@ TEST_F(UIWeaponPanelTest, TheHudSwitchesOnTheGestureWithSoundButNeverOnATap) {
   EXPECT_FALSE(UIWeaponPanel::Tap(hud->m_WeaponPanel, m_In));
   hud->OnTap(m_In);
   m_In.m_pTouch = nullptr;
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), m_pRifle) << "a tap on the panel";
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), m_pRifle) << "a tap on the panel";
 
   EXPECT_TRUE(UIWeaponPanel::TrySwitch(m_Panel, m_In));
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), m_pPistol);
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), m_pPistol);
   EXPECT_TRUE(m_App.Played().empty()) << "TrySwitch plays nothing";
   EXPECT_FALSE(UIWeaponPanel::TrySwitch(m_Panel, m_In)) << "in its flash";
 
   hud->SwitchWeapon(m_In);
-  EXPECT_EQ(m_spPlayer->m_Gear.GetCurrentWeapon(), m_pRifle) << "the page's own panel";
+  EXPECT_EQ(m_spPlayer->GetGear().GetCurrentWeapon(), m_pRifle) << "the page's own panel";
   EXPECT_EQ(m_App.Played(), (std::vector<std::pair<std::string, float>>{{"HUD_weapon_switch", 1.0f}}));
 
   NoPlayer();
@@ -195,9 +195,9 @@ TEST_F(UIWeaponPanelTest, TheHitRectangleGrowsPastThePanelAndOneWeaponShowsOnlyT
     TSmartPtr<CGameCharacter> lone(new CHudPlayer(m_spWorld.Get()));
     m_spWorld->m_LocalPlayer = lone.Get();
     TSmartPtr<CGameWeapon> only(new CHeldWeapon(m_spWorld.Get()));
-    if (!c.first) lone->m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>());
-    lone->m_Gear.AddWeapon(only.Get());
-    if (c.first && c.second) lone->m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>());
+    if (!c.first) lone->GetGear().m_aWeapons.Append(TSmartPtr<CGameWeapon>());
+    lone->GetGear().AddWeapon(only.Get());
+    if (c.first && c.second) lone->GetGear().m_aWeapons.Append(TSmartPtr<CGameWeapon>());
     const std::vector<Quad> quads = DrawPanel();
     EXPECT_EQ(Of(quads, "SWITCHARROW").size(), 1u) << c.name;
     EXPECT_EQ(quads.size(), 1u) << c.name;

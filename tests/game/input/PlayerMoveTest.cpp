@@ -43,21 +43,21 @@ TEST(PlayerMoveTest, TheTicksMoveLeavesThePlayerAsTheWritesInTurnWould) {
     // A player already walking somewhere else.
     TSmartPtr<CGameCharacter> direct(new CGameCharacter());
     TSmartPtr<CGameCharacter> merged(new CGameCharacter());
-    for (CGameCharacter* player : {direct.Get(), merged.Get()}) player->m_Motion.SetMoveInput(Vec3{0, 0, -2}, 0.25f);
+    for (CGameCharacter* player : {direct.Get(), merged.Get()}) player->GetMotion().SetMoveInput(Vec3{0, 0, -2}, 0.25f);
     SPlayerMove move;
     for (const SMoveWrite& write : cases[i]) {
       if (write.stop) {
-        direct->m_Motion.StopMove();
+        direct->GetMotion().StopMove();
         move.Stop();
       } else {
-        direct->m_Motion.SetMoveInput(write.direction, write.amount);
+        direct->GetMotion().SetMoveInput(write.direction, write.amount);
         move.Move(write.direction, write.amount);
       }
     }
-    EXPECT_EQ(move.DirectionOr(merged->m_Motion.GetMoveDir()), direct->m_Motion.GetMoveDir()) << "case " << i;
+    EXPECT_EQ(move.DirectionOr(merged->GetMotion().GetMoveDir()), direct->GetMotion().GetMoveDir()) << "case " << i;
     CPlaySession::ApplyMove(move.Take(), *merged);
-    EXPECT_EQ(merged->m_Motion.GetMoveAmount(), direct->m_Motion.GetMoveAmount()) << "case " << i;
-    EXPECT_EQ(merged->m_Motion.GetMoveDir(), direct->m_Motion.GetMoveDir()) << "case " << i;
+    EXPECT_EQ(merged->GetMotion().GetMoveAmount(), direct->GetMotion().GetMoveAmount()) << "case " << i;
+    EXPECT_EQ(merged->GetMotion().GetMoveDir(), direct->GetMotion().GetMoveDir()) << "case " << i;
     EXPECT_EQ(move.m_eKind, SPlayerMove::kKeep) << "taken";
   }
 }

@@ -74,7 +74,7 @@ TEST_F(ComboPowersTest, ABoostLastsItsLengthenedTimeThenCoolsItsShortenedCooldow
   ASSERT_TRUE(Fire(0));
   EXPECT_FLOAT_EQ(Slot(0).m_fActiveLeft, 15.0f);
   EXPECT_FLOAT_EQ(Slot(0).m_fCooldownLeft, 24.0f);
-  EXPECT_FLOAT_EQ(m_spPlayer->m_Vitals.m_afStatusTimers[CGameCharacter::kStatusDamageBoost], 15.0f);
+  EXPECT_FLOAT_EQ(m_spPlayer->GetVitals().m_afStatusTimers[CGameCharacter::kStatusDamageBoost], 15.0f);
   Run(7.5f);
   EXPECT_FLOAT_EQ(Slot(0).GetDurationFraction(), 0.5f);
   EXPECT_FLOAT_EQ(Slot(0).GetCooldownFraction(), 1.0f);
@@ -113,7 +113,7 @@ TEST_F(ComboPowersTest, AFullHealNeedsMissingHealthAndWithoutDurationHealsAtOnce
   Load({"full_heal", "speed_boost"});
   EXPECT_FALSE(Fire(0));
   EXPECT_FALSE(Slot(0).IsCoolingDown());
-  m_spPlayer->m_Vitals.m_fHealth = 50.0f;
+  m_spPlayer->GetVitals().m_fHealth = 50.0f;
   ASSERT_TRUE(Fire(0));
   EXPECT_FLOAT_EQ(m_spPlayer->GetHealth(), 200.0f);
   EXPECT_TRUE(Slot(0).IsCoolingDown());
@@ -125,10 +125,10 @@ TEST_F(ComboPowersTest, AFullHealNeedsMissingHealthAndWithoutDurationHealsAtOnce
 TEST_F(ComboPowersTest, AFullHealWithADurationHealsOverIt) {
   Special("full_heal", 4, 30);
   Load({"full_heal"});
-  m_spPlayer->m_Vitals.m_fHealth = 100.0f;
+  m_spPlayer->GetVitals().m_fHealth = 100.0f;
   ASSERT_TRUE(Fire(0));
   EXPECT_FLOAT_EQ(m_spPlayer->GetHealth(), 100.0f);
-  EXPECT_FLOAT_EQ(m_spPlayer->m_Vitals.m_fHealRate, 25.0f);
+  EXPECT_FLOAT_EQ(m_spPlayer->GetVitals().m_fHealRate, 25.0f);
 }
 
 TEST_F(ComboPowersTest, SelectionNeedsAnAssignedUnlockedSlot) {

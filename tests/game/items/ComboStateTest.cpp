@@ -112,10 +112,10 @@ TEST_F(ComboStateTest, TheLocalPlayersHitDrainsItsShareOfTheMaximumHealth) {
   EXPECT_NEAR(Combo().GetDamageFlash(), 0.6f, 1e-5f);
   // Another character's hit, or one without a maximum health, is ignored.
   TSmartPtr<CGameCharacter> other = Character("Z_A", 7);
-  other->m_Vitals.m_fMaxHealth = 10.0f;
+  other->GetVitals().m_fMaxHealth = 10.0f;
   Combo().m_fGraceTimer = 0.0f;
   Combo().OnPlayerDamaged(other.Get(), 10.0f);
-  m_spPlayer->m_Vitals.m_fMaxHealth = 0.0f;
+  m_spPlayer->GetVitals().m_fMaxHealth = 0.0f;
   Combo().OnPlayerDamaged(m_spPlayer.Get(), 10.0f);
   EXPECT_NEAR(Combo().GetFraction(), 0.85f, 1e-5f);
   // A kill clears the flash.

@@ -112,7 +112,7 @@ class ComboTest : public ::testing::Test {
   ComboTest() {
     m_spPlayer = Character("hero", 1);
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
-    m_spPlayer->m_Vitals.m_fMaxHealth = m_spPlayer->m_Vitals.m_fHealth = 200.0f;
+    m_spPlayer->GetVitals().m_fMaxHealth = m_spPlayer->GetVitals().m_fHealth = 200.0f;
     TSmartPtr<CSGNode> node(new CSGNode());
     node->m_Spatial.m_World.m_Transform[3] = Vec3{4, 0, 6};
     m_spPlayer->SetSceneNode(node.Get());

@@ -44,8 +44,8 @@ class CRangeCharacter : public CGameCharacter {
  public:
   CRangeCharacter(const char* name, i32 faction, float health) : m_sName(name), m_fHealthLeft(health) {
     SetFaction(faction);
-    m_Motion.m_fFixedEyes = 1.3f;
-    m_pPuppet = new CGamePuppet();
+    GetMotion().m_fFixedEyes = 1.3f;
+    SetPuppet(new CGamePuppet());
   }
   void OnMessage(CWorldMsg* message) override {
     const WMsg_Damage* damage = KindCast<WMsg_Damage>(message);
@@ -55,7 +55,7 @@ class CRangeCharacter : public CGameCharacter {
     m_fHealthLeft -= damage->GetAmount();
     if (m_fHealthLeft > 0) return;
     // Dead, as a character dies: shots pass its body from now on.
-    m_pPuppet->m_bDead = true;
+    GetPuppet()->m_bDead = true;
     if (m_pHitNode) m_pHitNode->m_uFlags |= CPhysicsNode::kFlagDisabled;
   }
   std::string m_sName;
@@ -94,7 +94,7 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     for (TSmartPtr<CGameObject>& object : m_Objects) object->OnDestroy();
     m_Objects.clear();
     for (CRangeCharacter* shooter : m_Shooters) {
-      shooter->m_Gear.m_aWeapons.Clear();
+      shooter->GetGear().m_aWeapons.Clear();
       shooter->m_pHitNode = nullptr;
     }
     m_Shooters.clear();
@@ -133,7 +133,7 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
                            float health = 100) {
     CRangeCharacter* shooter = m_World->Add(new CRangeCharacter(name, faction, health), m_uNext++, at);
     // Standing: a flame takes its shooter's speed over the last frame.
-    shooter->m_Motion.m_vPrevPosition = at;
+    shooter->GetMotion().m_vPrevPosition = at;
     // Its body: what shots and strikes meet, and what its own shots skip.
     m_Nodes.emplace_back(new CPhysicsSphere(0.5f));
     CPhysicsSphere* body = m_Nodes.back().get();
@@ -146,16 +146,16 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
       TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
       EXPECT_TRUE(weapon->Setup(m_App.Root().ResolveString(String(path)), m_uNext++, m_World.Get())) << path;
       weapon->SetOwner(shooter);
-      shooter->m_Gear.m_aWeapons.Append(weapon);
+      shooter->GetGear().m_aWeapons.Append(weapon);
     }
-    shooter->m_Gear.m_iCurrentWeapon = 0;
+    shooter->GetGear().m_iCurrentWeapon = 0;
     m_Shooters.push_back(shooter);
     return shooter;
   }
   /// Aims `shooter` at `target`, pulls its trigger and fires when it may;
   /// an empty magazine is reloaded instead, as a character does.
   void Fire(CRangeCharacter& shooter, const Vec3& target) {
-    CGameWeapon* weapon = shooter.m_Gear.GetCurrentWeapon();
+    CGameWeapon* weapon = shooter.GetGear().GetCurrentWeapon();
     if (!weapon || shooter.IsDead()) return;
     if (weapon->GetWeaponDef()->m_iMagazine > 0 && weapon->GetMagazineAmmo() <= 0) {
       if (weapon->GetReloadTime() <= 0.0f) weapon->Reload();
@@ -164,9 +164,9 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     const Vec3 at = shooter.GetPosition();
     Vec3 aim = target - (at + Vec3{0, 1.2f, 0});
     aim = aim * (1.0f / aim.Length());
-    shooter.m_pPuppet->m_vAim = aim;
-    shooter.m_Motion.m_bHasAimTarget = 1;
-    shooter.m_Motion.m_vAimPoint = target;
+    shooter.GetPuppet()->m_vAim = aim;
+    shooter.GetMotion().m_bHasAimTarget = 1;
+    shooter.GetMotion().m_vAimPoint = target;
     // The weapon in the hand, pointing along the aim.
     Matrix43& hand = weapon->GetSpatial()->m_World.m_Transform;
     hand[2] = aim;
@@ -179,9 +179,9 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
   void Tick() {
     const float dt = 1.0f / 30.0f;
     for (CRangeCharacter* shooter : m_Shooters) {
-      for (u32 i = 0; i < shooter->m_Gear.m_aWeapons.GetCount(); ++i) {
-        CGameWeapon& weapon = *shooter->m_Gear.m_aWeapons[i];
-        if (static_cast<i32>(i) == shooter->m_Gear.m_iCurrentWeapon) {
+      for (u32 i = 0; i < shooter->GetGear().m_aWeapons.GetCount(); ++i) {
+        CGameWeapon& weapon = *shooter->GetGear().m_aWeapons[i];
+        if (static_cast<i32>(i) == shooter->GetGear().m_iCurrentWeapon) {
           weapon.TickHeld(dt);
         } else {
           weapon.TickHolstered(dt);
@@ -249,7 +249,7 @@ TEST_F(FiringRangeTest, EachWeaponDealsInPlayWhatItsCardSays) {
     CRangeCharacter* player = Shooter("player", kFactionArtemis, kPlayerAt, {path});
     m_World->m_LocalPlayer = player;
     CRangeCharacter* target = Shooter("target", kFactionAlien, kPlayerAt + Vec3{-2, 0, 0}, {}, 1e9f);
-    CGameWeapon* weapon = player->m_Gear.GetCurrentWeapon();
+    CGameWeapon* weapon = player->GetGear().GetCurrentWeapon();
     const CDBGameWeaponDef& def = *weapon->GetWeaponDef();
     const float card = def.m_fUIDamage;
 
@@ -291,7 +291,7 @@ TEST_F(FiringRangeTest, EveryMagazineEmptiesToZeroAndIsReloaded) {
     CRangeCharacter* player = Shooter("player", kFactionArtemis, kPlayerAt, {path});
     m_World->m_LocalPlayer = player;
     CRangeCharacter* target = Shooter("target", kFactionAlien, kPlayerAt + Vec3{-2, 0, 0}, {}, 1e9f);
-    CGameWeapon* weapon = player->m_Gear.GetCurrentWeapon();
+    CGameWeapon* weapon = player->GetGear().GetCurrentWeapon();
     const i32 magazine = weapon->GetWeaponDef()->m_iMagazine;
     // Held fire through a magazine, its reload and into the next one.
     i32 shots = 0;
@@ -318,7 +318,7 @@ std::string FiringRangeTest::Transcript() {
   CRangeCharacter* biter =
       Shooter("biter", kFactionAlien, kPlayerAt + Vec3{-1.2f, 0, 0}, {"/game.weapon_creature.claws"}, 150);
   biter->GetSpatial()->m_World.m_Transform[2] = Vec3{1, 0, 0};  // facing the player
-  player->m_Gear.GetWeapons()[1]->m_iMagazine = 1;
+  player->GetGear().GetWeapons()[1]->m_iMagazine = 1;
   std::ostringstream out;
   out << std::fixed << std::setprecision(2);
   std::vector<size_t> taken(m_Shooters.size());
@@ -327,9 +327,9 @@ std::string FiringRangeTest::Transcript() {
     // The player shoots the gunner, throwing a grenade now and then; the
     // gunner answers with the shotgun, then the flamethrower; the biter
     // claws at the player.
-    player->m_Gear.m_iCurrentWeapon = tick % 150 == 100 ? 1 : 0;
-    if (player->m_Gear.m_iCurrentWeapon == 1) player->m_Gear.GetWeapons()[1]->Reload();
-    gunner->m_Gear.m_iCurrentWeapon = tick < 300 ? 0 : 1;
+    player->GetGear().m_iCurrentWeapon = tick % 150 == 100 ? 1 : 0;
+    if (player->GetGear().m_iCurrentWeapon == 1) player->GetGear().GetWeapons()[1]->Reload();
+    gunner->GetGear().m_iCurrentWeapon = tick < 300 ? 0 : 1;
     if (tick % 40 < 25) Fire(*player, gunner->GetPosition() + Vec3{0, 1, 0});
     if (tick % 60 < 30) Fire(*gunner, player->GetPosition() + Vec3{0, 1, 0});
     if (tick % 45 == 0) Fire(*biter, player->GetPosition() + Vec3{0, 1, 0});

@@ -40,12 +40,12 @@ class GameEquipmentTest : public PuppetFixture {
   CGameCharacter& Owner() {
     if (!m_Owner) {
       m_Owner = new CGameCharacter();
-      m_Owner->m_pPuppet = Build("boxman");
+      m_Owner->SetPuppet(Build("boxman"));
     }
     return *m_Owner;
   }
   CSGSpatialBlock& Weapon() {
-    CSGObject* node = SG::FindByName(Owner().m_pPuppet->GetScene(), "weapon");
+    CSGObject* node = SG::FindByName(Owner().GetPuppet()->GetScene(), "weapon");
     EXPECT_NE(node, nullptr);
     return *node->GetSpatial();
   }

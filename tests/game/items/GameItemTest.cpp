@@ -120,14 +120,14 @@ TEST_F(GameItemTest, OnlyALivingToucherOrAHitArmsAndNoFiringsMeansNoTrap) {
 TEST_F(GameItemTest, TakingAndDroppingMovesItOutOfAndBackIntoItsOwnersLists) {
   TSmartPtr<CTestItem> item = Place();
   TSmartPtr<CGameCharacter> owner(new CGameCharacter());
-  owner->m_Gear.m_aItems.Append(TSmartPtr<CGameItem>(item.Get()));
+  owner->GetGear().m_aItems.Append(TSmartPtr<CGameItem>(item.Get()));
   item->SetOwner(owner.Get());
   EXPECT_EQ(item->GetOwner(), owner.Get());
   item->SetOwner(owner.Get());  // the same owner: nothing
-  EXPECT_EQ(owner->m_Gear.m_aItems.GetCount(), 1u);
+  EXPECT_EQ(owner->GetGear().m_aItems.GetCount(), 1u);
   item->SetOwner(nullptr);
   EXPECT_EQ(item->GetOwner(), nullptr);
-  EXPECT_EQ(owner->m_Gear.m_aItems.GetCount(), 0u);
+  EXPECT_EQ(owner->GetGear().m_aItems.GetCount(), 0u);
 }
 
 }  // namespace

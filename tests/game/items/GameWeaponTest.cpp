@@ -183,12 +183,12 @@ TEST_F(GameWeaponTest, HeatCoolsAndTheOverheatEffectFollowsTheMuzzle) {
   pistol->m_OverheatFx = fx.Get();
   pistol->m_fHeat = 1.0f;
   pistol->m_fOverheatTimer = 0.5f;
-  player.m_Motion.AimAt({3, 0, 4});
+  player.GetMotion().AimAt({3, 0, 4});
   pistol->TickHeld(0.25f);
   EXPECT_EQ(pistol->GetHeat(), 1.0f);
   EXPECT_FLOAT_EQ(pistol->GetOverheatFraction(), 0.125f);
-  EXPECT_EQ(fx->GetPosition(), player.m_Motion.GetMuzzlePos());
-  EXPECT_EQ(fx->GetDir(), player.m_Motion.GetAimDir());
+  EXPECT_EQ(fx->GetPosition(), player.GetMotion().GetMuzzlePos());
+  EXPECT_EQ(fx->GetDir(), player.GetMotion().GetAimDir());
   pistol->TickHeld(0.3f);  // the overheat ends: heat 0
   EXPECT_EQ(pistol->GetHeat(), 0.0f);
   pistol->m_fHeat = 0.5f;
@@ -233,7 +233,7 @@ TEST_F(GameWeaponTest, WindupAndItsLight) {
   rifle->TickHeld(0.05f);
   ASSERT_NE(rifle->GetWindupLight(), nullptr);
   EXPECT_FLOAT_EQ(rifle->GetWindupLight()->m_fRadius, 2.0f);
-  EXPECT_EQ(rifle->GetWindupLight()->GetPosition(), player.m_Motion.GetMuzzlePos());
+  EXPECT_EQ(rifle->GetWindupLight()->GetPosition(), player.GetMotion().GetMuzzlePos());
   rifle->TickHeld(0.3f);
   rifle->TickHeld(0.01f);  // let go
   EXPECT_EQ(rifle->GetWindupLight(), nullptr);
@@ -365,9 +365,9 @@ TEST_F(GameWeaponTest, TheHeldWeaponsDrawing) {
   EXPECT_EQ(env->m_fWindupScale, 9.0f);
 
   // Nor does a weapon the puppet hides (while reloading).
-  player.m_pPuppet->StartReload(1.0f);
-  for (u32 i = 0; i < 30; ++i) player.m_pPuppet->Update(1.0f / 30.0f);
-  ASSERT_TRUE(player.m_pPuppet->IsWeaponHidden());
+  player.GetPuppet()->StartReload(1.0f);
+  for (u32 i = 0; i < 30; ++i) player.GetPuppet()->Update(1.0f / 30.0f);
+  ASSERT_TRUE(player.GetPuppet()->IsWeaponHidden());
   rifle->CullHeld(nullptr, &context);
   EXPECT_EQ(env->m_fWindupScale, 9.0f);
 }

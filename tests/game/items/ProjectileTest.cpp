@@ -40,7 +40,7 @@ class CShotCreature : public CGameCharacter {
  public:
   CShotCreature(i32 faction, float health) : m_fHealthLeft(health) {
     SetFaction(faction);
-    m_pPuppet = new CGamePuppet();
+    SetPuppet(new CGamePuppet());
   }
   void OnMessage(CWorldMsg* message) override {
     const WMsg_Damage* damage = KindCast<WMsg_Damage>(message);
@@ -49,7 +49,7 @@ class CShotCreature : public CGameCharacter {
     m_afGrades.push_back(damage->GetHitGrade());
     m_aAmbush.push_back(damage->IsAmbush());
     m_fHealthLeft -= damage->GetAmount();
-    if (m_fHealthLeft <= 0) m_pPuppet->m_bDead = true;
+    if (m_fHealthLeft <= 0) GetPuppet()->m_bDead = true;
   }
   std::vector<SFxHit> m_aHits;
   std::vector<i32> m_afGrades;
@@ -550,7 +550,7 @@ TEST_F(ProjectileTest, AShotInTheBackIsAnAmbushButNotOnThePlayer) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    c.victim->m_Motion.m_vFacing = c.facing;
+    c.victim->GetMotion().m_vFacing = c.facing;
     c.victim->m_aHits.clear();
     TSmartPtr<CGameProjectile> bullet = Make(def, c.owner, 10);
     bullet->m_vOrigin = Vec3{};

@@ -137,7 +137,7 @@ TEST_F(WeaponFiringTest, EveryProjectileHeatsAndTheFourthOfEightOverheats) {
   for (const bool boosted : {false, true}) {
     SCOPED_TRACE(boosted);
     CSetupCharacter& creature = Creature();
-    if (boosted) creature.m_Vitals.SetStatusTimer(CGameCharacter::kStatusHeatNullifier, 10.0f);
+    if (boosted) creature.GetVitals().SetStatusTimer(CGameCharacter::kStatusHeatNullifier, 10.0f);
     TSmartPtr<CGameWeapon> rifle = Owned(kPath, creature);
     ASSERT_TRUE(rifle->Fire());
     u32 made = 0;
@@ -342,7 +342,7 @@ TEST_F(WeaponFiringTest, NoMagazineFiresPastEmptyAndAReloadFillsIt) {
 
 TEST_F(WeaponFiringTest, AMeleeStrikeCentresAheadOfTheOwner) {
   CSetupCharacter& creature = Creature();
-  creature.m_Motion.m_fColRadius = 0.5f;
+  creature.GetMotion().m_fColRadius = 0.5f;
   TSmartPtr<CGameWeapon> baton = Owned("/game.weapon2h.baton", creature);
   const Vec3 p = creature.GetPosition();
   const Vec3 f = creature.GetForward();
@@ -364,7 +364,7 @@ TEST_F(WeaponFiringTest, AChargeCarriesTheOwnerThenHoldsItStill) {
   const Vec3 f = creature.GetForward();
   EXPECT_NEAR(creature.GetVelocity().x, f.x * 6, 1e-5f);
   EXPECT_NEAR(creature.GetVelocity().z, f.z * 6, 1e-5f);
-  CGamePuppet& puppet = *creature.m_pPuppet;
+  CGamePuppet& puppet = *creature.GetPuppet();
   float elapsed = 0;
   while (baton->IsMeleeCharging()) {
     baton->TickHeld(0.1f);
@@ -389,7 +389,7 @@ TEST_F(WeaponFiringTest, TheWindupPoseRisesAfterSeventeenThirtieths) {
   for (const auto& c : kCases) {
     baton->m_fWindupRemaining = c.remaining;
     baton->UpdateMelee(0.0f);
-    EXPECT_EQ(creature.m_pPuppet->m_fCharge, c.pose) << c.remaining;
+    EXPECT_EQ(creature.GetPuppet()->m_fCharge, c.pose) << c.remaining;
   }
 }
 

@@ -102,12 +102,12 @@ class DoorFixture : public ::testing::Test {
   TSmartPtr<CDoorCharacter> Character(bool ai) {
     TSmartPtr<CDoorCharacter> made(new CDoorCharacter(m_World.Get()));
     made->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
-    made->m_pPuppet = new CGamePuppet();
+    made->SetPuppet(new CGamePuppet());
     made->m_pFloatingMessages = new UIFloatingMessages(made.Get());
-    made->m_Vitals.m_fHealth = made->m_Vitals.m_fMaxHealth = 100.0f;
-    made->m_Vitals.m_fShield = made->m_Vitals.m_fMaxShield = 100.0f;
+    made->GetVitals().m_fHealth = made->GetVitals().m_fMaxHealth = 100.0f;
+    made->GetVitals().m_fShield = made->GetVitals().m_fMaxShield = 100.0f;
     made->m_Scripts.Start(m_World.Get(), Root().ResolveChild("door_player"), made.Get());
-    if (ai) made->m_pAI = CAIController::Create(made.Get());
+    if (ai) made->SetAI(CAIController::Create(made.Get()));
     m_Characters.push_back(made);
     return made;
   }
@@ -149,7 +149,7 @@ class DoorFixture : public ::testing::Test {
   }
   void Give(CGameCharacter& character, const char* item) {
     TSmartPtr<CGameItem> made(new CDoorItem(m_World.Get(), Root().ResolveString(String("/game.item.") + item)));
-    character.m_Gear.PickUp(made.Get());
+    character.GetGear().PickUp(made.Get());
   }
   /// A weapon of the player's with `ammo` rounds, of a definition that
   /// picks up `pickup` rounds and carries at most `most`.
@@ -168,7 +168,7 @@ class DoorFixture : public ::testing::Test {
     weapon->m_pWeaponDef = made;
     weapon->m_iAmmo = ammo;
     m_World->AttachObject(weapon.Get());
-    m_Player->m_Gear.AddWeapon(weapon.Get());
+    m_Player->GetGear().AddWeapon(weapon.Get());
     return weapon;
   }
   CSGAnimation* Node(const char* name) {

@@ -75,8 +75,8 @@ std::string DoorSlabRunTest::Transcript() {
     if (tick == 300) toggle(*chest, true);
     if (tick % 200 == 20) med->Interact(m_Player.Get());
     if (tick % 50 == 0) {
-      m_Player->m_Vitals.m_fHealth -= 15.0f;
-      m_Player->m_Vitals.m_fShield -= 10.0f;
+      m_Player->GetVitals().m_fHealth -= 15.0f;
+      m_Player->GetVitals().m_fShield -= 10.0f;
       weapon->m_iAmmo -= weapon->m_iAmmo > 3 ? 3 : 0;
     }
     Tick(1.0f / 30);
@@ -87,7 +87,7 @@ std::string DoorSlabRunTest::Transcript() {
       scripts->Update(1.0f / 30);
     }
     std::ostringstream player;
-    player << "player health=" << m_Player->GetHealth() << " shield=" << m_Player->m_Vitals.GetShield()
+    player << "player health=" << m_Player->GetHealth() << " shield=" << m_Player->GetVitals().GetShield()
            << " ammo=" << weapon->GetAmmo();
     const std::string lines[] = {
         Line(*door1, door1->m_bRequestedOpen, door1->m_bOpen, door1->m_iOpenClip, door1->m_iCloseClip),

@@ -57,7 +57,7 @@ TEST_F(DoorTest, ALockedDoorWithAKeyWantsItEveryTimeItOpens) {
   EXPECT_FALSE(door->IsStateOn());
   EXPECT_TRUE(door->m_bLocked);
   EXPECT_FALSE(door->Open(nullptr));
-  m_Player->m_Gear.DiscardGear(door->m_KeyItem, false);
+  m_Player->GetGear().DiscardGear(door->m_KeyItem, false);
   EXPECT_FALSE(door->Interact(m_Player.Get()));
   EXPECT_EQ(Messages().GetCount(), 2u);
 }
@@ -93,7 +93,7 @@ TEST_F(DoorTest, LockOnCloseLocksAfterANormalClose) {
 
 TEST_F(DoorTest, AnAIDrivenCharacterNeverMovesADoorButScriptsDo) {
   TSmartPtr<CDoorCharacter> guard = Character(true);
-  ASSERT_TRUE(guard->m_pAI);
+  ASSERT_TRUE(guard->GetAI());
   for (bool locked : {false, true}) {
     SCOPED_TRACE(locked);
     NewWorld();
@@ -190,7 +190,7 @@ TEST_F(DoorTest, UseTakesTheConsumedItemAndTellsWhenItIsMissing) {
   TSmartPtr<CGameDoor> door = Door("door1", [](CWorldLocator& at) { at.SetString("consume_item_name", "DOOR_KEY"); });
   Give(*m_Player, "DOOR_KEY");
   EXPECT_TRUE(door->Interact(m_Player.Get()));
-  EXPECT_FALSE(m_Player->m_Gear.HasItemWithDef(door->m_ConsumedItem));
+  EXPECT_FALSE(m_Player->GetGear().HasItemWithDef(door->m_ConsumedItem));
   EXPECT_EQ(Messages().GetCount(), 0u);
   Ticks(6);
   EXPECT_TRUE(door->Interact(m_Player.Get()));

@@ -99,7 +99,7 @@ class GameObjectTest : public ::testing::Test {
     if (!m_Player) {
       m_Player = new CTestCharacter(m_World.Get());
       m_Player->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
-      m_Player->m_pPuppet = new CGamePuppet();
+      m_Player->SetPuppet(new CGamePuppet());
       m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
       m_World->m_LocalPlayer = m_Player.Get();
     }

@@ -134,7 +134,7 @@ TEST_F(NestTest, AtDifficultyZeroOneCreatureAtATimeSixSecondsApartFiveInAll) {
   CGameCharacter* first = Creature(nest, 0);
   ASSERT_NE(first, nullptr);
   EXPECT_TRUE(first->IsHidden());
-  CGamePuppet& puppet = *first->m_pPuppet;
+  CGamePuppet& puppet = *first->GetPuppet();
   EXPECT_TRUE(puppet.GetBlendTree()->IsInputActive(puppet.m_iInputSpawnedFromNest));
   nest.Update(0.03f);
   EXPECT_TRUE(first->IsHidden());
@@ -147,13 +147,13 @@ TEST_F(NestTest, AtDifficultyZeroOneCreatureAtATimeSixSecondsApartFiveInAll) {
   EXPECT_EQ(Spawns(), 1u);
   for (size_t made = 1; made < 5; ++made) {
     SCOPED_TRACE(made);
-    Creature(nest, 0)->m_pPuppet->Die();
+    Creature(nest, 0)->GetPuppet()->Die();
     Run(nest, 11, 0.5f);
     EXPECT_EQ(Spawns(), made);
     nest.Update(0.5f);
     EXPECT_EQ(Spawns(), made + 1);
   }
-  Creature(nest, 0)->m_pPuppet->Die();
+  Creature(nest, 0)->GetPuppet()->Die();
   Run(nest, 40, 0.5f);
   EXPECT_EQ(Spawns(), 5u);
   EXPECT_EQ(nest.m_Spawner.m_iRemaining, 0);
@@ -171,7 +171,7 @@ TEST_F(NestTest, OneKilledWhileHiddenFreesItsPlaceAtTheNextUpdate) {
   EXPECT_EQ(nest.m_Spawner.m_aSpawned.GetCount(), 2u);
   CGameCharacter* hidden = Creature(nest, 1);
   ASSERT_TRUE(hidden->IsHidden());
-  hidden->m_pPuppet->Die();
+  hidden->GetPuppet()->Die();
   nest.Update(0.01f);
   ASSERT_EQ(nest.m_Spawner.m_aSpawned.GetCount(), 2u);
   EXPECT_NE(Creature(nest, 1), hidden);
@@ -212,7 +212,7 @@ TEST_F(NestTest, ABreedersSpawnerPlaysItsOwnersAnimationAndStopsWhenItDies) {
   spawner.m_bActive = true;
   spawner.Update(*m_World, 0.1f);
   ASSERT_EQ(Spawns(), 1u);
-  CGamePuppet& puppet = *breeder.m_pPuppet;
+  CGamePuppet& puppet = *breeder.GetPuppet();
   EXPECT_TRUE(puppet.GetBlendTree()->IsInputActive(puppet.m_iInputSpawnedSomething));
   puppet.Die();
   EXPECT_FALSE(spawner.CanSpawn());
@@ -271,7 +271,7 @@ class NestFloorRun : public NestTest {
           if (!creature || creature->IsDead()) continue;
           const int born = m_Born.emplace(creature, tick).first->second;
           if (creature->IsHidden() || tick - born < 30) continue;
-          creature->m_pPuppet->Die();
+          creature->GetPuppet()->Die();
           stats.OnCharacterKilled(creature);
           combo.OnKill(creature, &player);
           out << tick << " kill " << creature->GetDef().GetName().GetCStr() << " level " << combo.GetLevel() << " "

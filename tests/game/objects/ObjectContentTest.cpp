@@ -81,7 +81,7 @@ class ObjectContentTest : public ::testing::Test {
     m_World->m_ScriptManager.Start(m_World.Get(), m_App.Root().ResolveChild("mission"), m_World.Get());
     m_Player = new CTestCharacter(m_World.Get());
     m_World->m_LocalPlayer = m_Player.Get();
-    m_Player->m_pPuppet = new CGamePuppet();
+    m_Player->SetPuppet(new CGamePuppet());
     m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
   }
   /// Twenty objects of the shipped kinds driven for 600 ticks of 1/30 s by
@@ -144,7 +144,7 @@ std::string ObjectContentTest::Transcript() {
     }
     if (tick % 150 == 75) {
       TSmartPtr<CGameItem> key(new CTestItem(m_World.Get(), m_App.Root().ResolveString("/game.item.KEY_CARD")));
-      m_Player->m_Gear.PickUp(key.Get());
+      m_Player->GetGear().PickUp(key.Get());
     }
     if (tick % 60 == 30) m_Objects[4 + 5 * ((tick / 60) % 4)]->Interact(m_Player.Get());
     if (tick % 110 == 55) m_Objects[target]->OnScriptCommand(Words({"s", "o", tick % 220 == 55 ? "off" : "on"}));
@@ -209,13 +209,13 @@ TEST_F(ObjectContentTest, TheTerminalTakesTheKeyCardAndRunsItsHook) {
   EXPECT_EQ(Runs("OnInteract_terminal1"), 0u);
 
   TSmartPtr<CGameItem> key(new CTestItem(m_World.Get(), m_App.Root().ResolveString("/game.item.KEY_CARD")));
-  m_Player->m_Gear.PickUp(key.Get());
-  ASSERT_TRUE(m_Player->m_Gear.HasItemWithDef(terminal->m_ConsumedItem));
+  m_Player->GetGear().PickUp(key.Get());
+  ASSERT_TRUE(m_Player->GetGear().HasItemWithDef(terminal->m_ConsumedItem));
   EXPECT_TRUE(terminal->Interact(m_Player.Get()));
   ASSERT_EQ(Messages().GetCount(), 2u);
   EXPECT_EQ(Text(Messages()[1]), u"ui_item_useditem.key_card");
   EXPECT_EQ(Messages()[1].m_Color, (Color4{1, 1, 1, 1}));
-  EXPECT_FALSE(m_Player->m_Gear.HasItemWithDef(terminal->m_ConsumedItem));
+  EXPECT_FALSE(m_Player->GetGear().HasItemWithDef(terminal->m_ConsumedItem));
   EXPECT_EQ(Runs("OnInteract_terminal1"), 1u);
 }
 

@@ -194,11 +194,11 @@ TEST_F(StationTest, TheMedicalStationHealsAndRestoresShield) {
     SCOPED_TRACE(c.health);
     NewWorld();
     TSmartPtr<CGameMedStation> med = Station<CGameMedStation>("med_station", "med1", "med1_anim");
-    m_Player->m_Vitals.m_fHealth = c.health;
-    m_Player->m_Vitals.m_fShield = c.shield;
+    m_Player->GetVitals().m_fHealth = c.health;
+    m_Player->GetVitals().m_fShield = c.shield;
     EXPECT_TRUE(med->Interact(m_Player.Get()));
     EXPECT_EQ(m_Player->GetHealth(), c.healed);
-    EXPECT_EQ(m_Player->m_Vitals.GetShield(), c.shielded);
+    EXPECT_EQ(m_Player->GetVitals().GetShield(), c.shielded);
     EXPECT_EQ(Messages().GetCount(), c.messages);
     EXPECT_EQ(med->m_Station.m_fCountdown, 5.0f);
     Tick(0.25f);
@@ -209,11 +209,11 @@ TEST_F(StationTest, TheMedicalStationHealsAndRestoresShield) {
 TEST_F(StationTest, AStationWithoutRestoreKeysGivesNothingButOpens) {
   Root().ResolveString("/game.obj").FindOrCreateChild("game_objmed_def", "empty_med")->SetReal("interact_radius", 1.5f);
   TSmartPtr<CGameMedStation> med = Station<CGameMedStation>("empty_med", "med1", "med1_anim");
-  m_Player->m_Vitals.m_fHealth = 20;
-  m_Player->m_Vitals.m_fShield = 10;
+  m_Player->GetVitals().m_fHealth = 20;
+  m_Player->GetVitals().m_fShield = 10;
   EXPECT_TRUE(med->Interact(m_Player.Get()));
   EXPECT_EQ(m_Player->GetHealth(), 20.0f);
-  EXPECT_EQ(m_Player->m_Vitals.GetShield(), 10.0f);
+  EXPECT_EQ(m_Player->GetVitals().GetShield(), 10.0f);
   EXPECT_EQ(med->m_Station.m_fCountdown, 5.0f);
   Tick(0.25f);
   EXPECT_TRUE(med->IsStateOn());
@@ -221,11 +221,11 @@ TEST_F(StationTest, AStationWithoutRestoreKeysGivesNothingButOpens) {
 
 TEST_F(StationTest, TheStationHealsAgainOnlyOnceItHasStartedClosing) {
   TSmartPtr<CGameMedStation> med = Station<CGameMedStation>("med_station", "med1", "med1_anim");
-  m_Player->m_Vitals.m_fHealth = 10;
+  m_Player->GetVitals().m_fHealth = 10;
   EXPECT_TRUE(med->Interact(m_Player.Get()));
   EXPECT_EQ(m_Player->GetHealth(), 60.0f);
   Tick(0.25f);
-  m_Player->m_Vitals.m_fHealth = 10;
+  m_Player->GetVitals().m_fHealth = 10;
   EXPECT_FALSE(med->Interact(m_Player.Get()));
   EXPECT_EQ(m_Player->GetHealth(), 10.0f);
   Ticks(23);  // the clip, then the cooldown

@@ -137,13 +137,13 @@ class GameCommandsTest : public ::testing::Test {
     CGameCharacter* player = KindCast<CGameCharacter>(m_World->CreateObject(def, &locator, CWorld::kNewId, 0));
     EXPECT_NE(player, nullptr);
     m_World->m_LocalPlayer = player;
-    player->m_Gear.GiveWeapon(m_App.Node("/game.weapon1h.pistol"), false);
-    player->m_Gear.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
-    player->m_Gear.SelectWeapon(1);
-    player->m_Gear.GiveEquipment(m_App.Node("/game.gear.cap"));
-    player->m_Gear.GiveItem(m_App.Node("/game.item.key"), false);
-    player->m_Gear.m_aItems.Append(TSmartPtr<CGameItem>());
-    player->m_Gear.GiveItem(m_App.Node("/game.item.PU_CREDITS"), false);
+    player->GetGear().GiveWeapon(m_App.Node("/game.weapon1h.pistol"), false);
+    player->GetGear().GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
+    player->GetGear().SelectWeapon(1);
+    player->GetGear().GiveEquipment(m_App.Node("/game.gear.cap"));
+    player->GetGear().GiveItem(m_App.Node("/game.item.key"), false);
+    player->GetGear().m_aItems.Append(TSmartPtr<CGameItem>());
+    player->GetGear().GiveItem(m_App.Node("/game.item.PU_CREDITS"), false);
     player->UpdateTransform(nullptr, 0);
     return *player;
   }
@@ -221,24 +221,24 @@ TEST_F(GameCommandsTest, InventoryCommandsPrintExactly) {
       {"equip 0x3", "Now equiping helmet.\r\n"},
   };
   for (const SLine& t : lines) EXPECT_EQ(Run(t.line), t.output) << t.line;
-  EXPECT_EQ(player.m_Gear.GetCurrentWeaponDef(), player.m_Gear.GetWeapons()[0]->GetWeaponDef());
-  ASSERT_EQ(player.m_Gear.GetEquipment().GetCount(), 2u);
-  EXPECT_EQ(player.m_Gear.GetEquipment()[1]->GetDef().GetName(), "helmet");
-  EXPECT_EQ(player.m_Gear.GetItems().GetCount(), 3u);
+  EXPECT_EQ(player.GetGear().GetCurrentWeaponDef(), player.GetGear().GetWeapons()[0]->GetWeaponDef());
+  ASSERT_EQ(player.GetGear().GetEquipment().GetCount(), 2u);
+  EXPECT_EQ(player.GetGear().GetEquipment()[1]->GetDef().GetName(), "helmet");
+  EXPECT_EQ(player.GetGear().GetItems().GetCount(), 3u);
 }
 
 TEST_F(GameCommandsTest, IndicesTakeNoSignAndReadHexadecimal) {
   CGameCharacter& player = Player();
   // Seven items: the key, a hole, the credits, the helmet and three holes.
-  player.m_Gear.GiveItem(m_App.Node("/game.gear.helmet"), false);
-  for (int i = 0; i < 3; ++i) player.m_Gear.m_aItems.Append(TSmartPtr<CGameItem>());
-  ASSERT_EQ(player.m_Gear.GetItems().GetCount(), 7u);
+  player.GetGear().GiveItem(m_App.Node("/game.gear.helmet"), false);
+  for (int i = 0; i < 3; ++i) player.GetGear().m_aItems.Append(TSmartPtr<CGameItem>());
+  ASSERT_EQ(player.GetGear().GetItems().GetCount(), 7u);
   EXPECT_EQ(Run("equip 7"), "No such item.\r\n");
   EXPECT_EQ(Run("equip 6"), "Failed to equip item.\r\n");
   // "-1" reads 0 (the key, no equipment); "0x3" the helmet.
   EXPECT_EQ(Run("equip -1"), "Failed to equip item.\r\n");
   EXPECT_EQ(Run("equip 0x3"), "Now equiping helmet.\r\n");
-  EXPECT_EQ(player.m_Gear.GetItems().GetCount(), 6u);
+  EXPECT_EQ(player.GetGear().GetItems().GetCount(), 6u);
 }
 
 TEST_F(GameCommandsTest, WithoutAWorldCommandsReportAndReadNothing) {
@@ -319,7 +319,7 @@ TEST_F(GameCommandsTest, SignalReachesTheMissionThePlayerAndSpawnedObjects) {
   ASSERT_EQ(m_World->m_ScriptManager.GetRunning().GetCount(), 1u);
   EXPECT_EQ(m_World->m_ScriptManager.GetRunning()[0]->GetScript().GetName(), "hello");
   EXPECT_EQ(Run("signal local_actor immortal 1"), "");
-  EXPECT_EQ(player.m_Vitals.m_bImmortal, 1);
+  EXPECT_EQ(player.GetVitals().m_bImmortal, 1);
   EXPECT_EQ(Run("signal nothing"), "signal : Object nothing not found.\r\n");
   // A point with nothing spawned, and one whose object takes no commands.
   SpawnFor(Point("crate", Cell(0, 0)));
@@ -452,10 +452,10 @@ TEST_F(GameCommandsTest, LoSetReadsOverwriteFromTheFourthWordAndUnlocksTheItem) 
   EXPECT_EQ(Run("wield 0"), "Now wielding weapon.pistol.\r\n");
   EXPECT_EQ(Run("lo_set weapon1 /game.weapon2h.baton 0 1"), "");
   EXPECT_EQ(loadout->m_sWeapon1, "/game.weapon2h.baton");
-  EXPECT_EQ(player.m_Gear.GetCurrentWeaponDef()->GetName(), "pistol");
+  EXPECT_EQ(player.GetGear().GetCurrentWeaponDef()->GetName(), "pistol");
   // The fifth word wields the new weapon.
   EXPECT_EQ(Run("lo_set weapon1 /game.weapon2h.rifle 0 1 1"), "");
-  EXPECT_EQ(player.m_Gear.GetCurrentWeaponDef()->GetName(), "rifle");
+  EXPECT_EQ(player.GetGear().GetCurrentWeaponDef()->GetName(), "rifle");
   EXPECT_EQ(Run("unlock_reward /game.gear.helmet"), "");
   EXPECT_TRUE(Profile::HasItemByName(profile, String("/game.gear.helmet"), false));
 }

@@ -35,7 +35,7 @@ class UIIngameControlsTest : public ::testing::Test {
   void SetUp() override {
     world.StartOn(1024.0f, 768.0f);
     ASSERT_TRUE(world.RunToMenu());
-    m_spPlayer->m_pPuppet = new CGamePuppet();
+    m_spPlayer->SetPuppet(new CGamePuppet());
     TSmartPtr<CSGNode> node(new CSGNode());
     m_spPlayer->SetSceneNode(node.Get());
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
@@ -84,35 +84,35 @@ TEST_F(UIIngameControlsTest, ATapOnTheSwitchZoneSwitchesWeaponsThroughTheHud) {
 TEST_F(UIIngameControlsTest, TheKeysMoveThePlayerOnlyWhileTheOverlayIsActive) {
   world.Keys().m_uiKeys = 1;
   Tick();
-  EXPECT_GT(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_GT(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
 
   // A page that blocked input during the last tick.
   m_spRoot->GetSetup().m_bInputBlocked = true;
-  m_spPlayer->m_Motion.SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+  m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, 1}, 0.7f);
   TickPlay(*m_spRoot, 1.0f / 60.0f);
-  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
 
   // Paused, the overlay is disabled; resumed, enabled.
   m_spRoot->Pause();
   EXPECT_EQ(m_spRoot->GetControls()->m_uEnabled, 0);
   Tick();
-  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
   m_spRoot->Resume();
   EXPECT_EQ(m_spRoot->GetControls()->m_uEnabled, 1);
   Tick();
-  EXPECT_GT(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_GT(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
 }
 
 TEST_F(UIIngameControlsTest, InGamepadModeTheOverlayStopsAPlayerWhoseStickRests) {
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
   world.Keys().m_uiKeys = 1;
-  m_spPlayer->m_Motion.SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+  m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, 1}, 0.7f);
   Tick();
   // The pad is read with the pages, after the world; its stop reaches the
   // player before the world moves in the next tick.
   EXPECT_EQ(world.app->GetGameInput().GetPlayerMove().m_eKind, SPlayerMove::kStop);
   Tick();
-  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f) << "the keys do not move it either";
+  EXPECT_EQ(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f) << "the keys do not move it either";
 }
 
 }  // namespace

@@ -120,14 +120,14 @@ TEST_F(UIIngameTest, HeldKeysBecomeTheMoveRequestThroughTheCamera) {
       {"no key", 0, 0.0f, {0, 0, 1}, 0.0f},
   };
   for (const SCase& c : cases) {
-    m_spPlayer->m_Motion.SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+    m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, 1}, 0.7f);
     world.Keys().m_uiKeys = c.keys;
     world.Keys().m_fWalk = c.walk;
     TickPlay(*m_spRoot, 1.0f / 60.0f);
-    EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveAmount(), c.amount, 1e-6f) << c.name;
+    EXPECT_NEAR(m_spPlayer->GetMotion().GetMoveAmount(), c.amount, 1e-6f) << c.name;
     if (c.amount > 0.0f) {
       // The character normalises with the fast inverse square root.
-      const Vec3 direction = m_spPlayer->m_Motion.GetMoveDir();
+      const Vec3 direction = m_spPlayer->GetMotion().GetMoveDir();
       EXPECT_NEAR(direction.x, c.direction.x, 5e-3f) << c.name;
       EXPECT_NEAR(direction.y, c.direction.y, 5e-3f) << c.name;
       EXPECT_NEAR(direction.z, c.direction.z, 5e-3f) << c.name;
@@ -139,14 +139,14 @@ TEST_F(UIIngameTest, GamepadModeLeavesTheRequestAlone) {
   // The root alone: the controls overlay's own pad step stops a player
   // whose stick rests.
   m_spRoot->UseControls(nullptr);
-  m_spPlayer->m_Motion.SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+  m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, 1}, 0.7f);
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
   world.Keys().m_uiKeys = 1;
   TickPlay(*m_spRoot, 1.0f / 60.0f);
-  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveAmount(), 0.7f, 1e-6f);
+  EXPECT_NEAR(m_spPlayer->GetMotion().GetMoveAmount(), 0.7f, 1e-6f);
   world.Keys().m_uiKeys = 0;
   TickPlay(*m_spRoot, 1.0f / 60.0f);
-  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveAmount(), 0.7f, 1e-6f) << "not stopped either";
+  EXPECT_NEAR(m_spPlayer->GetMotion().GetMoveAmount(), 0.7f, 1e-6f) << "not stopped either";
 }
 
 TEST_F(UIIngameTest, BackPausesTheWorldWhileCameraAndSoundGoOn) {
@@ -272,11 +272,11 @@ TEST_F(UIIngameTest, TheChaseCameraIsHandedThePointAheadOfTheMovingPlayer) {
   // Gamepad mode and no overlay: nothing stops the request.
   m_spRoot->UseControls(nullptr);
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
-  m_spPlayer->m_Motion.SetMoveInput(Vec3{0, 0, 1}, 0.5f);
+  m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, 1}, 0.5f);
   TickPlay(*m_spRoot, 1.0f / 60.0f);
-  const Vec3 expected = Vec3{3, 0, 4} + m_spPlayer->m_Motion.GetMoveDir() * m_spPlayer->m_Motion.GetMoveAmount();
+  const Vec3 expected = Vec3{3, 0, 4} + m_spPlayer->GetMotion().GetMoveDir() * m_spPlayer->GetMotion().GetMoveAmount();
   EXPECT_EQ(m_spWorld->m_spChaseCamera->m_vLeadPoint, expected);
-  EXPECT_GT(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
+  EXPECT_GT(m_spPlayer->GetMotion().GetMoveAmount(), 0.0f);
 
   // Another current camera takes nothing.
   m_spWorld->m_spChaseCamera->m_vLeadPoint = Vec3{};
