@@ -47,11 +47,11 @@ void ReportAssertFailure(const char* condition, const char* file, int line);
 }  // namespace vost
 
 #ifndef NDEBUG
-#define VOST_ASSERT(cond)                                          \
-  do {                                                             \
-    if (!(cond)) {                                                 \
-      ::vost::ReportAssertFailure(#cond, __FILE__, __LINE__);      \
-    }                                                              \
+#define VOST_ASSERT(cond)                                     \
+  do {                                                        \
+    if (!(cond)) {                                            \
+      ::vost::ReportAssertFailure(#cond, __FILE__, __LINE__); \
+    }                                                         \
   } while (0)
 #else
 #define VOST_ASSERT(cond) ((void)0)
