@@ -156,20 +156,22 @@ class CApp : public CEngineGameApp, public IGameServices {
   // current state's, changes nothing; with a state current the switch is
   // applied at the next tick.
 
-  /// Starts `floor` of `chapter`: the current floor and chapter, then
-  /// LaunchStage of "slabs_empty" with the request of that floor, all
-  /// within the call. Nothing for no chapter.
+  /// Starts `floor` of `chapter`: the request of that floor, its floor and
+  /// chapter recorded as the current game's, then LaunchStage of
+  /// "slabs_empty" with it, all within the call. Nothing for no chapter.
   void StartStage(const CDB_chapter_def* chapter, u32 floor) override;
   /// The request for `floor` of `chapter`: the seed is "base_level_seed" +
   /// floor (32 bits, wrapping).
   static SFloorRequest MakeFloorRequest(const CDB_chapter_def& chapter, u32 floor);
   /// What the console's "start <stage>" and StartStage both do: `request`
-  /// becomes the floor request, the current game's mission and `stage`
-  /// recorded, the floor's start reported, then SwitchToLoad.
+  /// becomes the floor last asked for, the current game's mission and
+  /// `stage` recorded, the floor's start reported, then SwitchToLoad with
+  /// `request`.
   void LaunchStage(const String& stage, const SFloorRequest& request);
   /// Resets the run (ResetCurrentGame), picks the loading screen
-  /// (PrepareLoadingScreen), then switches to "LOAD".
-  void SwitchToLoad();
+  /// (PrepareLoadingScreen), hands "LOAD" `request` to build, then switches
+  /// to it.
+  void SwitchToLoad(const SFloorRequest& request);
   /// Switches to "MENU" (the end of start-up).
   void SwitchToMenu() override;
   /// Switches to "MENU" (a level that cannot load, the in-game screens).
@@ -269,7 +271,6 @@ class CApp : public CEngineGameApp, public IGameServices {
   CLevelGenerator* GetLevelGenerator() const override { return m_spContext->m_spLevelGenerator.Get(); }
   CFloorDifficulty* GetFloorDifficulty() const override { return m_spContext->m_spFloorDifficulty.Get(); }
   const SFloorRequest& GetFloorRequest() const override { return m_spContext->m_FloorRequest; }
-  void SetFloorRequest(const SFloorRequest& request) override { m_spContext->m_FloorRequest = request; }
   UIRating* GetRatingScreen() const override { return m_spContext->m_spRatingScreen.Get(); }
   IRatingStars* GetRatingStars() const override { return m_spContext->m_spRatingScreen.Get(); }
   UIElevator* GetElevatorScreen() const override { return m_spContext->m_spElevator.Get(); }

@@ -467,7 +467,7 @@ void CApp::Start(const CDBCommandCall& call) {
 }
 
 void CApp::LaunchStage(const String& stage, const SFloorRequest& request) {
-  SetFloorRequest(request);
+  m_spContext->m_FloorRequest = request;
   if (const CDBNodePtr current = GetDBNode(this, "current_game")) {
     current->SetBool("oldworld", false);
     current->SetString("mission", stage.GetCStr());
@@ -482,7 +482,7 @@ void CApp::LaunchStage(const String& stage, const SFloorRequest& request) {
     const SFloorEvent floor = CurrentFloorStartEvent();
     m_pAnalytics->ReportFloorStart(floor, MarkFloorStarted());
   }
-  SwitchToLoad();
+  SwitchToLoad(request);
 }
 
 void CApp::GoHome() {

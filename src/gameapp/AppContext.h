@@ -76,7 +76,7 @@ class CAppContext : public CRefObject {
   TSmartPtr<CLevelGenerator> m_spLevelGenerator;
   /// Made by the game's initialisation, kept for the whole run.
   TSmartPtr<CFloorDifficulty> m_spFloorDifficulty;
-  /// Set by each stage start.
+  /// The floor the last stage start asked for (IGameServices::GetFloorRequest).
   SFloorRequest m_FloorRequest;
   /// The doors and transitions between screens; made at the end of start-up.
   TSmartPtr<UIElevator> m_spElevator;

@@ -16,6 +16,7 @@
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
+#include "states/AppStateLoad.h"
 #include "states/LoadingScreen.h"
 
 namespace vost {
@@ -41,9 +42,11 @@ IGameServices* IGameServices::Of(CApp* app) { return app; }
 
 void CApp::StartStage(const CDB_chapter_def* chapter, u32 floor) {
   if (!chapter) return;
-  SetCurrentFloor(static_cast<i32>(floor));
-  SetCurrentChapter(chapter->GetName());
-  LaunchStage(String(kGeneratedStage), MakeFloorRequest(*chapter, floor));
+  const SFloorRequest request = MakeFloorRequest(*chapter, floor);
+  // The save keeps the floor asked for: the menu and a restart start there.
+  SetCurrentFloor(request.m_iFloor);
+  SetCurrentChapter(request.m_sChapter);
+  LaunchStage(String(kGeneratedStage), request);
 }
 
 SFloorRequest CApp::MakeFloorRequest(const CDB_chapter_def& chapter, u32 floor) {
@@ -51,9 +54,10 @@ SFloorRequest CApp::MakeFloorRequest(const CDB_chapter_def& chapter, u32 floor) 
   return SFloorRequest{chapter.GetName(), static_cast<i32>(floor), seed};
 }
 
-void CApp::SwitchToLoad() {
+void CApp::SwitchToLoad(const SFloorRequest& request) {
   ResetCurrentGame();
   PrepareLoadingScreen();
+  if (auto* load = dynamic_cast<CAppStateLoad*>(GetStates().Find(kLoadState))) load->SetFloorRequest(request);
   GetStates().Switch(kLoadState, nullptr, false);
 }
 

@@ -268,7 +268,9 @@ void CGameTranscript::WriteCurrentGame() {
     return;
   }
   const String none;
-  const u32 seed = m_pApp ? m_pApp->GetFloorRequest().m_uSeed : 0;
+  // The seed of the floor the stage start handed the load state.
+  const auto* load = m_pApp ? dynamic_cast<const CAppStateLoad*>(m_pApp->GetStates().Find(kLoadState)) : nullptr;
+  const u32 seed = load ? load->GetFloorRequest().m_uSeed : 0;
   Write("current stage %s chapter %s floor %d level_seed %d", OrNone(current->GetString("stage", none)),
         OrNone(current->GetString("chapter", none)), current->GetInt("floor", 0), static_cast<i32>(seed));
 }

@@ -46,7 +46,6 @@ class CBareServices : public IGameServices {
   UINotifications* GetNotifications() const override { return m_pNotifications; }
   CLevelGenerator* GetLevelGenerator() const override { return m_pLevelGenerator; }
   const SFloorRequest& GetFloorRequest() const override { return m_FloorRequest; }
-  void SetFloorRequest(const SFloorRequest& request) override { m_FloorRequest = request; }
   CFloorDifficulty* GetFloorDifficulty() const override { return m_pFloorDifficulty; }
   UIRating* GetRatingScreen() const override { return nullptr; }
   IRatingStars* GetRatingStars() const override { return m_pRatingStars; }
@@ -90,6 +89,7 @@ class CBareServices : public IGameServices {
   CLocaleManager m_Locale;
   CGameInput m_Input;
   CPerkTable m_Perks;
+  /// No stage start asks for a floor here: the default.
   SFloorRequest m_FloorRequest;
 };
 

@@ -16,8 +16,8 @@
 // it, the spatial "GroundNull" that is the elevator's floor. The entry
 // elevator brings the local player in; the exit elevator takes the
 // characters standing in it (its riders) away, and when its ride is over
-// ends the floor with the floor-end notice (notices/PlayNotices.h), once per
-// departure. A slab without both nodes has no elevator at all.
+// ends the floor with its world's floor end (CGameWorld::GetFloorEnd), once
+// per departure. A slab without both nodes has no elevator at all.
 //
 // The slab's 20 x 20 cells: origin + i x (x axis) + j x (z axis), the origin
 // being the cell of the slab's position; each axis is one of the four unit
@@ -191,7 +191,7 @@ class CGameSlab : public CGameObject {
   TArray<TWeakPtr<CWorldObject>> m_aRiders;
   /// The slab's "checkpoint" locator, set by population.
   TWeakPtr<CDBGameLocator> m_CheckpointLocator;
-  /// The floor-end notice went out since the last Depart.
+  /// The world's floor end was raised since the last Depart.
   bool m_bFloorEndIssued = false;
   /// The local player rides the entry's arrival: the ground hold would lift
   /// it out of the shaft, and the climb would carry it that far above the

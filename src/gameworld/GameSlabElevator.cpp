@@ -6,7 +6,6 @@
 #include "characters/GameCharacter.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
-#include "notices/PlayNotices.h"
 #include "progress/CurrentGame.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGGroup.h"
@@ -158,11 +157,11 @@ void CGameSlab::Ride() {
       for (const TWeakPtr<CWorldObject>& rider : m_aRiders) Carry(KindCast<CGameCharacter>(rider.Get()), step);
     }
   }
-  // The notice ends the floor; a play state that does not leave at once must
-  // not end it, and pay it, again.
+  // The world's floor end ends the floor; a play state that does not leave
+  // at once must not end it, and pay it, again.
   if (departing || !finished || m_bFloorEndIssued) return;
   m_bFloorEndIssued = true;
-  PlayNotices::RaiseFloorEnd();
+  if (CGameWorld* world = GetGameWorld()) world->RaiseFloorEnd();
 }
 
 void CGameSlab::RefList_AddUnique(CWorldObject* object) {

@@ -57,6 +57,7 @@
 #include "gameworld/WorldRenderer.h"
 #include "gameworld/WorldSpawner.h"
 #include "items/ComboState.h"
+#include "notices/PlayNotices.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
@@ -109,6 +110,11 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   IWorldRenderListener& GetRenderListener() {
     return m_pRenderListener ? *m_pRenderListener : static_cast<IWorldRenderListener&>(*this);
   }
+  /// The floor's end: the exit elevator's ride is over or a script has
+  /// said the mission is complete. Its session hears it and ends the floor;
+  /// firing it again is the session's to ignore.
+  TEventHandler<PlayNotices::SFloorEnd>& GetFloorEnd() { return m_FloorEnd; }
+  void RaiseFloorEnd() { m_FloorEnd.Fire(PlayNotices::SFloorEnd{}); }
   /// Every pair of factions hostile, each faction not hostile to itself,
   /// except: no one is hostile to "Neutral" nor it to anyone, "Artemis" and
   /// "Ranger" are not hostile to each other, and "Insane" is hostile even to
@@ -386,6 +392,7 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   explicit CGameWorld(IGameServices* services);
 
   IGameServices* m_pServices = nullptr;
+  TEventHandler<PlayNotices::SFloorEnd> m_FloorEnd;
   /// The definitions whose faults were named (ReportContentFault).
   TArray<CDBNodePtr> m_aFaultyDefs;
   /// The render environment's sizes and flags and the particle budget and

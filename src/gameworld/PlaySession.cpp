@@ -27,7 +27,10 @@
 
 namespace vost {
 
-CPlaySession::CPlaySession(IGameServices& services) : m_Services(services) {}
+CPlaySession::CPlaySession(IGameServices& services, const SFloorRequest& request)
+    : m_Services(services), m_Request(request) {
+  m_FloorEndListener.Bind(this, &CPlaySession::OnWorldFloorEnd);
+}
 
 CPlaySession::~CPlaySession() { m_spWorld.Reset(); }
 
@@ -38,6 +41,7 @@ bool CPlaySession::Load(const CDBNodePtr& node) {
     m_spWorld.Reset();
     return false;
   }
+  ListenToWorld();
   return true;
 }
 
@@ -45,12 +49,18 @@ void CPlaySession::UseWorld(CGameWorld* world) {
   VOST_ASSERT(world);
   Restart();
   m_spWorld = world;
+  ListenToWorld();
 }
 
 void CPlaySession::Restart() {
   m_bFloorEnded = false;
+  m_FloorEndListener.DisconnectAll();
   // A move asked for on the floor before belongs to its player.
   m_Services.GetGameInput().GetPlayerMove().Take();
+}
+
+void CPlaySession::ListenToWorld() {
+  if (m_spWorld) m_spWorld->GetFloorEnd().Connect(m_FloorEndListener);
 }
 
 CCamera* CPlaySession::GetCamera() const {
@@ -133,16 +143,22 @@ void CPlaySession::RenderWorld(IWorldRenderListener* listener) {
 
 // --- The floor's end ----------------------------------------------------------------------
 
+void CPlaySession::OnWorldFloorEnd(const PlayNotices::SFloorEnd&, CContext*) { EndFloor(); }
+
 bool CPlaySession::EndFloor() {
   // Run twice, the floor would be paid, recorded, posted and saved twice.
   if (m_bFloorEnded) return false;
   m_bFloorEnded = true;
+  if (m_pView) m_pView->OnFloorEnding();
   const TSmartPtr<CDB_stage_def> stage = GetCurrentStageDef();
   TSmartPtr<CDB_profile> profile = GetActiveProfile();
   if (stage && profile && !stage->m_sNextHome.IsEmpty()) {
     Profile::RecordHome(profile.Get(), stage->m_sNextHome, stage->m_iNextHomeIndex);
   }
   CompleteFloor();
+  // The stage end decides as it shows whether the salary and high-score
+  // popups end its count: the floor is paid and scored by then.
+  if (m_pView) m_pView->ShowFloorEnd();
   return true;
 }
 
@@ -157,8 +173,8 @@ void CPlaySession::CompleteFloor() {
   const CFloorDifficulty* difficulty = m_Services.GetFloorDifficulty();
   const i32 reward = difficulty ? difficulty->GetFloorReward() : 0;
   TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  const i32 floor = GetCurrentFloor();
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(m_Request.m_sChapter);
+  const i32 floor = m_Request.m_iFloor;
   bool first = false;
   if (profile) {
     Stats::AddCredits(profile.Get(), reward);
@@ -180,12 +196,11 @@ void CPlaySession::CompleteFloor() {
 
 void CPlaySession::PostFloorScore(i32 score) {
   CSocial* social = m_Services.GetSocial();
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(m_Request.m_sChapter);
   if (!social || !chapter) return;
   TSmartPtr<CDB_profile> profile = GetActiveProfile();
   const i32 total = profile ? Profile::GetChapterTotalScore(profile.Get(), chapter.Get()) : 0;
-  const u32 seed = m_Services.GetFloorRequest().m_uSeed;
-  social->PostScores(score, total, *chapter, static_cast<u32>(GetCurrentFloor()), seed);
+  social->PostScores(score, total, *chapter, static_cast<u32>(m_Request.m_iFloor), m_Request.m_uSeed);
 }
 
 }  // namespace vost

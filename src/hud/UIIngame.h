@@ -26,11 +26,12 @@
 // It registers the screen's twenty-two script commands
 // (UIIngameCommands.cpp) under its command listener and removes them all by
 // owner when it goes, so that no line reaches a screen that is gone. While
-// it lives it also hears the floor's notices (notices/PlayNotices.h): the
-// floor's end runs the stage end as "mission_complete" does, and changed
-// settings reload the controls as "ui_control_settings_changed" does. The
-// stage end's page-side reactions are its own; the floor's end rules are the
-// session's. Of the
+// it lives it also hears the changed settings (notices/PlayNotices.h), which
+// reload the controls as "ui_control_settings_changed" does. The floor's end
+// is the session's, which tells this screen, its view: the HUD and the
+// controls leave before the end rules run, and the stage-end page comes
+// after them. "mission_complete" ends the floor as the exit elevator does,
+// through the world. Of the
 // pages of play it makes the game-over page, the HUD (CreateHud), the
 // touch-controls overlay, the stage-end page, the pause page, the sequence
 // page, the text printer and the choose-friend (challenge) page, and hands
@@ -246,9 +247,9 @@ class UIIngame : public UIGame, public IPlayView {
   void RestartStageCallback();
   /// Back to the "MENU" state.
   void ReturnToMenuCallback();
-  /// The stage end: the HUD and the controls leave, the session's end
-  /// rules run (CPlaySession::EndFloor), the stage-end page comes; the
-  /// world stands from then on. Nothing once complete.
+  /// "mission_complete": the world's floor end raised, which its session
+  /// hears (OnFloorEnding, the end rules, ShowFloorEnd). Nothing once
+  /// complete.
   void MissionComplete();
   /// "camera" [verb] [speed] target_type [target_name]: the chase camera
   /// to the target; nothing when it is not found.
@@ -265,6 +266,11 @@ class UIIngame : public UIGame, public IPlayView {
   /// Whether the keys may move the player now: while the controls overlay
   /// is active, or always without one.
   bool AllowsDirectMovement() override;
+  /// The HUD fades out and the controls are disabled.
+  void OnFloorEnding() override;
+  /// The stage-end page fades in; the stage is complete and the world
+  /// stands from then on.
+  void ShowFloorEnd() override;
   CPlaySession& GetSession() const { return *m_spSession; }
   CTouchController* GetTouchController() const { return m_spTouch.Get(); }
 
@@ -323,7 +329,6 @@ class UIIngame : public UIGame, public IPlayView {
   /// Connects the notices' listeners, which unlink themselves with the
   /// screen.
   void ListenToNotices();
-  void OnFloorEnd(const PlayNotices::SFloorEnd& notice, CContext* context);
   void OnControlsChanged(const PlayNotices::SControlsChanged& notice, CContext* context);
   /// The controls overlay reloads its settings; without one the set-up
   /// record reads them.
@@ -353,7 +358,6 @@ class UIIngame : public UIGame, public IPlayView {
   TSmartPtr<UITextPrinter> m_spPrinter;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
-  TEventListener<PlayNotices::SFloorEnd> m_FloorEndListener;
   TEventListener<PlayNotices::SControlsChanged> m_ControlsChangedListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;

@@ -117,12 +117,9 @@ void UIIngame::RegisterCommands() {
 }
 
 void UIIngame::ListenToNotices() {
-  if (m_FloorEndListener.Bind(this, &UIIngame::OnFloorEnd)) PlayNotices::FloorEnd().Connect(m_FloorEndListener);
   if (m_ControlsChangedListener.Bind(this, &UIIngame::OnControlsChanged))
     PlayNotices::ControlsChanged().Connect(m_ControlsChangedListener);
 }
-
-void UIIngame::OnFloorEnd(const PlayNotices::SFloorEnd&, CContext*) { MissionComplete(); }
 
 void UIIngame::OnControlsChanged(const PlayNotices::SControlsChanged&, CContext*) { ReloadControlSettings(); }
 
@@ -259,11 +256,17 @@ void UIIngame::ReturnToMenuCallback() {
 
 void UIIngame::MissionComplete() {
   if (m_iPlayState == kStageComplete) return;
+  if (CGameWorld* world = m_spSession->GetWorld()) world->RaiseFloorEnd();
+}
+
+void UIIngame::OnFloorEnding() {
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
   if (m_spControls) m_spControls->ScriptCommand("disable");
-  m_spSession->EndFloor();
+}
+
+void UIIngame::ShowFloorEnd() {
   // The page decides at "fadein" whether the salary and high-score popups
-  // end its count: the floor must be paid and scored by then.
+  // end its count: the session has paid and scored the floor by then.
   if (m_spStageEnd) m_spStageEnd->Command(String("fadein"));
   m_iPlayState = kStageComplete;
 }

@@ -2,9 +2,10 @@
 
 // SFloorRequest: the floor a stage start asks for, handed from the
 // application's stage start (or a script's "start", which asks for the
-// current game's floor) to the load state, the generator, the score posts
-// and the transcript as a value, so none of them reads it back from the
-// database.
+// current game's floor) as a value to the load state, which lays it out with
+// the generator and hands it on to the play state's session, whose end
+// rules score, post and save that floor; none of them reads it back from
+// the database.
 // Used by every folder above the services face.
 
 #include "foundation/String.h"

@@ -87,10 +87,10 @@ class IGameServices {
   virtual CUISoundBank* GetUISoundEvents() const = 0;
   virtual UINotifications* GetNotifications() const = 0;
   virtual CLevelGenerator* GetLevelGenerator() const = 0;
-  /// The floor the last stage start asked for; the default before any.
+  /// The floor the last stage start asked for; the default before any. The
+  /// loading state and the floor's session are handed their own; this is
+  /// for the pages that name it after the floor.
   virtual const SFloorRequest& GetFloorRequest() const = 0;
-  /// The tools that drive the generator without a stage start set it here.
-  virtual void SetFloorRequest(const SFloorRequest& request) = 0;
   virtual CFloorDifficulty* GetFloorDifficulty() const = 0;
   virtual UIRating* GetRatingScreen() const = 0;
   /// The same screen seen from below the screens: the stars the stage score

@@ -66,7 +66,7 @@ void CAppStateGame::OnEnter(CAppState*, CContext*) {
 
   const CDBNodePtr worldNode = FollowLink(GetDBNode(GetApp(), kCurrentGame), kWorldLink);
 
-  m_spSession = m_pGameApp ? new (std::nothrow) CPlaySession(*m_pGameApp) : nullptr;
+  m_spSession = m_pGameApp ? new (std::nothrow) CPlaySession(*m_pGameApp, m_Request) : nullptr;
   if (!m_spSession || !m_spSession->Load(worldNode)) {
     // No world, no root; the music of the menu plays on.
     m_spSession.Reset();

@@ -1,13 +1,15 @@
 #pragma once
 
-// CAppStateGame: "GAME", the state in which a floor is played. Entering it
+// CAppStateGame: "GAME", the state in which a floor is played. "LOAD" hands
+// it the floor the stage start asked for before asking for it. Entering it
 // registers the in-game console commands, makes the floor's session
-// (gameworld/PlaySession.h), which loads the play world from the "world"
-// link that loading left under "current_game", makes the in-game screen
-// over it and starts the next track of the mission's playlist. While
-// current, each tick runs the session's tick and then the screen's; each
-// frame the screen's pre-render, the session's world render with the
-// screen's listener and the screen's draw; every input goes to the screen.
+// (gameworld/PlaySession.h) of that request, which loads the play world
+// from the "world" link that loading left under "current_game", makes the
+// in-game screen over it and starts the next track of the mission's
+// playlist. While current, each tick runs the session's tick and then the
+// screen's; each frame the screen's pre-render, the session's world render
+// with the screen's listener and the screen's draw; every input goes to the
+// screen.
 // It fades the loading screen out over the first ticks of play. Leaving it
 // clears the banners, removes the commands, releases screen and session
 // and stops the music.
@@ -21,6 +23,7 @@
 #include "database/NamedTable.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "services/FloorRequest.h"
 
 namespace vost {
 
@@ -44,6 +47,10 @@ class CAppStateGame : public CAppState {
 
   CAppStateGame(const char* name, IGameServices* app);
   ~CAppStateGame() override;
+
+  /// The floor the next enter's session plays.
+  void SetFloorRequest(const SFloorRequest& request) { m_Request = request; }
+  const SFloorRequest& GetFloorRequest() const { return m_Request; }
 
   void OnEnter(CAppState* previous, CContext* context) override;
   void OnLeave(CAppState* next, CContext* context) override;
@@ -85,6 +92,7 @@ class CAppStateGame : public CAppState {
   void PlayNextTrack();
 
   IGameServices* m_pGameApp;
+  SFloorRequest m_Request;
   /// Above 1 is drawn as 1; 0 draws no overlay.
   float m_fOverlayAlpha = 1.0f;
   /// The owner of the in-game commands in the console's table.

@@ -22,6 +22,7 @@
 #include "progress/GameDefs.h"
 #include "scenegraph/SGAnimation.h"
 #include "services/GameServices.h"
+#include "states/AppStateGame.h"
 #include "states/FloorRefusal.h"
 
 #include <cmath>
@@ -123,10 +124,9 @@ void CAppStateLoad::PrepareTexts() {
   m_HintTitle = GetLocStringByURL(hint, CDBURL("title"), String::GetEmpty());
   m_HintBody = GetLocStringByURL(hint, CDBURL("body"), String::GetEmpty());
   // The floor the stage start asked for, not the current game's strings.
-  const SFloorRequest request = m_pGameApp ? m_pGameApp->GetFloorRequest() : SFloorRequest{};
-  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(request.m_sChapter);
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(m_Request.m_sChapter);
   m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
-  LocValues::SetInt("floor", request.m_iFloor + 1);
+  LocValues::SetInt("floor", m_Request.m_iFloor + 1);
   CLocString floor("ui_lb_floor");
   m_FloorText.SetText(floor.ToString());
   m_ChapterText.Finish();
@@ -143,7 +143,15 @@ void CAppStateLoad::OnTick(const Event_Tick& event, CContext*) {
   if (m_ChapterText.IsDone()) m_FloorText.Update(dt);
   if (UIElevator* elevator = m_pGameApp ? m_pGameApp->GetElevatorScreen() : nullptr) elevator->Update(dt);
   if (!m_bLoaded && RunStep() && !m_bLoaded) ++m_iStep;
-  if (m_bLoaded && m_bTapped) SwitchState(kGameState, nullptr, false);
+  if (m_bLoaded && m_bTapped) StartPlay();
+}
+
+void CAppStateLoad::StartPlay() {
+  CAppStateManager* states = GetManager();
+  if (auto* game = dynamic_cast<CAppStateGame*>(states ? states->Find(kGameState) : nullptr)) {
+    game->SetFloorRequest(m_Request);
+  }
+  SwitchState(kGameState, nullptr, false);
 }
 
 bool CAppStateLoad::RunStep() {
@@ -221,8 +229,8 @@ bool CAppStateLoad::LayOutFloor() {
   if (difficulty) difficulty->Recompute();
   if (!generator || !difficulty) return true;
   String why;
-  if (!generator->Generate(*difficulty, app->GetFloorRequest())) {
-    why.Format("%s cannot be laid out from the slab catalogue", FloorName(app->GetFloorRequest()).GetCStr());
+  if (!generator->Generate(*difficulty, m_Request)) {
+    why.Format("%s cannot be laid out from the slab catalogue", FloorName(m_Request).GetCStr());
     FailLoad(why);
     return false;
   }
@@ -235,8 +243,7 @@ bool CAppStateLoad::LayOutFloor() {
     const SSlabPlacement& placement =
         generator->GetPlacement(CLevelGenerator::PackedX(ends[i]), CLevelGenerator::PackedY(ends[i]));
     if (!placement.m_sPath.IsEmpty()) continue;
-    why.Format("%s has no %s slab: the slab catalogue holds none for it", FloorName(app->GetFloorRequest()).GetCStr(),
-               names[i]);
+    why.Format("%s has no %s slab: the slab catalogue holds none for it", FloorName(m_Request).GetCStr(), names[i]);
     FailLoad(why);
     return false;
   }

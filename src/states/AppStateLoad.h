@@ -1,10 +1,13 @@
 #pragma once
 
 // CAppStateLoad: "LOAD", the app state that builds a floor while the loading
-// screen shows. Entering it fills the screen's texts (the hint, the chapter's
-// name, the floor label), starts the elevator screen's "TransOut" transition
-// with the doors in their closed pose, resets the rating screen and clears
-// the HUD's weapon highlights. Each tick then runs one load step:
+// screen shows. The stage start hands it the floor it asks for
+// (SFloorRequest) before it is entered; it hands that on to "GAME" when it
+// asks for it. Entering it fills the screen's texts (the hint, the
+// requested chapter's name, the floor label), starts the elevator screen's
+// "TransOut" transition with the doors in their closed pose, resets the
+// rating screen and clears the HUD's weapon highlights. Each tick then runs
+// one load step:
 //
 //   0  nothing
 //   1  waits until the elevator's transition is done
@@ -13,8 +16,8 @@
 //      "/game.mission" detached first
 //   3  loads the resources of "/game.mission"
 //   4  a generated stage ("slabs_random" or "slabs_empty", exact): the floor
-//      difficulty recomputed and the floor laid out; any other stage is
-//      hand-made: the layout cleared and loading is done
+//      difficulty recomputed and the requested floor laid out; any other
+//      stage is hand-made: the layout cleared and loading is done
 //   5  the generator's slabs loaded
 //   6  the meshes outside the slabs loaded
 //   7  loading is done
@@ -37,6 +40,7 @@
 #include "files/LocString.h"
 #include "foundation/Types.h"
 #include "frontend/TextReveal.h"
+#include "services/FloorRequest.h"
 
 namespace vost {
 
@@ -59,6 +63,10 @@ class CAppStateLoad : public CAppState {
   static CAppState* Create(const char* name, CApp* app);
 
   CAppStateLoad(const char* name, IGameServices* app);
+
+  /// The floor the next enter builds and names.
+  void SetFloorRequest(const SFloorRequest& request) { m_Request = request; }
+  const SFloorRequest& GetFloorRequest() const { return m_Request; }
 
   void OnEnter(CAppState* previous, CContext* context) override;
   void OnDraw(const Event_Draw& event, CContext* context) override;
@@ -93,6 +101,8 @@ class CAppStateLoad : public CAppState {
 
  private:
   void PrepareTexts();
+  /// "GAME" handed the request and asked for.
+  void StartPlay();
   /// Runs step m_iStep; whether it is done.
   bool RunStep();
   bool LoadMission();
@@ -109,6 +119,7 @@ class CAppStateLoad : public CAppState {
   void DrawBand(CDraw2D& draw);
 
   IGameServices* m_pGameApp;
+  SFloorRequest m_Request;
   bool m_bLoaded = false;
   bool m_bTapped = false;
   float m_fPulsePhase = 0.0f;

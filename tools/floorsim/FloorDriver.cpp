@@ -212,7 +212,6 @@ bool CFloorSim::Start() {
   if (m_Options.m_bStand) IRunObserver::Set(this);
   CDBManager* database = app->GetDBManager();
   database->GetCommands().Register(0, "mission_complete", "", m_Commands);
-  PlayNotices::FloorEnd().Connect(m_FloorEnd);
   for (const std::string& source : m_Options.m_aDatabases) {
     if (!LoadSource(*database, source)) return false;
   }
@@ -256,7 +255,7 @@ bool CFloorSim::Load() {
   }
   SetCurrentFloor(m_Options.m_iFloor);
   const CDBNodePtr current = GetCurrentGameNode();
-  app->SetFloorRequest(SFloorRequest{String(m_Options.m_sChapter.c_str()), m_Options.m_iFloor, m_Options.m_uSeed});
+  const SFloorRequest request{String(m_Options.m_sChapter.c_str()), m_Options.m_iFloor, m_Options.m_uSeed};
   CDBNode::SetStringByURL(current, CDBURL("stage"), String(m_Options.m_sStage.c_str()));
 
   // The loading state's steps 2 to 6.
@@ -276,7 +275,7 @@ bool CFloorSim::Load() {
   CDBNode::SetStringByURL(currentGame, CDBURL("world"), String("/game.mission"));
   mission.LoadResources(app->GetFactoryContext(), 0);
   app->GetFloorDifficulty()->Recompute();
-  if (!app->GetLevelGenerator()->Generate(*app->GetFloorDifficulty(), app->GetFloorRequest())) {
+  if (!app->GetLevelGenerator()->Generate(*app->GetFloorDifficulty(), request)) {
     m_sError = "the level generator made no floor";
     return false;
   }
@@ -289,6 +288,7 @@ bool CFloorSim::Load() {
     m_sError = "the world did not load";
     return false;
   }
+  m_spWorld->GetFloorEnd().Connect(m_FloorEnd);
   NoteObjectives();
   NoteChannels();
   NoteAllObjective();

@@ -400,7 +400,7 @@ class UIChooseFriendTest : public UISocialPagesTest {
     AddFriend(u"Ann", u"G:1", 300);
     AddFriend(u"Bea", u"G:2", -1);
     m_World.Node("/game").GetOrAddChild("current");
-    m_World.world.app->SetFloorRequest(SFloorRequest{String("chapter_2"), 3, 1234});
+    m_World.world.app->GetContext().m_FloorRequest = SFloorRequest{String("chapter_2"), 3, 1234};
     SetCurrentChapter(String("chapter_2"));
     SetCurrentFloor(3);
     CStageStats::ms_nTotalScore = 900;
@@ -442,7 +442,7 @@ TEST_F(UIChooseFriendTest, SendingChallengesWithTheFloorAndCloses) {
   CDBNodePtr current = m_World.Node("/game.current");
   CDBNodePtr::RemoveFromParent(current);
   m_World.Node("/game").GetOrAddChild("current");
-  m_World.world.app->SetFloorRequest(SFloorRequest{});
+  m_World.world.app->GetContext().m_FloorRequest = SFloorRequest{};
   SetCurrentChapter(String("chapter_2"));
   SetCurrentFloor(3);
   m_spPage->ShowImmediately(true);

@@ -97,7 +97,7 @@ TEST(AppServicesWithoutStatesTest, APopupNeedsACurrentState) {
 
 TEST_F(AppServicesTest, TheLoadingStateFollowsTheRunResetAndTheScreensPick) {
   Node("/game.current")->SetI32("difficulty", 3);
-  App().SwitchToLoad();
+  App().SwitchToLoad(SFloorRequest{});
   EXPECT_EQ(Node("/game.current")->GetInt("difficulty", -1), 0);
   EXPECT_EQ(Node("/game.current")->GetString("load_screen", String()), String("/game.loading.screen_a"));
   EXPECT_EQ(NameOf(App().GetStates().GetPending()), "LOAD");

@@ -1,6 +1,6 @@
 // The elevators of entry and exit slabs: which scene node the set-up takes,
 // the arrival that brings the player in, the departure by floor with its
-// riders, the rider list and the single floor-end notice after the ride.
+// riders, the rider list and the world's single floor end after the ride.
 
 #include "../flow/FlowFixtures.h"
 #include "cameras/UICameraChase.h"
@@ -82,7 +82,7 @@ class ElevatorTest : public ::testing::Test {
     root = app.m_Database.GetRoot();
     root.GetOrAddChild("game").GetOrAddChild("current");
     m_FloorEnd.Bind(this, &ElevatorTest::OnFloorEnd);
-    PlayNotices::FloorEnd().Connect(m_FloorEnd);
+    world->GetFloorEnd().Connect(m_FloorEnd);
     world->m_LocalPlayer = player.Get();
     world->m_spChaseCamera->m_Target = player.Get();
   }

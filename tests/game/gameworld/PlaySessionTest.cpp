@@ -1,7 +1,8 @@
 // The floor's session on its own, over services that stand for the
 // application's: the order of its tick, what its view decides in it, the
-// world's render through the view's camera, and the floor's end rules that
-// run once a floor.
+// world's render through the view's camera, and the floor's end, heard
+// from its own world, whose rules run once a floor between the view's two
+// halves.
 
 #include "cameras/Camera.h"
 #include "cameras/UICameraChase.h"
@@ -39,19 +40,24 @@ class CKeysPlatform final : public CPlatform {
 };
 
 /// The application's services with a sound manager, the game's input and
-/// a platform of held keys; counts the saves.
+/// a platform of held keys; counts and logs the saves.
 class CSessionServices final : public CBareServices {
  public:
+  explicit CSessionServices(SessionLog& log) : m_Log(log) {}
   CPlatform* GetPlatform() const override { return &m_Platform; }
   CSoundManager* GetSoundManager() const override { return &m_Sounds; }
   bool SaveGame() override {
     ++m_uSaves;
+    m_Log.push_back("save");
     return true;
   }
 
   mutable CSoundManager m_Sounds;
   mutable CKeysPlatform m_Platform;
   u32 m_uSaves = 0;
+
+ private:
+  SessionLog& m_Log;
 };
 
 class CSessionWorld : public CGameWorld {
@@ -96,6 +102,8 @@ class CSessionView final : public IPlayView {
     m_Log.push_back("view.before");
     return m_bAdvance;
   }
+  void OnFloorEnding() override { m_Log.push_back("view.ending"); }
+  void ShowFloorEnd() override { m_Log.push_back("view.end"); }
   CCamera* m_pCamera = nullptr;
   bool m_bAdvance = true;
   bool m_bKeys = false;
@@ -122,12 +130,12 @@ class PlaySessionTest : public ::testing::Test {
   }
 
   SessionLog m_Log;
-  CSessionServices m_Services;
+  CSessionServices m_Services{m_Log};
   TSmartPtr<CSessionWorld> m_spWorld{new CSessionWorld(m_Log)};
   TSmartPtr<CSessionCamera> m_spCamera{new CSessionCamera(m_Log)};
   TSmartPtr<CGameCharacter> m_spPlayer{new CGameCharacter()};
   CSessionView m_View{m_Log};
-  TSmartPtr<CPlaySession> m_spSession{new CPlaySession(m_Services)};
+  TSmartPtr<CPlaySession> m_spSession{new CPlaySession(m_Services, SFloorRequest{String("chapter_1"), 2, 1002})};
 };
 
 TEST_F(PlaySessionTest, ATickRunsThePlayersInputTheViewTheWorldThenTheCamera) {
@@ -214,6 +222,7 @@ TEST_F(PlaySessionTest, TheFloorEndsOnceAndTheWorldStandsFromThen) {
   EXPECT_FALSE(m_spSession->EndFloor()) << "paid and saved once";
   EXPECT_TRUE(m_spSession->HasFloorEnded());
   EXPECT_EQ(m_Services.m_uSaves, 1u);
+  EXPECT_EQ(m_Log, (SessionLog{"view.ending", "save", "view.end"})) << "the view is told around the end rules";
   m_Log.clear();
   m_spSession->Tick(1.0f / 60.0f);
   EXPECT_EQ(m_Log, (SessionLog{"view.free", "view.keys", "view.before", "camera.animate"}));
@@ -222,6 +231,31 @@ TEST_F(PlaySessionTest, TheFloorEndsOnceAndTheWorldStandsFromThen) {
   m_spSession->UseWorld(m_spWorld.Get());
   EXPECT_TRUE(m_spSession->EndFloor());
   EXPECT_EQ(m_Services.m_uSaves, 2u);
+}
+
+TEST_F(PlaySessionTest, TheFloorEndsWhenItsOwnWorldSaysSo) {
+  m_spWorld->RaiseFloorEnd();
+  m_spWorld->RaiseFloorEnd();
+  EXPECT_TRUE(m_spSession->HasFloorEnded());
+  EXPECT_EQ(m_Log, (SessionLog{"view.ending", "save", "view.end"})) << "once";
+
+  // The next floor's world is the one heard; the last one's end is not this
+  // floor's.
+  const TSmartPtr<CSessionWorld> last = m_spWorld;
+  m_spWorld = new CSessionWorld(m_Log);
+  m_spSession->UseWorld(m_spWorld.Get());
+  m_Log.clear();
+  last->RaiseFloorEnd();
+  EXPECT_FALSE(m_spSession->HasFloorEnded());
+  EXPECT_TRUE(m_Log.empty());
+  m_spWorld->RaiseFloorEnd();
+  EXPECT_TRUE(m_spSession->HasFloorEnded());
+  EXPECT_EQ(m_Services.m_uSaves, 2u);
+
+  // A session gone leaves its world's end to no one.
+  m_spSession.Reset();
+  m_spWorld->RaiseFloorEnd();
+  EXPECT_EQ(m_spWorld->GetFloorEnd().GetListenerCount(), 0u);
 }
 
 TEST_F(PlaySessionTest, ANullWorldIsAssertedAndLeavesTheSessionWithoutOne) {
@@ -238,6 +272,9 @@ TEST_F(PlaySessionTest, ANullWorldIsAssertedAndLeavesTheSessionWithoutOne) {
   m_spSession->RenderWorld(&listener);
   EXPECT_EQ(listener.m_uEnds, 0u);
   EXPECT_EQ(m_spWorld->m_pRenderedThrough, nullptr);
+  // The world it held before is no longer heard.
+  m_spWorld->RaiseFloorEnd();
+  EXPECT_FALSE(m_spSession->HasFloorEnded());
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_F(CurrentGameTest, StartingAFloorRecordsItAndRequestsItWithItsSeed) {
 TEST_F(CurrentGameTest, TheConsolesStartRequestsTheCurrentFloorAsAStageStartDoes) {
   ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
   SetCurrentFloor(2);
-  App().SetFloorRequest(SFloorRequest{String("chapter_2"), 0, 5});
+  App().GetContext().m_FloorRequest = SFloorRequest{String("chapter_2"), 0, 5};
   App().ExecuteCommandLine(String("start"));
   EXPECT_EQ(TakeStart(), " chapter_2 floor 0 seed 5") << "no stage: the usage, nothing started";
   App().ExecuteCommandLine(String("start slabs_random"));

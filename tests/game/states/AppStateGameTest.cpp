@@ -1,5 +1,6 @@
 // The play state on the application: entering builds the world and the
-// in-game root and plays the next playlist track, a world that fails to
+// in-game root and plays the next playlist track, the floor loading was
+// asked for is the one its session plays, a world that fails to
 // load leaves only the fading overlay, the overlay's opacity tick by tick
 // with the one unload of "/game.loading", the forwards with no root, and
 // leaving tears everything down again.
@@ -8,8 +9,10 @@
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/PlaySession.h"
 #include "hud/UIIngame.h"
 #include "notices/UINotifications.h"
+#include "states/AppStateLoad.h"
 #include "states/GameCommands.h"
 
 #include <algorithm>
@@ -107,6 +110,27 @@ TEST_F(AppStateGameTest, EnteringBuildsWorldAndRootAndPlaysTrackZero) {
   EXPECT_EQ(LastPlayed(), 0) << "a fresh playlist stores 0";
   EXPECT_EQ(world.MusicLeft(), world.Node("/music.l0"));
   EXPECT_EQ(world.app->GetSoundManager()->GetCurrentMusic().m_Right, world.Node("/music.r0"));
+}
+
+TEST_F(AppStateGameTest, TheFloorLoadingWasAskedForIsTheOneItsSessionPlays) {
+  world.Node("/game.current")->SetString("stage", "harbour");
+  world.app->SwitchToLoad(SFloorRequest{String("chapter_1"), 2, 1002});
+  CAppStateLoad& load = *static_cast<CAppStateLoad*>(world.app->GetStates().Find("LOAD"));
+  for (u32 i = 0; i < 20 && !load.IsLoaded(); ++i) world.Tick();
+  ASSERT_TRUE(load.IsLoaded());
+  world.MakeMission(1);  // a scene the play world can be built of
+  STouchEvent tap;
+  tap.m_uiState = kTouchEnded;
+  load.OnTouch(tap, nullptr);
+  world.Tick();
+  world.Tick();
+  ASSERT_EQ(Current(), "GAME");
+  const CPlaySession* session = world.Game().GetSession();
+  ASSERT_NE(session, nullptr);
+  // The current game says floor 0: the session goes by the request.
+  EXPECT_EQ(session->GetFloorRequest().m_sChapter, String("chapter_1"));
+  EXPECT_EQ(session->GetFloorRequest().m_iFloor, 2);
+  EXPECT_EQ(session->GetFloorRequest().m_uSeed, 1002u);
 }
 
 TEST_F(AppStateGameTest, EveryNewFloorPlaysTheNextTrackAndWrapsAround) {

@@ -84,8 +84,7 @@ class AppStateLoadTest : public ::testing::Test {
   /// stage start asks for it.
   void Start(const char* stage) {
     world.Node("/game.current")->SetString("stage", stage);
-    world.app->SetFloorRequest(SFloorRequest{String("chapter_1"), 0, 1000});
-    world.app->SwitchToLoad();
+    world.app->SwitchToLoad(SFloorRequest{String("chapter_1"), 0, 1000});
   }
   /// Ticks until loaded; how many (0 when not within 20).
   u32 TicksToLoad() {
@@ -271,8 +270,7 @@ TEST_F(AppStateLoadTest, OnlyTapsAfterLoadingCountAndGameFollowsTwoTicksLater) {
 
 TEST_F(AppStateLoadTest, TheTextsNameTheRequestedFloorNotTheCurrentGamesStrings) {
   world.Node("/game.current")->SetString("stage", "harbour");
-  world.app->SetFloorRequest(SFloorRequest{String("chapter_1"), 2, 1002});
-  world.app->SwitchToLoad();
+  world.app->SwitchToLoad(SFloorRequest{String("chapter_1"), 2, 1002});
   world.Tick();
   EXPECT_EQ(Load().GetFloorText().GetShownText(), StringW(u"3")) << "the current game says floor 0";
   EXPECT_EQ(Load().GetChapterText().GetShownText(), StringW(u"Chapter One"));

@@ -296,7 +296,7 @@ TEST_F(GameCommandsTest, AnimPlaysAClipExclusivelyUnlessTold) {
 }
 
 TEST_F(GameCommandsTest, AnimAndCameraSetReachTheInGameScreen) {
-  TSmartPtr<CPlaySession> session(new CPlaySession(*IGameServices::Of(&m_App)));
+  TSmartPtr<CPlaySession> session(new CPlaySession(*IGameServices::Of(&m_App), SFloorRequest{}));
   session->UseWorld(m_World.Get());
   TSmartPtr<CRecordingIngame> ingame(new CRecordingIngame(*session));
   m_pIngame = ingame.Get();

@@ -82,17 +82,17 @@ struct SGameStateWorld : SStatesWorld {
   CDBNodePtr MusicLeft() const { return app->GetSoundManager()->GetCurrentMusic().m_Left; }
 };
 
-/// A session for `app` over `world`; null without memory.
-inline TSmartPtr<CPlaySession> MakeSession(CApp* app, CGameWorld* world) {
-  TSmartPtr<CPlaySession> session(new (std::nothrow) CPlaySession(*IGameServices::Of(app)));
+/// A session of `request` for `app` over `world`; null without memory.
+inline TSmartPtr<CPlaySession> MakeSession(CApp* app, CGameWorld* world, const SFloorRequest& request = {}) {
+  TSmartPtr<CPlaySession> session(new (std::nothrow) CPlaySession(*IGameServices::Of(app), request));
   if (session) session->UseWorld(world);
   return session;
 }
 
-/// A screen over its own session for `app` over `world`; null without
-/// memory.
-inline TSmartPtr<UIIngame> MakeIngame(CApp* app, CGameWorld* world) {
-  const TSmartPtr<CPlaySession> session = MakeSession(app, world);
+/// A screen over its own session of `request` for `app` over `world`; null
+/// without memory.
+inline TSmartPtr<UIIngame> MakeIngame(CApp* app, CGameWorld* world, const SFloorRequest& request = {}) {
+  const TSmartPtr<CPlaySession> session = MakeSession(app, world, request);
   return TSmartPtr<UIIngame>(session ? UIIngame::Create(*session) : nullptr);
 }
 

@@ -1,7 +1,8 @@
 // The in-game root's script commands, run as console lines: the table they
 // are registered in (and leave with the screen), their arguments, the
 // camera command, the stage end that scores, pays, records, posts and saves
-// the floor once (the floor-end notice runs it too), the exit transitions
+// the requested floor once (the world's floor end runs it too), the exit
+// transitions
 // that leave the stage once (the elevator advanced once a tick), and
 // "ui_reload" with and without its source.
 
@@ -28,7 +29,6 @@
 #include "hud/UIHud.h"
 #include "hud/UIIngame.h"
 #include "hud/UITextPrinter.h"
-#include "notices/PlayNotices.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "progress/Profile.h"
@@ -106,7 +106,11 @@ class UIIngameCommandsTest : public ::testing::Test {
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     // The floor's figures are the tracker's statics, which the tests set.
     m_spWorld->m_spStageStats = nullptr;
-    m_spRoot = MakeIngame(world.app, m_spWorld.Get());
+    // The floor the current game names, asked for as a stage start asks.
+    const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+    ASSERT_TRUE(chapter);
+    m_spRoot =
+        MakeIngame(world.app, m_spWorld.Get(), CApp::MakeFloorRequest(*chapter, static_cast<u32>(GetCurrentFloor())));
     ASSERT_TRUE(m_spRoot);
     m_fRating = CStageStats::ms_fRating;
     m_iScore = CStageStats::ms_nTotalScore;
@@ -141,16 +145,19 @@ class UIIngameCommandsTest : public ::testing::Test {
   /// The chapter `name` with `difficulty` and three floors, made when
   /// missing; the current game on its floor `floor`, the difficulty
   /// worked out for it as a stage start does.
-  void PlayFloor(const char* name, i32 difficulty, i32 floor) {
+  /// `floor` of the chapter `name`, current and asked for.
+  SFloorRequest PlayFloor(const char* name, i32 difficulty, i32 floor) {
     const CDBNodePtr chapters = FindOrMakePath(world.Root(), "game.chapters");
     const CDBNodePtr chapter = chapters.FindOrCreateChild("chapter_def", name);
     CDB_chapter_def* def = KindCast<CDB_chapter_def>(chapter.GetNode());
-    ASSERT_NE(def, nullptr);
+    EXPECT_NE(def, nullptr);
+    if (!def) return SFloorRequest{};
     def->m_iDifficulty = difficulty;
     def->m_iStageCount = 3;
-    ASSERT_TRUE(SetCurrentChapter(String(name)));
+    EXPECT_TRUE(SetCurrentChapter(String(name)));
     SetCurrentFloor(floor);
     world.app->GetFloorDifficulty()->Recompute();
+    return CApp::MakeFloorRequest(*def, static_cast<u32>(floor));
   }
 
   SGameStateWorld world;
@@ -308,11 +315,15 @@ TEST_F(UIIngameCommandsTest, TheStageEndScoresPaysRecordsPostsAndSavesOnce) {
   def->m_iNextHomeIndex = 2;
   GetCurrentGameNode()->SetString("stage", "st_a");
   for (const auto& c : cases) {
-    PlayFloor(c.chapter, c.difficulty, c.floor);
+    SFloorRequest request = PlayFloor(c.chapter, c.difficulty, c.floor);
+    request.m_uSeed = 7000 + static_cast<u32>(c.floor);
     CStageStats::ms_fRating = c.rating;
     CStageStats::ms_nTotalScore = 1234;
     for (i32& credit : CStageStats::ms_aCredits) credit = 0;
-    TSmartPtr<UIIngame> root(MakeIngame(world.app, m_spWorld.Get()));
+    TSmartPtr<UIIngame> root(MakeIngame(world.app, m_spWorld.Get(), request));
+    // The end rules go by the floor the session was asked for, whatever the
+    // current game says by then.
+    SetCurrentFloor(7);
     const i32 credits = Stats().m_iCredits;
     const u32 saves = App().m_uSaves;
     m_spSocial->m_aPosts.clear();
@@ -327,7 +338,10 @@ TEST_F(UIIngameCommandsTest, TheStageEndScoresPaysRecordsPostsAndSavesOnce) {
     EXPECT_EQ(CStageStats::ms_aCredits[2], c.bonus) << c.chapter << " " << c.floor;
     EXPECT_EQ(App().m_uSaves - saves, 1u);
     ASSERT_EQ(m_spSocial->m_aPosts.size(), 1u);
-    EXPECT_EQ(m_spSocial->m_aPosts[0].substr(0, 5), "1234 ");
+    const std::string post = m_spSocial->m_aPosts[0];
+    EXPECT_EQ(post.substr(0, 5), "1234 ");
+    EXPECT_EQ(post.substr(post.find(' ', 5)),
+              " " + std::string(c.chapter) + " " + std::to_string(c.floor) + " " + std::to_string(request.m_uSeed));
 
     Run("mission_complete");
     EXPECT_EQ(Stats().m_iCredits - credits, c.reward) << "a second one pays nothing";
@@ -338,24 +352,25 @@ TEST_F(UIIngameCommandsTest, TheStageEndScoresPaysRecordsPostsAndSavesOnce) {
   EXPECT_NE(std::string(GetActiveProfile()->m_sActiveHome.GetCStr()).find("home_b"), std::string::npos);
 }
 
-TEST_F(UIIngameCommandsTest, TheFloorEndNoticeEndsTheStageOnceAsTheCommandDoes) {
-  PlayFloor("chapter_1", 0, 1);
+TEST_F(UIIngameCommandsTest, TheWorldsFloorEndEndsTheStageOnceAsTheCommandDoes) {
+  const SFloorRequest request = PlayFloor("chapter_1", 0, 1);
+  m_spRoot.Reset();  // one screen at a time hears the command
+  m_spRoot = MakeIngame(world.app, m_spWorld.Get(), request);
   CStageStats::ms_fRating = 2.4f;
   for (i32& credit : CStageStats::ms_aCredits) credit = 0;
   const i32 credits = Stats().m_iCredits;
   const u32 saves = App().m_uSaves;
-  PlayNotices::RaiseFloorEnd();
+  m_spWorld->RaiseFloorEnd();
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kStageComplete);
+  EXPECT_EQ(m_spRoot->GetHud()->m_uVisible, 0) << "faded out";
   EXPECT_TRUE(m_spRoot->GetStageEnd()->IsShown());
   EXPECT_EQ(Stats().m_iCredits - credits, 285);
   EXPECT_EQ(App().m_uSaves - saves, 1u);
 
   Run("mission_complete");
-  PlayNotices::RaiseFloorEnd();
-  EXPECT_EQ(Stats().m_iCredits - credits, 285) << "a second end pays nothing, by line or by notice";
+  m_spWorld->RaiseFloorEnd();
+  EXPECT_EQ(Stats().m_iCredits - credits, 285) << "a second end pays nothing, by line or by the world";
   EXPECT_EQ(App().m_uSaves - saves, 1u);
-  m_spRoot.Reset();
-  EXPECT_EQ(PlayNotices::FloorEnd().GetListenerCount(), 0u) << "the screen leaves the notice with it";
 }
 
 TEST_F(UIIngameCommandsTest, RestartingTwiceLeavesOnceWhenTheElevatorIsDone) {
