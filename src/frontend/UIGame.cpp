@@ -1,5 +1,6 @@
 #include "frontend/UIGame.h"
 
+#include "foundation/Assert.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIGameSubClass.h"
@@ -58,13 +59,17 @@ UIGame::~UIGame() = default;
 // --- Pages ---------------------------------------------------------------------------------
 
 bool UIGame::AddPage(UIGameSubClass* page) {
+  VOST_ASSERT(page);
   if (!page || !m_aPages.Append(TSmartPtr<UIGameSubClass>(page))) return false;
   if (m_PageList.Add(page) != UIPageList::kNoEntry) return true;
   m_aPages.RemoveAt(m_aPages.GetCount() - 1);
   return false;
 }
 
-UIGameSubClass* UIGame::GetPage(u32 index) const { return m_aPages[index].Get(); }
+UIGameSubClass* UIGame::GetPage(u32 index) const {
+  VOST_ASSERT(index < m_aPages.GetCount());
+  return index < m_aPages.GetCount() ? m_aPages[index].Get() : nullptr;
+}
 
 void UIGame::DrawPages(SUIDrawContext& context) { m_PageList.DrawAll(context); }
 

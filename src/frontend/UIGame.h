@@ -190,9 +190,11 @@ class UIGame : public CRefObject, public IUIOperations {
   // --- The pages the root holds ------------------------------------------------------------
 
   /// Holds `page` counted and lists it in the page list, above the others;
-  /// false for null or without memory.
+  /// false for null (a caller's fault) or without memory.
   bool AddPage(UIGameSubClass* page);
   u32 GetPageCount() const { return m_aPages.GetCount(); }
+  /// The page added `index`th; null from `GetPageCount()` on (a caller's
+  /// fault).
   UIGameSubClass* GetPage(u32 index) const;
 
   CGameWorld* GetWorld() const { return m_spWorld.Get(); }

@@ -1,5 +1,6 @@
 #include "frontend/UIPageList.h"
 
+#include "foundation/Assert.h"
 #include "frontend/UIGameSubClass.h"
 
 namespace vost {
@@ -31,7 +32,10 @@ u32 UIPageList::Add(UIGameSubClass* page) {
   return m_aPages.Append(TWeakPtr<UIGameSubClass>(page)) ? index : kNoEntry;
 }
 
-UIGameSubClass* UIPageList::Get(u32 index) const { return m_aPages[index].Get(); }
+UIGameSubClass* UIPageList::Get(u32 index) const {
+  VOST_ASSERT(index < m_aPages.GetCount());
+  return index < m_aPages.GetCount() ? m_aPages[index].Get() : nullptr;
+}
 
 void UIPageList::DrawAll(SUIDrawContext& context) {
   BottomUp(m_aPages, [&](UIGameSubClass& page) { page.Draw(context); });

@@ -48,7 +48,8 @@ class UIPageList {
 
   /// Entries, dead ones included.
   u32 GetCount() const { return m_aPages.GetCount(); }
-  /// The page at `index`; null when it has been destroyed.
+  /// The page at `index`; null when it has been destroyed, or from
+  /// GetCount() on (a caller's fault).
   UIGameSubClass* Get(u32 index) const;
 
  private:

@@ -143,7 +143,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
 
   // --- Services (WorldServices.cpp) ------------------------------------------------------
 
-  /// Appends the object to this frame's candidates (null: nothing).
+  /// Appends the object to this frame's candidates (null, a caller's fault:
+  /// nothing).
   void AddInteractCandidate(CWorldObject* object);
   const TArray<TSmartPtr<CWorldObject>>& GetInteractCandidates() const { return m_aInteractionCandidates; }
   /// The container a dotted path names: its first part is the child kind of
@@ -168,20 +169,23 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   void RemoveCharacterCounts(i32 faction, i32 bounty);
   void AddKillCounts(i32 faction, i32 bounty);
   /// The counts of a character that joins or leaves the floor (its faction
-  /// and "i" value); nothing for null.
+  /// and "i" value); nothing for null (a caller's fault).
   void AddCharacter(const CGameCharacter* character);
   void RemoveCharacter(const CGameCharacter* character);
-  /// The killed counts of a character that died; nothing for null.
+  /// The killed counts of a character that died; nothing for null (a
+  /// caller's fault).
   void AddKill(const CGameCharacter* character);
   /// Logs `text` (one line) the first time `definition` has a fault in this
   /// world: a floor of twenty creatures of a broken definition names it
   /// once. Nothing for a null definition.
   void ReportContentFault(const CDBNodePtr& definition, const String& text);
-  /// The present or killed count of tier class 0, 1 or 2; 0 for any other.
+  /// The present or killed count of tier class 0, 1 or 2; 0 for any other
+  /// (a caller's fault).
   u32 GetPopulationCount(u32 tier) const;
   u32 GetKillCount(u32 tier) const;
   /// The item counter of the item's "collectible_type" (of its definition;
-  /// 0 when missing) when that is 0 or 1; nothing for null.
+  /// 0 when missing) when that is 0 or 1; nothing for null (a caller's
+  /// fault).
   void AddItem(const CWorldObject* item);
   void RemoveItem(const CWorldObject* item);
   /// A character picked the item up: nothing happens.

@@ -7,6 +7,7 @@
 #include "characters/GameCharacter.h"
 #include "floors/FloorDifficulty.h"
 #include "floors/StageStats.h"
+#include "foundation/Assert.h"
 #include "gameworld/GameWorld.h"
 #include "input/GameInput.h"
 #include "input/KeyboardMove.h"
@@ -45,6 +46,7 @@ bool CPlaySession::Load(const CDBNodePtr& node) {
 }
 
 void CPlaySession::UseWorld(CGameWorld* world) {
+  VOST_ASSERT(world);
   Restart();
   m_spWorld = world;
   ListenToWorld();

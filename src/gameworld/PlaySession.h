@@ -82,7 +82,9 @@ class CPlaySession : public CRefObject {
   /// A world made with the services and loaded from `node`; false leaves
   /// no world.
   bool Load(const CDBNodePtr& node);
-  /// `world` as the floor's world, made elsewhere (the tests' worlds).
+  /// `world` as the floor's world, made elsewhere (the tests' worlds). Null
+  /// is a caller's fault: the session is then without a world, as after a
+  /// failed Load.
   void UseWorld(CGameWorld* world);
   /// Null before Load and after a failed one.
   CGameWorld* GetWorld() const { return m_spWorld.Get(); }

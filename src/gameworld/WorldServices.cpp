@@ -9,6 +9,7 @@
 
 #include "characters/GameCharacter.h"
 #include "floors/LevelGenerator.h"
+#include "foundation/Assert.h"
 #include "foundation/MapPolicies.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameSlab.h"
@@ -55,6 +56,7 @@ bool SameName(const String& name, const char* known) { return TCaseBlindCompare<
 // --- Interaction candidates -----------------------------------------------------------------
 
 void CGameWorld::AddInteractCandidate(CWorldObject* object) {
+  VOST_ASSERT(object);
   if (object) m_aInteractionCandidates.Append(TSmartPtr<CWorldObject>(object));
 }
 
@@ -106,14 +108,17 @@ void CGameWorld::RemoveCharacterCounts(i32 faction, i32 bounty) {
 }
 
 void CGameWorld::AddCharacter(const CGameCharacter* character) {
+  VOST_ASSERT(character);
   if (character) AddCharacterCounts(character->GetFaction(), character->m_iBounty);
 }
 
 void CGameWorld::RemoveCharacter(const CGameCharacter* character) {
+  VOST_ASSERT(character);
   if (character) RemoveCharacterCounts(character->GetFaction(), character->m_iBounty);
 }
 
 void CGameWorld::AddKill(const CGameCharacter* character) {
+  VOST_ASSERT(character);
   if (character) AddKillCounts(character->GetFaction(), character->m_iBounty);
 }
 
@@ -131,15 +136,22 @@ void CGameWorld::AddKillCounts(i32 faction, i32 bounty) {
   if (IsFaction(faction)) Count(m_auKilledByFaction[faction], 1);
 }
 
-u32 CGameWorld::GetPopulationCount(u32 tier) const { return tier < kTierCount ? m_auLivingByTier[tier] : 0; }
+u32 CGameWorld::GetPopulationCount(u32 tier) const {
+  VOST_ASSERT(tier < kTierCount);
+  return tier < kTierCount ? m_auLivingByTier[tier] : 0;
+}
 
-u32 CGameWorld::GetKillCount(u32 tier) const { return tier < kTierCount ? m_auKilledByTier[tier] : 0; }
+u32 CGameWorld::GetKillCount(u32 tier) const {
+  VOST_ASSERT(tier < kTierCount);
+  return tier < kTierCount ? m_auKilledByTier[tier] : 0;
+}
 
 void CGameWorld::AddItem(const CWorldObject* item) { CountItem(item, 1); }
 
 void CGameWorld::RemoveItem(const CWorldObject* item) { CountItem(item, -1); }
 
 void CGameWorld::CountItem(const CWorldObject* item, i32 delta) {
+  VOST_ASSERT(item);
   if (!item) return;
   const CDBNodePtr def = item->GetDef();
   const i32 kind = def ? def->GetInt(kCollectibleType, 0) : 0;

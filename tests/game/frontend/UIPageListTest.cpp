@@ -1,5 +1,6 @@
 // The page list's dispatch orders, its answers, and its weak hold on pages.
 
+#include "foundation/AssertRecorder.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
 #include "frontend/UIPageList.h"
@@ -87,6 +88,16 @@ TEST_F(UIPageListTest, ADestroyedPageStaysListedAndIsSkipped) {
   m_List.DrawAll(m_Draw);
   EXPECT_FALSE(m_List.Tap(m_Input)) << "the page that would take it is gone";
   EXPECT_EQ(Take(), "Ad Cd Ct At ");
+}
+
+TEST_F(UIPageListTest, AnIndexPastTheLastIsAssertedAndAnswersNoPage) {
+  auto a = Page('A', true);
+  CAssertRecorder recorder;
+  EXPECT_EQ(m_List.Get(1), nullptr);
+  EXPECT_EQ(recorder.GetCount(), 1);
+  EXPECT_STREQ(recorder.GetLast().m_pCondition, "index < m_aPages.GetCount()");
+  EXPECT_EQ(m_List.Get(0), a.Get());
+  EXPECT_EQ(recorder.GetCount(), 1);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "draw2d/UIAtlas.h"
+#include "foundation/AssertRecorder.h"
 #include "frontend/FXAtlas.h"
 #include "frontend/TouchController.h"
 #include "frontend/UIContext.h"
@@ -206,6 +207,28 @@ TEST_F(UIRootTest, KeysAndBackReachThePagesWithTheRecordOfNoTouch) {
     EXPECT_TRUE(world.Noted("page back -1234"));
   }
   EXPECT_EQ(m_spIngame->GetPlayState(), UIIngame::kPlaying) << "the page took back";
+}
+
+TEST_F(UIRootTest, ANullPageOrOnePastTheLastIsAssertedAndTheStackStaysAsItWas) {
+  AddPlayer();
+  for (UIGame* root : Roots()) {
+    SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
+    const u32 count = root->GetPageCount();
+    ASSERT_GT(count, 0u);
+    {
+      CAssertRecorder recorder;
+      EXPECT_FALSE(root->AddPage(nullptr));
+      EXPECT_EQ(recorder.GetCount(), 1);
+      EXPECT_STREQ(recorder.GetLast().m_pCondition, "page");
+      EXPECT_EQ(root->GetPage(count), nullptr);
+      EXPECT_EQ(recorder.GetCount(), 2);
+    }
+    EXPECT_EQ(root->GetPageCount(), count);
+    // The stack still hands input to the page on top.
+    Journal().clear();
+    root->OnKeyAction(Event_Key{});
+    EXPECT_TRUE(world.Noted("page key -1234 -1234"));
+  }
 }
 
 TEST_F(UIRootTest, EachRootIsTheOperationsItsPagesAreGiven) {

@@ -8,6 +8,7 @@
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "foundation/AssertRecorder.h"
 #include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/PlaySession.h"
@@ -255,6 +256,25 @@ TEST_F(PlaySessionTest, TheFloorEndsWhenItsOwnWorldSaysSo) {
   m_spSession.Reset();
   m_spWorld->RaiseFloorEnd();
   EXPECT_EQ(m_spWorld->GetFloorEnd().GetListenerCount(), 0u);
+}
+
+TEST_F(PlaySessionTest, ANullWorldIsAssertedAndLeavesTheSessionWithoutOne) {
+  CAssertRecorder recorder;
+  m_spSession->UseWorld(nullptr);
+  EXPECT_EQ(recorder.GetCount(), 1);
+  EXPECT_STREQ(recorder.GetLast().m_pCondition, "world");
+  // As after a failed load: the view's share and its camera run, no world.
+  EXPECT_EQ(m_spSession->GetWorld(), nullptr);
+  m_Log.clear();
+  m_spSession->Tick(1.0f / 60.0f);
+  EXPECT_EQ(m_Log, (SessionLog{"view.before", "camera.animate"}));
+  CSessionListener listener;
+  m_spSession->RenderWorld(&listener);
+  EXPECT_EQ(listener.m_uEnds, 0u);
+  EXPECT_EQ(m_spWorld->m_pRenderedThrough, nullptr);
+  // The world it held before is no longer heard.
+  m_spWorld->RaiseFloorEnd();
+  EXPECT_FALSE(m_spSession->HasFloorEnded());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // candidates.
 
 #include "database/DBNode.h"
+#include "foundation/AssertRecorder.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePath.h"
 #include "gameworld/GameWorld.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 namespace vost {
 namespace {
@@ -54,7 +56,6 @@ TEST(WorldServicesTest, CharactersCountByTierClassAndFaction) {
   EXPECT_EQ(world.GetPopulationCount(0), 1u);
   EXPECT_EQ(world.GetPopulationCount(1), 2u);
   EXPECT_EQ(world.GetPopulationCount(2), 1u);
-  EXPECT_EQ(world.GetPopulationCount(3), 0u);
   EXPECT_EQ(world.m_auLivingByFaction[kFactionBandit], 3u);
   u32 factions = 0;
   for (u32 count : world.m_auLivingByFaction) factions += count;
@@ -63,7 +64,6 @@ TEST(WorldServicesTest, CharactersCountByTierClassAndFaction) {
   world.AddKillCounts(kFactionAlien, 9);
   world.RemoveCharacterCounts(kFactionBandit, 5);
   EXPECT_EQ(world.GetKillCount(1), 1u);
-  EXPECT_EQ(world.GetKillCount(7), 0u);
   EXPECT_EQ(world.m_auKilledByFaction[kFactionAlien], 1u);
   EXPECT_EQ(world.GetPopulationCount(1), 1u);
   // A character removed that was never added leaves the counts at 0.
@@ -87,7 +87,6 @@ TEST(WorldServicesTest, ItemsCountByTheirCollectibleType) {
   EXPECT_EQ(world.m_auItems[1], 0u);
   def->SetI32("collectible_type", 1);
   world.AddItem(item.Get());
-  world.AddItem(nullptr);
   EXPECT_EQ(world.m_auItems[1], 1u);
   world.RemoveItem(item.Get());
   EXPECT_EQ(world.m_auItems[1], 0u);
@@ -201,12 +200,53 @@ TEST(WorldServicesTest, InteractionCandidatesAreCountedReferences) {
   CGameWorld world;
   TSmartPtr<CWorldObject> object(new CWorldObject());
   world.AddInteractCandidate(object.Get());
-  world.AddInteractCandidate(nullptr);
   ASSERT_EQ(world.GetInteractCandidates().GetCount(), 1u);
   EXPECT_EQ(world.GetInteractCandidates()[0].Get(), object.Get());
   CWorldObject* raw = object.Get();
   object.Reset();
   EXPECT_EQ(world.GetInteractCandidates()[0].Get(), raw);
+}
+
+// Each call below is a caller's fault: it is reported, and the world
+// answers as a release build does, changing nothing.
+TEST(WorldServicesTest, ACallersFaultIsAssertedAndChangesNothing) {
+  CGameWorld world;
+  world.AddCharacterCounts(kFactionBandit, 12);
+  world.AddKillCounts(kFactionBandit, 12);
+  TSmartPtr<CDBNode> def(new CDBNode());
+  TSmartPtr<CWorldObject> item(new CWorldObject());
+  item->SetDef(CDBNodePtr(def.Get()));
+  world.AddItem(item.Get());
+
+  // Each call answers a count: the count it reads, or 0 for an operation
+  // that answers nothing.
+  struct SFault {
+    const char* name;
+    const char* condition;
+    std::function<u32()> call;
+  };
+  const SFault faults[] = {
+      {"no candidate", "object", [&] { return world.AddInteractCandidate(nullptr), 0u; }},
+      {"no character joins", "character", [&] { return world.AddCharacter(nullptr), 0u; }},
+      {"no character leaves", "character", [&] { return world.RemoveCharacter(nullptr), 0u; }},
+      {"no character killed", "character", [&] { return world.AddKill(nullptr), 0u; }},
+      {"no item added", "item", [&] { return world.AddItem(nullptr), 0u; }},
+      {"no item removed", "item", [&] { return world.RemoveItem(nullptr), 0u; }},
+      {"population of tier 3", "tier < kTierCount", [&] { return world.GetPopulationCount(3); }},
+      {"kills of tier 7", "tier < kTierCount", [&] { return world.GetKillCount(7); }},
+  };
+  for (const SFault& fault : faults) {
+    CAssertRecorder recorder;
+    EXPECT_EQ(fault.call(), 0u) << fault.name;
+    EXPECT_EQ(recorder.GetCount(), 1) << fault.name;
+    EXPECT_STREQ(recorder.GetLast().m_pCondition, fault.condition) << fault.name;
+    EXPECT_TRUE(world.GetInteractCandidates().IsEmpty()) << fault.name;
+    EXPECT_EQ(world.GetPopulationCount(2), 1u) << fault.name;
+    EXPECT_EQ(world.m_auLivingByFaction[kFactionBandit], 1u) << fault.name;
+    EXPECT_EQ(world.GetKillCount(2), 1u) << fault.name;
+    EXPECT_EQ(world.m_auKilledByFaction[kFactionBandit], 1u) << fault.name;
+    EXPECT_EQ(world.m_auItems[0], 1u) << fault.name;
+  }
 }
 
 }  // namespace
