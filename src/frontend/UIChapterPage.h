@@ -35,6 +35,8 @@
 namespace vost {
 
 class CDB_chapter_def;
+class CDraw2D;
+class IGameServices;
 class UIWorld;
 
 class UIChapterPage : public UIGameSubClass {
@@ -71,8 +73,9 @@ class UIChapterPage : public UIGameSubClass {
     float m_fUnlockFlash = 0.0f;
   };
 
-  /// `owner` is not counted and outlives the page.
-  UIChapterPage(CDB_chapter_def* chapter, UIWorld* owner);
+  /// `owner` is not counted and outlives the page; `services` give the
+  /// drawer's view the shaft's point starts at.
+  UIChapterPage(const IGameServices& services, CDB_chapter_def* chapter, UIWorld* owner);
   ~UIChapterPage() override;
 
   void Draw(SUIDrawContext& context) override;
@@ -102,7 +105,7 @@ class UIChapterPage : public UIGameSubClass {
   void StepCursor(SUIInputContext& context, bool forward);
 
   /// The rows from "stage_count" at their first places in `view`.
-  void BuildFloorList(const Rect& view);
+  void BuildFloorList(const Rect& view, CDraw2D& draw);
   void DrawRowsBackdrop(SUIDrawContext& context, const Rect& rows, const Rect& view);
   void DrawShaftColumn(SUIDrawContext& context, const Rect& column, const Rect& strip);
   /// Three header cells across `rect`, ending at 0.25, 0.75 and 1.0 of its

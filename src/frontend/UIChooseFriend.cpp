@@ -7,7 +7,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UISocialList.h"
 #include "input/GameInput.h"
-#include "services/GameServices.h"
+#include "frontend/ScreenServices.h"
 #include "social/Social.h"
 #include "sound/UISoundBank.h"
 
@@ -15,14 +15,13 @@
 
 namespace vost {
 
-TSmartPtr<UIChooseFriend> UIChooseFriend::Create() {
-  return TSmartPtr<UIChooseFriend>(new (std::nothrow) UIChooseFriend());
+TSmartPtr<UIChooseFriend> UIChooseFriend::Create(IGameServices& services) {
+  return TSmartPtr<UIChooseFriend>(new (std::nothrow) UIChooseFriend(services));
 }
 
-UIChooseFriend::UIChooseFriend() {
-  IGameServices* services = IGameServices::Get();
-  CSocial* social = services ? services->GetSocial() : nullptr;
-  m_pList = new (std::nothrow) UIChooseFriendList(this, social ? social->GetFriendsNode() : CDBNodePtr());
+UIChooseFriend::UIChooseFriend(IGameServices& services) {
+  CSocial* social = services.GetSocial();
+  m_pList = new (std::nothrow) UIChooseFriendList(services, this, social ? social->GetFriendsNode() : CDBNodePtr());
 }
 
 UIChooseFriend::~UIChooseFriend() = default;

@@ -48,9 +48,7 @@ class CBareServices : public IGameServices {
   const SFloorRequest& GetFloorRequest() const override { return m_FloorRequest; }
   void SetFloorRequest(const SFloorRequest& request) override { m_FloorRequest = request; }
   CFloorDifficulty* GetFloorDifficulty() const override { return m_pFloorDifficulty; }
-  UIRating* GetRatingScreen() const override { return nullptr; }
   IRatingStars* GetRatingStars() const override { return m_pRatingStars; }
-  UIElevator* GetElevatorScreen() const override { return nullptr; }
   CAchievementManager* GetAchievements() const override { return m_pAchievements; }
   CAnalyticsReporter* GetAnalytics() const override { return nullptr; }
   CSocial* GetSocial() const override { return nullptr; }
@@ -66,17 +64,12 @@ class CBareServices : public IGameServices {
   void StartStage(const CDB_chapter_def*, u32) override {}
   void SwitchToMenu() override {}
   void ReturnToMenu() override {}
-  bool ShowPopup(const CDBNodePtr&, i32) override { return false; }
   bool ShowMenuPopup(const CDBNodePtr&, i32) override { return false; }
-  bool MaybeShowRateGame() override { return false; }
   bool SaveGame() override { return false; }
   bool StartSaveLoad() override { return false; }
   bool IsCloudBusy() override { return false; }
   void ResolveSave() override {}
   void FinishStartup() override {}
-  bool GetOnlineMode() override { return false; }
-  bool CanOpenURL() override { return false; }
-  void OpenURL(const String&) override {}
 
   CLevelGenerator* m_pLevelGenerator = nullptr;
   CFloorDifficulty* m_pFloorDifficulty = nullptr;

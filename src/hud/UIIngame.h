@@ -27,8 +27,9 @@
 // (UIIngameCommands.cpp) under its command listener and removes them all by
 // owner when it goes, so that no line reaches a screen that is gone. While
 // it lives it also hears the floor's notices (notices/PlayNotices.h): the
-// floor's end runs the stage end as "mission_complete" does, and changed
-// settings reload the controls as "ui_control_settings_changed" does. The
+// floor's end runs the stage end as "mission_complete" does, changed
+// settings reload the controls as "ui_control_settings_changed" does, and a
+// popup the floor asks for shows at once as ShowPopup shows one. The
 // stage end's page-side reactions are its own; the floor's end rules are the
 // session's. Of the
 // pages of play it makes the game-over page, the HUD (CreateHud), the
@@ -78,6 +79,7 @@ namespace vost {
 class CCamera;
 class CDraw2D;
 class CGameCharacter;
+class IScreenServices;
 class UIGameOver;
 class UISequence;
 class UITextPrinter;
@@ -136,13 +138,13 @@ class UIIngame : public UIGame, public IPlayView {
   /// The in-game UI's own source, which "ui_reload" reads again.
   static constexpr const char* kUISource = "data/db/uigame.hxx";
 
-  /// The screen over `session`'s world, as the session's view; null
-  /// without memory.
-  static UIIngame* Create(CPlaySession& session);
+  /// The screen over `session`'s world, as the session's view, its pages
+  /// handed `services` (which must outlive it); null without memory.
+  static UIIngame* Create(CPlaySession& session, IScreenServices& services);
   /// A new HUD page; null without memory.
   static TSmartPtr<UIHud> CreateHud();
 
-  explicit UIIngame(CPlaySession& session);
+  UIIngame(CPlaySession& session, IScreenServices& services);
   ~UIIngame() override;
   UIIngame(const UIIngame&) = delete;
   UIIngame& operator=(const UIIngame&) = delete;
@@ -325,6 +327,8 @@ class UIIngame : public UIGame, public IPlayView {
   void ListenToNotices();
   void OnFloorEnd(const PlayNotices::SFloorEnd& notice, CContext* context);
   void OnControlsChanged(const PlayNotices::SControlsChanged& notice, CContext* context);
+  /// The popup the floor asks for, shown as ShowPopup shows one.
+  void OnPopupAsked(const PlayNotices::SPopupAsked& notice, CContext* context);
   /// The controls overlay reloads its settings; without one the set-up
   /// record reads them.
   void ReloadControlSettings();
@@ -343,6 +347,7 @@ class UIIngame : public UIGame, public IPlayView {
   bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
 
   TSmartPtr<CPlaySession> m_spSession;
+  IScreenServices& m_Services;
   CRenderListener m_RenderListener;
   TSmartPtr<UIGameOver> m_spGameOver;
   TSmartPtr<UIHud> m_spHud;
@@ -355,6 +360,7 @@ class UIIngame : public UIGame, public IPlayView {
   CDBCommandListener m_CommandListener;
   TEventListener<PlayNotices::SFloorEnd> m_FloorEndListener;
   TEventListener<PlayNotices::SControlsChanged> m_ControlsChangedListener;
+  TEventListener<PlayNotices::SPopupAsked> m_PopupAskedListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;
   float m_fSpinAngle = 0.0f;

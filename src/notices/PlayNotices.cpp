@@ -14,9 +14,16 @@ TEventHandler<SControlsChanged>& ControlsChanged() {
   return source;
 }
 
+TEventHandler<SPopupAsked>& PopupAsked() {
+  static TEventHandler<SPopupAsked> source;
+  return source;
+}
+
 void RaiseFloorEnd() { FloorEnd().Fire(SFloorEnd{}); }
 
 void RaiseControlsChanged() { ControlsChanged().Fire(SControlsChanged{}); }
+
+void RaisePopupAsked(const CDBNodePtr& popup, i32 argument) { PopupAsked().Fire(SPopupAsked{popup, argument}); }
 
 }  // namespace PlayNotices
 

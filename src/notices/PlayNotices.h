@@ -2,17 +2,20 @@
 
 // PlayNotices: what the running floor and the profile tell the in-game
 // screen, which sits above them: the floor is over (the exit elevator's ride
-// has ended) and the control settings have changed. The code below raises a
-// notice; the screen connects a listener while it lives and runs the same
-// operation its script commands "mission_complete" and
-// "ui_control_settings_changed" run. A notice raised with no screen up is
-// heard by no one, as a command line with no screen to take it was.
+// has ended), the control settings have changed, and a popup is asked for
+// (a tutorial's first pickup). The code below raises a notice; the screen
+// connects a listener while it lives and runs the same operation its script
+// commands "mission_complete" and "ui_control_settings_changed" run, or shows
+// the popup at once, within the raising call. A notice raised with no screen
+// up is heard by no one, as a command line with no screen to take it was.
 //
 // One source of each for the whole program, made at first use. Firing
 // allocates nothing; connecting grows the sources' lists (foundation/Event.h).
 // Main thread only.
 
+#include "database/DBNodePtr.h"
 #include "foundation/Event.h"
+#include "foundation/Types.h"
 
 namespace vost {
 
@@ -22,14 +25,23 @@ namespace PlayNotices {
 struct SFloorEnd {};
 /// "/savegame.settings" has been applied; the screen reloads its controls.
 struct SControlsChanged {};
+/// The screen shows `m_Popup` (a popup node; anything else shows nothing)
+/// with `m_iArgument`.
+struct SPopupAsked {
+  CDBNodePtr m_Popup;
+  i32 m_iArgument = 0;
+};
 
 TEventHandler<SFloorEnd>& FloorEnd();
 TEventHandler<SControlsChanged>& ControlsChanged();
+TEventHandler<SPopupAsked>& PopupAsked();
 
 /// Fires FloorEnd to every listener connected now.
 void RaiseFloorEnd();
 /// Fires ControlsChanged to every listener connected now.
 void RaiseControlsChanged();
+/// Fires PopupAsked for `popup` to every listener connected now.
+void RaisePopupAsked(const CDBNodePtr& popup, i32 argument);
 
 }  // namespace PlayNotices
 

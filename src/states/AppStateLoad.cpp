@@ -21,7 +21,7 @@
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "scenegraph/SGAnimation.h"
-#include "services/GameServices.h"
+#include "frontend/ScreenServices.h"
 #include "states/FloorRefusal.h"
 
 #include <cmath>
@@ -93,10 +93,10 @@ String FindUnloadedResource(const CDBNodePtr& node) {
 }  // namespace
 
 CAppState* CAppStateLoad::Create(const char* name, CApp* app) {
-  return new (std::nothrow) CAppStateLoad(name, IGameServices::Of(app));
+  return new (std::nothrow) CAppStateLoad(name, IScreenServices::Of(app));
 }
 
-CAppStateLoad::CAppStateLoad(const char* name, IGameServices* app)
+CAppStateLoad::CAppStateLoad(const char* name, IScreenServices* app)
     : CAppState(name, app ? app->GetEngineApp() : nullptr), m_pGameApp(app) {}
 
 // --- Enter ---------------------------------------------------------------------------------------
@@ -126,7 +126,7 @@ void CAppStateLoad::PrepareTexts() {
   const SFloorRequest request = m_pGameApp ? m_pGameApp->GetFloorRequest() : SFloorRequest{};
   const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(request.m_sChapter);
   m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
-  LocValues::SetInt("floor", request.m_iFloor + 1);
+  LocValues::SetInt(m_pGameApp, "floor", request.m_iFloor + 1);
   CLocString floor("ui_lb_floor");
   m_FloorText.SetText(floor.ToString());
   m_ChapterText.Finish();
@@ -147,7 +147,7 @@ void CAppStateLoad::OnTick(const Event_Tick& event, CContext*) {
 }
 
 bool CAppStateLoad::RunStep() {
-  IGameServices* app = m_pGameApp;
+  IScreenServices* app = m_pGameApp;
   ++m_uiStepOperations;
   m_iLastStepRun = static_cast<i32>(m_iStep);
   switch (m_iStep) {

@@ -42,7 +42,7 @@ namespace vost {
 
 class CApp;
 class CDraw2D;
-class IGameServices;
+class IScreenServices;
 
 class CAppStateLoad : public CAppState {
  public:
@@ -58,7 +58,7 @@ class CAppStateLoad : public CAppState {
   /// The state `name` for `app` (the factory of "LOAD"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
-  CAppStateLoad(const char* name, IGameServices* app);
+  CAppStateLoad(const char* name, IScreenServices* app);
 
   void OnEnter(CAppState* previous, CContext* context) override;
   void OnDraw(const Event_Draw& event, CContext* context) override;
@@ -108,7 +108,7 @@ class CAppStateLoad : public CAppState {
   void FailLoad(const String& why);
   void DrawBand(CDraw2D& draw);
 
-  IGameServices* m_pGameApp;
+  IScreenServices* m_pGameApp;
   bool m_bLoaded = false;
   bool m_bTapped = false;
   float m_fPulsePhase = 0.0f;

@@ -9,7 +9,7 @@
 #include "frontend/UIElevator.h"
 #include "input/GameInput.h"
 #include "render/RenderDevice.h"
-#include "services/GameServices.h"
+#include "frontend/ScreenServices.h"
 #include "states/AppStateLoad.h"
 
 #include <algorithm>
