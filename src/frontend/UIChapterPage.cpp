@@ -20,7 +20,7 @@
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 #include "progress/ProgressData.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 #include "social/Social.h"
 #include "sound/UISoundBank.h"
 
@@ -115,8 +115,8 @@ void UIChapterPage::FloorEntry::Update(float dt, const CDB_chapter_def* chapter)
 
 // --- Construction ----------------------------------------------------------------------------
 
-UIChapterPage::UIChapterPage(const IGameServices& services, CDB_chapter_def* chapter, UIWorld* owner)
-    : m_Chapter(chapter), m_pOwner(owner) {
+UIChapterPage::UIChapterPage(IGameServices& services, CDB_chapter_def* chapter, UIWorld* owner)
+    : m_Services(services), m_Chapter(chapter), m_pOwner(owner) {
   if (const CDraw2D* draw = services.GetDraw2D()) {
     m_vShaftPoint = Vec2{draw->m_rcView.x + draw->m_rcView.width * 0.5f, draw->m_rcView.y};
   }
@@ -143,11 +143,12 @@ void UIChapterPage::SplitHeaderColumns(const Rect& rect, Rect (&out)[3]) {
   }
 }
 
-void UIChapterPage::BuildFloorList(const Rect& view, CDraw2D& draw) {
+void UIChapterPage::BuildFloorList(const Rect& view) {
   m_aFloors.Clear();
   const TSmartPtr<CDB_chapter_def> chapter = GetChapter();
   const i32 n = FloorCount(chapter ? chapter->m_iStageCount : 0);
-  const Vec2 size = draw.GetTileSize(Image(EUIImage::LEVEL_BTN));
+  CDraw2D* draw = m_Services.GetDraw2D();
+  const Vec2 size = draw ? draw->GetTileSize(Image(EUIImage::LEVEL_BTN)) : Vec2{};
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   for (i32 i = 0; i < n; ++i) {
     FloorEntry entry;
@@ -162,9 +163,11 @@ void UIChapterPage::BuildFloorList(const Rect& view, CDraw2D& draw) {
   }
   if (!RestoreSelection()) m_iHighlight = n > 0 ? 0 : -1;
   m_ListArea.Init(false);
-  m_PreviousButton.m_Rect = UILayout::LeftEdgeRect(draw);
-  m_NextButton.m_Rect = UILayout::RightEdgeRect(draw);
-  m_BackButton.m_Rect = UIDraw::BackButtonRect(draw);
+  if (draw) {
+    m_PreviousButton.m_Rect = UILayout::LeftEdgeRect(*draw);
+    m_NextButton.m_Rect = UILayout::RightEdgeRect(*draw);
+    m_BackButton.m_Rect = UIDraw::BackButtonRect(*draw);
+  }
   m_PreviousButton.m_pIcon = Image(EUIImage::ARROW_LARGE_SWIPE);
   m_NextButton.m_pIcon = Image(EUIImage::ARROW_LARGE_SWIPE);
   m_BackButton.m_pIcon = Image(EUIImage::BUTTON_BACK);
@@ -176,7 +179,7 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
   CDraw2D& draw = *context.m_pDraw;
   const UISetup& setup = *context.m_pSetup;
   const Rect v = draw.m_rcView;
-  if (m_aFloors.IsEmpty()) BuildFloorList(v, draw);
+  if (m_aFloors.IsEmpty()) BuildFloorList(v);
   context.m_fAlpha = a;
 
   const Vec2 button = draw.GetTileSize(Image(EUIImage::LEVEL_BTN));
@@ -481,7 +484,7 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
     y += U(90.0f);
     line(y);
     y += U(50.0f);
-    LocValues::SetInt(context.m_pServices, "stars", needed);
+    LocValues::SetInt(&m_Services, "stars", needed);
     draw.m_iAlign = kCentre;
     text.Start(CLocString("ui_chdata_starsneeded").c_str()).WriteFitted(c, y, fit, 0);
     y += U(50.0f);
@@ -536,7 +539,7 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
       .AppendInt(FloorCount(chapter->m_iStageCount) * 3, false)
       .Write(vx, y, 0);
 
-  CSocial* social = context.m_pServices ? context.m_pServices->GetSocial() : nullptr;
+  CSocial* social = m_Services.GetSocial();
   y += U(70.0f);
   draw.SetFont(kFontRowLabel);
   draw.m_iAlign = kRightCentre;

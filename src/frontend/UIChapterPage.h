@@ -35,7 +35,6 @@
 namespace vost {
 
 class CDB_chapter_def;
-class CDraw2D;
 class IGameServices;
 class UIWorld;
 
@@ -73,9 +72,10 @@ class UIChapterPage : public UIGameSubClass {
     float m_fUnlockFlash = 0.0f;
   };
 
-  /// `owner` is not counted and outlives the page; `services` give the
-  /// drawer's view the shaft's point starts at.
-  UIChapterPage(const IGameServices& services, CDB_chapter_def* chapter, UIWorld* owner);
+  /// `owner` is not counted and outlives the page, as do `services` (the
+  /// drawer the rows are laid out for, the social manager's boards, the
+  /// text values).
+  UIChapterPage(IGameServices& services, CDB_chapter_def* chapter, UIWorld* owner);
   ~UIChapterPage() override;
 
   void Draw(SUIDrawContext& context) override;
@@ -105,7 +105,7 @@ class UIChapterPage : public UIGameSubClass {
   void StepCursor(SUIInputContext& context, bool forward);
 
   /// The rows from "stage_count" at their first places in `view`.
-  void BuildFloorList(const Rect& view, CDraw2D& draw);
+  void BuildFloorList(const Rect& view);
   void DrawRowsBackdrop(SUIDrawContext& context, const Rect& rows, const Rect& view);
   void DrawShaftColumn(SUIDrawContext& context, const Rect& column, const Rect& strip);
   /// Three header cells across `rect`, ending at 0.25, 0.75 and 1.0 of its
@@ -141,6 +141,7 @@ class UIChapterPage : public UIGameSubClass {
   bool ReturnToMainMenu(SUIInputContext& context);
   bool StepChapter(i32 delta);
 
+  IGameServices& m_Services;
   TArray<FloorEntry> m_aFloors;
   i32 m_iHighlight = -1;
   bool m_bShown = false;

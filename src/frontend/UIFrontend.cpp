@@ -72,7 +72,7 @@ void UIFrontend::SetPages(const SFrontendPages& pages) { PagesInUse() = pages; }
 const SFrontendPages& UIFrontend::GetPages() { return PagesInUse(); }
 
 UIFrontend::UIFrontend(IScreenServices& services, CGameWorld* world)
-    : UIGame(&services, world), m_Services(services), m_Hooks(PagesInUse()) {
+    : UIGame(&services, world), m_Services(services), m_Hooks(PagesInUse()), m_Popups(&services) {
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);
   m_Setup.m_pInput = &services.GetGameInput();

@@ -66,7 +66,7 @@ class UIPopupManager {
   /// popups in their database and runs a button's command there; without
   /// services (a bare page under test) it does none of that. `services`
   /// outlive it.
-  explicit UIPopupManager(IGameServices* services = nullptr) : m_pServices(services) {}
+  explicit UIPopupManager(IGameServices* services) : m_pServices(services) {}
   UIPopupManager(const UIPopupManager&) = delete;
   UIPopupManager& operator=(const UIPopupManager&) = delete;
 

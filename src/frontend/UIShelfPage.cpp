@@ -45,7 +45,8 @@ UIShelfPage::Entry* UIShelfPage::EntryList::InsertAt(i32 index) {
 
 // --- Life ----------------------------------------------------------------------------------
 
-UIShelfPage::UIShelfPage(IScreenServices& services, const SShelfLayout& layout) : m_Services(services), m_Layout(layout) {
+UIShelfPage::UIShelfPage(IScreenServices& services, const SShelfLayout& layout)
+    : m_Services(services), m_Layout(layout), m_Popups(&services) {
   m_spStore = UIStore::Create(services);
   m_spBackdrop = CScreenBlur::Create(kBackdropDownscale);
   if (m_CommandListener.Bind(this, &UIShelfPage::OnCommand)) RegisterOpenStore(services, m_CommandListener);

@@ -64,7 +64,11 @@ UIIngame* UIIngame::Create(CPlaySession& session, IScreenServices& services) {
 TSmartPtr<UIHud> UIIngame::CreateHud() { return UIHud::Create(); }
 
 UIIngame::UIIngame(CPlaySession& session, IScreenServices& services)
-    : UIGame(&services, session.GetWorld()), m_spSession(&session), m_Services(services), m_RenderListener(*this) {
+    : UIGame(&services, session.GetWorld()),
+      m_spSession(&session),
+      m_Services(services),
+      m_RenderListener(*this),
+      m_Popups(&services) {
   session.SetView(this);
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);

@@ -160,7 +160,7 @@ class UIMinimapGLES : public UIPlateGLES {
     return count;
   }
 
-  CBareServices m_Services;
+  CBareServices m_Services{&m_App};
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<CSGCamera> m_spCamera;
   std::unique_ptr<CMinimapTestGrid> m_Floor;
