@@ -40,9 +40,12 @@ class UISocialGLES : public UITextPlateGLES {
       score->m_uRank = i + 1;
       score->m_iScore = 9000 - 1000 * i;
       score->m_bLocalPlayer = i == 2;
-      static constexpr const char16_t* kNames[5] = {u"Ada Vance", u"Bram Okoro", u"Player One", u"Cleo Marsh",
-                                                    u"Dov Lind"};
-      score->m_sDisplayName = StringW(kNames[i]);
+      static constexpr const char* kNames[5] = {"Ada Vance", "Bram Okoro", "Player One", "Cleo Marsh", "Dov Lind"};
+      score->m_sDisplayName.AssignWideFromUtf8(kNames[i]);
+      // The rows name a player by the network's name table, as a loaded board does.
+      const std::string id = "player" + std::to_string(i + 1);
+      score->m_sPlayerId = StringW(std::u16string(id.begin(), id.end()).c_str());
+      m_spPlatform->GetLeaderboards()->SetPlayerName(id.c_str(), kNames[i]);
       // Scored on floor 3 - i of chapter 1.
       score->m_uUserData = MakeScoreContext(1000 + 2 - i, 2 - (i % 3), String("chapter_1"));
       Rect r = cells[i];
@@ -57,6 +60,9 @@ class UISocialGLES : public UITextPlateGLES {
     TSmartPtr<CDBChallenge> challenge = new CDBChallenge();
     challenge->m_iType = 1;
     challenge->m_iState = 1;
+    challenge->m_sDisplayName = StringW(u"Cleo Marsh");
+    challenge->m_iScore = 4200;
+    challenge->m_uStageContext = MakeScoreContext(1001, 1, String("chapter_1"));
     r = cells[6];
     r.y += 70;
     DrawRow(&UIDraw::SocialChallengeRow, challenge.Get(), r);
@@ -89,7 +95,7 @@ class UISocialGLES : public UITextPlateGLES {
 };
 
 TEST_F(UISocialGLES, TheChapterBoardMatchesItsGoldenPicture) {
-  ASSERT_NO_FATAL_FAILURE(UseGameTexts());
+  ASSERT_NO_FATAL_FAILURE(UseGameTexts({"progress.hxx"}));
   ExpectGolden(Render([&](CDrawBase&) { DrawSheet(); }), kGolden, "social_board.png");
 }
 

@@ -70,7 +70,6 @@ class UIWidgetsGLES : public UITextPlateGLES {
 
   static constexpr Rect kStyleRects[4] = {
       {40, 100, 350, 55}, {40, 180, 350, 55}, {40, 260, 350, 55}, {40, 340, 350, 55}};
-
 };
 
 TEST_F(UIWidgetsGLES, TheSheetMatchesItsGoldenPicture) {

@@ -48,7 +48,6 @@ class UINotificationBannersGLES : public UITextPlateGLES {
       banners.Draw(m_Context);
     });
   }
-
 };
 
 TEST_F(UINotificationBannersGLES, AKillStreakAtTheMiddleOfItsHoldMatchesItsGoldenPicture) {
