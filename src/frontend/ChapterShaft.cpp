@@ -7,11 +7,11 @@
 #include "particles/ParticleEmitterInstance.h"
 #include "particles/ParticleManager.h"
 #include "progress/GameDefs.h"
-#include "services/GameServices.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 
 namespace vost {
 

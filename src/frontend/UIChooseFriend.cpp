@@ -7,7 +7,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UISocialList.h"
 #include "input/GameInput.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 #include "social/Social.h"
 #include "sound/UISoundBank.h"
 

@@ -12,7 +12,7 @@
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGLookup.h"
 #include "scenegraph/SGUtil.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <new>
@@ -67,8 +67,7 @@ CSGGroup* UIElevator::GetDoors() const { return m_Doors.m_spGroup.Get(); }
 
 CSGGroup* UIElevator::GetTransitions() const { return m_Transitions.m_spGroup.Get(); }
 
-void UIElevator::LoadScene(const CDBNodePtr& root, const char* name, SElevatorScene& scene,
-                           CFactoryContext* factory) {
+void UIElevator::LoadScene(const CDBNodePtr& root, const char* name, SElevatorScene& scene, CFactoryContext* factory) {
   const CDBURL url(name);
   // The engine's copy reads a loaded scene only: an unloaded one loads from
   // its own "url" first.

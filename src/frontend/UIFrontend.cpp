@@ -5,6 +5,7 @@
 #include "app/DBLookup.h"
 #include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIGameSubClass.h"
@@ -19,7 +20,6 @@
 #include "render/RenderDevice.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
-#include "frontend/ScreenServices.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>

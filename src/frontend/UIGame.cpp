@@ -1,11 +1,11 @@
 #include "frontend/UIGame.h"
 
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
 #include "progress/AchievementManager.h"
-#include "frontend/ScreenServices.h"
 
 #include <new>
 

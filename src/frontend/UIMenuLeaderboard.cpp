@@ -7,6 +7,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
@@ -16,7 +17,6 @@
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
 #include "render/Texture.h"
-#include "frontend/ScreenServices.h"
 #include "social/PhotoCache.h"
 #include "social/Social.h"
 
@@ -60,7 +60,9 @@ Rect UIMenuLeaderboard::ListRect(const Rect& b) {
               std::max(0.0f, b.height - U(40.0f) - 2.0f * U(10.0f))};
 }
 
-void UIMenuLeaderboard::Draw(SUIDrawContext& context, const UIButton& button) { Draw(context, button, GetSources(context.m_pServices)); }
+void UIMenuLeaderboard::Draw(SUIDrawContext& context, const UIButton& button) {
+  Draw(context, button, GetSources(context.m_pServices));
+}
 
 void UIMenuLeaderboard::Draw(SUIDrawContext& context, const UIButton& button, const SSources& sources) {
   if (!context.m_pDraw) return;

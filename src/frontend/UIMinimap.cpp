@@ -1,7 +1,6 @@
 #include "frontend/UIMinimap.h"
 
 #include "app/DBLookup.h"
-#include "services/GameServices.h"
 #include "database/MetaData.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
@@ -15,6 +14,7 @@
 #include "render/Texture.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>

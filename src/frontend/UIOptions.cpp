@@ -9,6 +9,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -18,7 +19,6 @@
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "render/RenderScale.h"
-#include "frontend/ScreenServices.h"
 #include "sound/UISoundBank.h"
 
 #include <strings.h>

@@ -11,6 +11,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -23,7 +24,6 @@
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
 #include "progress/Profile.h"
-#include "frontend/ScreenServices.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>

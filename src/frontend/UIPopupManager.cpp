@@ -17,7 +17,7 @@
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "platform/Platform.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 #include "services/RunObserver.h"
 #include "sound/UISoundBank.h"
 #include "ui/DBPopup.h"

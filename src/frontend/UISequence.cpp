@@ -8,7 +8,7 @@
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
 #include "input/GameInput.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -16,7 +17,6 @@
 #include "frontend/UIStoreLink.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"
-#include "frontend/ScreenServices.h"
 
 #include <algorithm>
 

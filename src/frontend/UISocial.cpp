@@ -4,6 +4,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/ScreenBlur.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -16,7 +17,6 @@
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
-#include "frontend/ScreenServices.h"
 #include "social/ChapterBoards.h"
 #include "social/Social.h"
 #include "sound/UISoundBank.h"
@@ -179,7 +179,8 @@ void UISocial::Draw(SUIDrawContext& context) {
   if (rest && current < static_cast<i32>(count) - 1) UIDraw::ArrowButton(context, m_RightButton, false);
   UIDraw::SocialIconButton(context, m_RefreshButton, "");
   UIDraw::SocialIconButton(context, m_SortButton, "");
-  if (m_Services.AreChallengesEnabled()) UIDraw::SocialIconButton(context, m_ChallengesButton, "ui_challenges", kActionChallenges);
+  if (m_Services.AreChallengesEnabled())
+    UIDraw::SocialIconButton(context, m_ChallengesButton, "ui_challenges", kActionChallenges);
   if (IsBusy(m_Services)) {
     draw.DrawFade(0.5f);
     draw.DrawSpinnerWithText(Vec2{v.x + 0.5f * v.width, v.y + 0.5f * v.height}, String(), m_fSpinnerPhase, 1.0f);

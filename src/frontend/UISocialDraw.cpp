@@ -8,6 +8,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
@@ -19,7 +20,6 @@
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "render/Texture.h"
-#include "frontend/ScreenServices.h"
 #include "social/PhotoCache.h"
 
 #include <algorithm>
@@ -97,7 +97,9 @@ void SideLabel(CDraw2D& draw, const Rect& side, const StringW& label, i32 font, 
   Write(draw, label, font, kAlignCentre, r.x + 0.5f * r.width, r.y + 0.5f * r.height, r.width - narrower);
 }
 
-bool ChallengesOffered(const SUIContext& context) { return !context.m_pServices || context.m_pServices->CanChallenge(); }
+bool ChallengesOffered(const SUIContext& context) {
+  return !context.m_pServices || context.m_pServices->CanChallenge();
+}
 
 }  // namespace
 

@@ -19,7 +19,7 @@
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 #include "social/Social.h"
 #include "sound/UISoundBank.h"
 
@@ -55,8 +55,7 @@ CDBNodePtr DataOf(const IGameServices& services, CDBNodePtr (CSocial::*get)() co
 
 UISocialList::UISocialList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& data,
                            UIDraw::SocialRowDrawer drawRow, u32 flags)
-    : m_Services(services),
-      m_pData(data), m_pfnDrawRow(drawRow), m_pOwner(owner), m_uiFlags(flags) {}
+    : m_Services(services), m_pData(data), m_pfnDrawRow(drawRow), m_pOwner(owner), m_uiFlags(flags) {}
 
 UISocialList::~UISocialList() { ClearRows(); }
 
@@ -251,7 +250,8 @@ void UISocialList::DrawOverlay(SUIDrawContext& context) {
     return;
   }
   const char* key = GetEmptyKey();
-  if (key && !m_bMoving && m_bActive && !IsLoading(m_Services) && m_pData.GetChildCount() == 0) DrawMessage(context, String(key));
+  if (key && !m_bMoving && m_bActive && !IsLoading(m_Services) && m_pData.GetChildCount() == 0)
+    DrawMessage(context, String(key));
 }
 
 // --- The pages ---------------------------------------------------------------------------------

@@ -78,8 +78,8 @@ class UISocialList : public UIGameSubClass {
   static constexpr u32 kActionDown = 20;
 
   /// A list over `services` (which outlive it) showing the rows of `data`.
-  UISocialList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& data,
-               UIDraw::SocialRowDrawer drawRow, u32 flags);
+  UISocialList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& data, UIDraw::SocialRowDrawer drawRow,
+               u32 flags);
   ~UISocialList() override;
 
   void Draw(SUIDrawContext& context) override;

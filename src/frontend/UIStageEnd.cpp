@@ -13,6 +13,7 @@
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIDraw.h"
@@ -25,7 +26,6 @@
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
-#include "frontend/ScreenServices.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>

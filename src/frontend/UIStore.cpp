@@ -21,7 +21,7 @@
 #include "input/GameInput.h"
 #include "online/StoreDevice.h"
 #include "platform/Platform.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>
@@ -67,9 +67,7 @@ CStoreDevice* StoreDevice(IGameServices& services) {
   return platform ? platform->GetStoreDevice() : nullptr;
 }
 
-bool StoreIsBusy(CStoreDevice* store) {
-  return store && store->IsBusy();
-}
+bool StoreIsBusy(CStoreDevice* store) { return store && store->IsBusy(); }
 
 /// The platform's store holds a payment for the offer: it is not bought
 /// again until that one ends.

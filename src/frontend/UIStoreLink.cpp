@@ -4,7 +4,7 @@
 #include "frontend/UIStore.h"
 #include "online/StoreDevice.h"
 #include "platform/Platform.h"
-#include "frontend/ScreenServices.h"
+#include "services/GameServices.h"
 
 namespace vost {
 

@@ -61,7 +61,9 @@ class TBareServices : public Face {
   CSocial* GetSocial() const override { return nullptr; }
   CPhotoCache* GetPhotoCache() override { return nullptr; }
   CDraw2D* GetDraw2D() const override { return nullptr; }
-  CDraw3D* GetDraw3D(u32 index) const override { return index < IGameServices::kDraw3DCount ? m_apDraw3D[index] : nullptr; }
+  CDraw3D* GetDraw3D(u32 index) const override {
+    return index < IGameServices::kDraw3DCount ? m_apDraw3D[index] : nullptr;
+  }
   CFontRegistry* GetFontSet() const override { return nullptr; }
   CTileMap* GetPlates() const override { return nullptr; }
   TSmartPtr<CDraw2D> CreateDraw2D(const Rect&, bool, u32) override { return TSmartPtr<CDraw2D>(); }

@@ -7,6 +7,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -17,7 +18,6 @@
 #include "items/ComboState.h"
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
-#include "frontend/ScreenServices.h"
 #include "services/RunObserver.h"
 #include "sound/UISoundBank.h"
 

@@ -8,6 +8,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TouchTracker.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
@@ -22,7 +23,6 @@
 #include "input/GameInput.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
-#include "frontend/ScreenServices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
 #include "floors/StageStats.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UILayout.h"
 #include "frontend/UIOperations.h"
@@ -19,7 +20,6 @@
 #include "hud/UIHudWidget.h"
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
-#include "frontend/ScreenServices.h"
 #include "sound/UISoundBank.h"
 
 #include <strings.h>

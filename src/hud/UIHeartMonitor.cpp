@@ -5,11 +5,11 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "hud/UIHudWidget.h"
-#include "frontend/ScreenServices.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>

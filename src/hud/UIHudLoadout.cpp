@@ -1,7 +1,6 @@
 #include "hud/UIHudLoadout.h"
 
 #include "app/DBLookup.h"
-#include "frontend/ScreenServices.h"
 #include "characters/GameCharacter.h"
 #include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
@@ -10,6 +9,7 @@
 #include "files/LocString.h"
 #include "foundation/Color.h"
 #include "foundation/Runtime.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"

@@ -3,9 +3,9 @@
 #include "floors/StageStats.h"
 #include "foundation/Array.h"
 #include "foundation/Rect.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIRating.h"
-#include "frontend/ScreenServices.h"
 
 namespace vost {
 

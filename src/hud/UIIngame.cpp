@@ -10,6 +10,7 @@
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/Draw3D.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
 #include "frontend/UIInputHelpers.h"
@@ -24,7 +25,6 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
-#include "frontend/ScreenServices.h"
 
 #include <strings.h>
 
@@ -109,9 +109,7 @@ UIIngame::~UIIngame() {
   m_spGameOver = nullptr;
 }
 
-void UIIngame::LoadUISetup() {
-  UISetup_Load(m_Setup, GetDBNode(m_Services.GetEngineApp(), kUIPath));
-}
+void UIIngame::LoadUISetup() { UISetup_Load(m_Setup, GetDBNode(m_Services.GetEngineApp(), kUIPath)); }
 
 // --- The tick ---------------------------------------------------------------------------
 

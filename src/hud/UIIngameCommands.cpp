@@ -13,6 +13,7 @@
 #include "database/DBParser.h"
 #include "files/FileSystem.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UISequence.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameLocator.h"
@@ -25,7 +26,6 @@
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "progress/Profile.h"
-#include "frontend/ScreenServices.h"
 
 #include <strings.h>
 

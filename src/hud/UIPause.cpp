@@ -4,6 +4,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -15,7 +16,6 @@
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
-#include "frontend/ScreenServices.h"
 #include "sound/SoundManager.h"
 #include "sound/UISoundBank.h"
 

@@ -1,11 +1,11 @@
 #include "hud/UIPauseMap.h"
 
+#include "frontend/ScreenServices.h"
 #include "frontend/UISetup.h"
 #include "hud/UIPause.h"
 #include "input/GameInput.h"
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
-#include "frontend/ScreenServices.h"
 
 #include <new>
 

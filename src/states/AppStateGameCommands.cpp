@@ -18,6 +18,7 @@
 #include "foundation/FileSystem.h"
 #include "foundation/MessageText.h"
 #include "foundation/Runtime.h"
+#include "frontend/ScreenServices.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
@@ -30,7 +31,6 @@
 #include "progress/Profile.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
-#include "frontend/ScreenServices.h"
 #include "sound/SoundManager.h"
 #include "states/AppStateGame.h"
 #include "states/GameCommands.h"
@@ -355,7 +355,8 @@ void RunEffectCommand(IGameServices& services, CGameWorld* world, const CDBComma
   if (Count(call) > 3 && ReadFlag(Word(call, 3))) {
     CSGObject* node = world ? SG::FindByName(world->GetSceneRoot(), Text(call, 2)) : nullptr;
     if (!node) {
-      Print(services, play ? "playfx: Locator '%s' not found in scene.\r\n" : "stopfx: Locator '%s' not found in scene.\r\n",
+      Print(services,
+            play ? "playfx: Locator '%s' not found in scene.\r\n" : "stopfx: Locator '%s' not found in scene.\r\n",
             Shown(call, 2).GetCStr());
       return;
     }
@@ -370,7 +371,8 @@ void RunEffectCommand(IGameServices& services, CGameWorld* world, const CDBComma
   } else {
     const CDBGameLocator* point = FindSpawnPoint(world, Word(call, 2));
     if (!point) {
-      Print(services, play ? "playfx : Point %s not found.\r\n" : "stopfx: Point '%s' not found.\r\n", Shown(call, 2).GetCStr());
+      Print(services, play ? "playfx : Point %s not found.\r\n" : "stopfx: Point '%s' not found.\r\n",
+            Shown(call, 2).GetCStr());
       return;
     }
     Vec3 position;
@@ -496,7 +498,8 @@ void RunSpawnCommand(IGameServices& services, CGameWorld* world, const CDBComman
   if (Count(call) < 2) return;
   CDBGameLocator* point = FindSpawnPoint(world, Word(call, 1));
   if (!point) {
-    Print(services, call.m_uId == kCmdSpawn     ? "spawn : Spawnpoint %s not found.\r\n"
+    Print(services,
+          call.m_uId == kCmdSpawn     ? "spawn : Spawnpoint %s not found.\r\n"
           : call.m_uId == kCmdUnspawn ? "unspawn : Spawnpoint %s not found.\r\n"
                                       : "smite : Spawnpoint %s not found.\r\n",
           Shown(call, 1).GetCStr());

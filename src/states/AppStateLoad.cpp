@@ -10,6 +10,7 @@
 #include "floors/SlabCuller.h"
 #include "foundation/MessageText.h"
 #include "frontend/LocValues.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIElevator.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
@@ -21,7 +22,6 @@
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "scenegraph/SGAnimation.h"
-#include "frontend/ScreenServices.h"
 #include "states/FloorRefusal.h"
 
 #include <cmath>

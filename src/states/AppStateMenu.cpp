@@ -3,9 +3,9 @@
 #include "app/DBLookup.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "frontend/ScreenServices.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
-#include "frontend/ScreenServices.h"
 #include "states/MusicPlaylist.h"
 
 #include <new>

@@ -134,7 +134,8 @@ class UISocialPagesTest : public UIDrawFixture {
 TEST_F(UISocialPagesTest, EachPageAsksForItsOwnData) {
   TSmartPtr<UIFriendList> friends = new UIFriendList(*m_World.world.app, nullptr, 0);
   TSmartPtr<UIChallengeList> challenges = new UIChallengeList(*m_World.world.app, nullptr, 0);
-  TSmartPtr<UILeaderboardList> board = new UILeaderboardList(*m_World.world.app, nullptr, GetChapterDef(String("chapter_2")).Get(), 0);
+  TSmartPtr<UILeaderboardList> board =
+      new UILeaderboardList(*m_World.world.app, nullptr, GetChapterDef(String("chapter_2")).Get(), 0);
   TSmartPtr<UILeaderboardList> lost = new UILeaderboardList(*m_World.world.app, nullptr, nullptr, 0);
   EXPECT_FALSE(friends->OnPrimaryButton());
   EXPECT_FALSE(challenges->OnPrimaryButton());
@@ -159,7 +160,8 @@ TEST_F(UISocialPagesTest, EachPageAsksForItsOwnData) {
 TEST_F(UISocialPagesTest, EmptyPagesNameWhatIsMissing) {
   TSmartPtr<UIFriendList> friends = new UIFriendList(*m_World.world.app, nullptr, 0);
   TSmartPtr<UIChallengeList> challenges = new UIChallengeList(*m_World.world.app, nullptr, 0);
-  TSmartPtr<UILeaderboardList> board = new UILeaderboardList(*m_World.world.app, nullptr, GetChapterDef(String("chapter_3")).Get(), 0);
+  TSmartPtr<UILeaderboardList> board =
+      new UILeaderboardList(*m_World.world.app, nullptr, GetChapterDef(String("chapter_3")).Get(), 0);
   const std::pair<UISocialList*, const char16_t*> cases[] = {{friends.Get(), u"ui_no_friends_found"},
                                                              {challenges.Get(), u"ui_no_challenges_found"},
                                                              {board.Get(), u"ui_no_scores_found"}};

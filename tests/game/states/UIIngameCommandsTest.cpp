@@ -6,6 +6,7 @@
 // "ui_reload" with and without its source.
 
 #include "GameStateTestSupport.h"
+#include "app/DBLookup.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "database/DBParser.h"
@@ -356,6 +357,20 @@ TEST_F(UIIngameCommandsTest, TheFloorEndNoticeEndsTheStageOnceAsTheCommandDoes) 
   EXPECT_EQ(App().m_uSaves - saves, 1u);
   m_spRoot.Reset();
   EXPECT_EQ(PlayNotices::FloorEnd().GetListenerCount(), 0u) << "the screen leaves the notice with it";
+}
+
+TEST_F(UIIngameCommandsTest, APopupTheFloorAsksForShowsAtOnceWhileTheScreenLives) {
+  const CDBNodePtr tutorial = GetDBNode(world.app, "/game.ui.tutorial_first_credit");
+  ASSERT_TRUE(tutorial.IsValid());
+  PlayNotices::RaisePopupAsked(tutorial, 0);
+  ASSERT_TRUE(m_spRoot->GetPopups().IsShowing()) << "within the raising call, as the floor's tick asked";
+  EXPECT_EQ(m_spRoot->GetPopups().GetPopup(), tutorial.Get());
+
+  m_spRoot->GetPopups().Close();
+  PlayNotices::RaisePopupAsked(CDBNodePtr(), 0);
+  EXPECT_FALSE(m_spRoot->GetPopups().IsShowing()) << "no node, no popup";
+  m_spRoot.Reset();
+  EXPECT_EQ(PlayNotices::PopupAsked().GetListenerCount(), 0u) << "the screen leaves the notice with it";
 }
 
 TEST_F(UIIngameCommandsTest, RestartingTwiceLeavesOnceWhenTheElevatorIsDone) {
