@@ -6,7 +6,6 @@
 // "ui_reload" with and without its source.
 
 #include "GameStateTestSupport.h"
-#include "app/DBLookup.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "database/DBParser.h"
@@ -360,7 +359,7 @@ TEST_F(UIIngameCommandsTest, TheFloorEndNoticeEndsTheStageOnceAsTheCommandDoes) 
 }
 
 TEST_F(UIIngameCommandsTest, APopupTheFloorAsksForShowsAtOnceWhileTheScreenLives) {
-  const CDBNodePtr tutorial = GetDBNode(world.app, "/game.ui.tutorial_first_credit");
+  const CDBNodePtr tutorial = FindOrMakePath(world.Root(), "game.ui").FindOrCreateChild("ui_Popup", "tutorial_test");
   ASSERT_TRUE(tutorial.IsValid());
   PlayNotices::RaisePopupAsked(tutorial, 0);
   ASSERT_TRUE(m_spRoot->GetPopups().IsShowing()) << "within the raising call, as the floor's tick asked";
