@@ -39,6 +39,12 @@ and an include of a higher row are faults. The README's layout table gives
 every folder of the order that exists and is not a library of its own a row,
 numbered <layer>.<row> ("16.3"), in the order's sequence.
 
+Handed services. The same build file may name the folders of the order whose
+files are handed the application's services rather than fetching them:
+set(VOST_HANDED_FOLDERS "gameworld characters" "hud"). A call of a global
+accessor (IGameServices::Get(), CEngineGameApp::Get()) in code of such a
+folder is a fault; comments and string literals do not count.
+
 Usage: CheckLayers.py [source root] [--architecture FILE]
   (default root: the folder above this one; default notes:
   <root>/../shared/architecture.md, compared only when the file exists)
@@ -72,6 +78,13 @@ PRECEDENCE = {"library": 0, "tests": 1, "program": 2, "helper": 3}
 
 
 ORDER_VARIABLE = "VOST_FOLDER_ORDER"
+HANDED_VARIABLE = "VOST_HANDED_FOLDERS"
+# The accessors that fetch the application's services from anywhere.
+GLOBAL_ACCESSORS = ("IGameServices::Get()", "CEngineGameApp::Get()")
+ACCESSOR = re.compile(r"\b(" + "|".join(re.escape(a[:-2]) for a in GLOBAL_ACCESSORS) + r")\s*\(\s*\)")
+# A string or character literal, a line comment or a block comment, in the
+# order the compiler reads them.
+NOT_CODE = re.compile(r'"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|//[^\n]*|/\*.*?\*/', re.S)
 
 
 class FolderOrder:
@@ -81,6 +94,7 @@ class FolderOrder:
         self.folder = folder  # the library's folder, relative to the source root
         self.build = build  # the build file that declares it
         self.rows = {name: number for number, row in enumerate(rows, 1) for name in row.split()}
+        self.handed = set()  # the folders whose files are handed their services
 
     def folder_of(self, rel):
         """The first folder below the library's of the file `rel`; "" for a loose file, None outside."""
@@ -136,7 +150,7 @@ def expand(word, root, folder, variables):
 
 def read_targets(root):
     """Targets by CMake name, and the target owning each folder that has one."""
-    targets, owners, extra, orders = {}, {}, [], []
+    targets, owners, extra, orders, handed = {}, {}, [], [], {}
     for top in SCANNED:
         for folder, dirs, files in os.walk(os.path.join(root, top)):
             dirs.sort()
@@ -156,6 +170,8 @@ def read_targets(root):
                     variables[name] = [w for w, _ in rest]
                     if name == ORDER_VARIABLE:
                         orders.append(FolderOrder(rel, f"{rel}/CMakeLists.txt", variables[name]))
+                    elif name == HANDED_VARIABLE:
+                        handed.setdefault(rel, set()).update(f for w in variables[name] for f in w.split())
                     continue
                 if command in ("target_link_libraries", "target_include_directories"):
                     extra.append((command, name, rel, rest))
@@ -174,6 +190,8 @@ def read_targets(root):
                 current = owners.get(rel)
                 if current is None or PRECEDENCE[kind] < PRECEDENCE[current.kind]:
                     owners[rel] = target
+    for order in orders:
+        order.handed = handed.get(order.folder, set())
     for command, name, rel, words in extra:
         if name not in targets:
             continue
@@ -319,7 +337,10 @@ def check_includes(root, targets, owners, orders=()):
                 if order is not None:
                     faults += check_order_place(os.path.relpath(path, root), order, own, owners, reported)
                 with open(path, encoding="utf-8", errors="replace") as f:
-                    lines = f.read().split("\n")
+                    text = f.read()
+                lines = text.split("\n")
+                if order is not None and own in order.handed:
+                    faults += check_accessors(os.path.relpath(path, root), text, own, order)
                 macros = {m.group(1): (m.group(2), m.group(3)) for m in map(DEFINE.match, lines) if m}
                 for number, line in enumerate(lines, 1):
                     directive = DIRECTIVE.match(line)
@@ -361,6 +382,17 @@ def check_includes(root, targets, owners, orders=()):
                     if internal[found] and not may_include_internal(target, included):
                         faults.append(f'{where}: {target.label()} includes "{name}", which is internal to '
                                       f"{included.label()}")
+    return faults
+
+
+def check_accessors(rel, text, folder, order):
+    """Each call of a global accessor in the code of a file whose folder is handed its services."""
+    code = NOT_CODE.sub(lambda m: "\n" * m.group().count("\n") if m.group()[0] == "/" else '""', text)
+    faults = []
+    for match in ACCESSOR.finditer(code):
+        line = code.count("\n", 0, match.start()) + 1
+        faults.append(f"{rel}:{line}: {folder} fetches its services through {match.group(1)}(); its files are "
+                      f"handed them ({HANDED_VARIABLE} in {order.build})")
     return faults
 
 

@@ -173,7 +173,8 @@ void BM_MinimapRebuild(benchmark::State& state) {
     context.m_pDraw = draw.Get();
     context.m_pWorld = &world;
     context.m_pCamera = camera.Get();
-    TSmartPtr<UIMinimap> map = UIMinimap::Create();
+    context.m_pServices = app;
+    TSmartPtr<UIMinimap> map = UIMinimap::Create(*app);
     map->Show(true);
     // The first draw in the pause page's content window sizes the target.
     Draw_Begin(draw.Get());
@@ -274,15 +275,18 @@ void BM_HudCharacters(benchmark::State& state) {
     pass.m_pWorld = &world;
     pass.m_pCamera = camera.Get();
     pass.m_apDraw3D[0] = world3D.Get();
+    pass.m_pServices = app;
     SUIDrawContext context;
     context.m_pDraw = ui;
     context.m_pSetup = &setup;
     context.m_pWorld = &world;
     context.m_pCamera = camera.Get();
+    context.m_pServices = app;
     SUIUpdateContext tick;
     tick.m_fDt = 1.0f / 60.0f;
     tick.m_pSetup = &setup;
     tick.m_pWorld = &world;
+    tick.m_pServices = app;
 
     // The page's update, its characters' hooks in the world pass, then its
     // 2D draw with the arrows, as the in-game root calls them.
@@ -324,7 +328,7 @@ void BM_FrontendFrame(benchmark::State& state) {
   CDeviceSwap swap;
   {
     UIFrontend::SetPages(SFrontendPages::Defaults());
-    TSmartPtr<UIFrontend> frontend = UIFrontend::Create(nullptr);
+    TSmartPtr<UIFrontend> frontend = UIFrontend::Create(*app, nullptr);
     if (!frontend) {
       state.SkipWithError("no front end");
       return;

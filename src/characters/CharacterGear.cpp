@@ -25,6 +25,7 @@
 #include "items/DBGameWeaponDef.h"
 #include "items/Inventory.h"
 #include "items/PerkTable.h"
+#include "notices/PlayNotices.h"
 #include "objects/GameObject.h"
 #include "platform/Platform.h"
 #include "progress/Profile.h"
@@ -505,7 +506,7 @@ void CCharacterGear::GiveStartingGear(const CDBNodePtr& root) {
 
 void CCharacterGear::OpenTutorial(const char* path) const {
   IGameServices* app = m_Owner.GetServices();
-  if (app) app->ShowPopup(GetDBNodeIn(app->GetDBManager(), path), 0);
+  if (app) PlayNotices::RaisePopupAsked(GetDBNodeIn(app->GetDBManager(), path), 0);
 }
 
 void CCharacterGear::Use() {

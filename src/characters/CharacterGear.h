@@ -164,7 +164,8 @@ class CCharacterGear {
   TSmartPtr<CWorldObject> Spawn(const CDBNodePtr& definition);
   /// Owner, hidden, on the world's inactive list.
   void TakeCarried(CGameItem* object);
-  /// Opens the tutorial page at `path`, when it exists.
+  /// Asks the screens for the tutorial page at `path` (a notice), when it
+  /// exists.
   void OpenTutorial(const char* path) const;
   /// One draw from the loot table.
   void RollLoot(const CMetaData& loot, IRandom& random);

@@ -11,19 +11,12 @@
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
-namespace {
-
-CParticleManager* Particles() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  return app ? app->GetParticleManager() : nullptr;
-}
-
-}  // namespace
-
-CChapterShaft::CChapterShaft(const CDB_chapter_def* chapter, i32 index) {
+CChapterShaft::CChapterShaft(IGameServices& services, const CDB_chapter_def* chapter, i32 index)
+    : m_Services(services) {
   if (chapter) m_spModel = chapter->GetModel();
   if (!m_spModel) return;
   TArray<CSGObject*> marked;
@@ -37,7 +30,7 @@ CChapterShaft::CChapterShaft(const CDB_chapter_def* chapter, i32 index) {
 }
 
 CChapterShaft::~CChapterShaft() {
-  CParticleManager* particles = Particles();
+  CParticleManager* particles = m_Services.GetParticleManager();
   for (const TSmartPtr<CParticleEmitterInstance>& emitter : m_aEmitters) {
     CParticleManager* owner = emitter->GetManager();
     if (owner)
@@ -49,8 +42,8 @@ CChapterShaft::~CChapterShaft() {
 }
 
 void CChapterShaft::AddEmitter(CSGObject* node) {
-  CParticleManager* particles = Particles();
-  CEngineGameApp* app = CEngineGameApp::Get();
+  CParticleManager* particles = m_Services.GetParticleManager();
+  CEngineGameApp* app = m_Services.GetEngineApp();
   if (!node || !particles || !app) return;
   const CDBNodePtr list = GetDBNode(app, "/game.ui.frontend.particles");
   const CDBNodePtr entry = list ? list.ResolveChild(node->GetName().c_str()) : CDBNodePtr();

@@ -28,6 +28,7 @@ class CSGCamera;
 class CSGCullContext;
 class CSGGroup;
 class CSGObject;
+class IGameServices;
 
 class CChapterShaft : public CRefObject {
  public:
@@ -35,8 +36,9 @@ class CChapterShaft : public CRefObject {
   static constexpr float kFirstX = 24.0f;
   static constexpr float kSpacing = 17.0f;
 
-  /// The chapter's model placed as shaft `index`, with its emitters.
-  CChapterShaft(const CDB_chapter_def* chapter, i32 index);
+  /// The chapter's model placed as shaft `index`, with its emitters from
+  /// `services`' particle manager (`services` outlive the shaft).
+  CChapterShaft(IGameServices& services, const CDB_chapter_def* chapter, i32 index);
   ~CChapterShaft() override;
   CChapterShaft(const CChapterShaft&) = delete;
   CChapterShaft& operator=(const CChapterShaft&) = delete;
@@ -53,6 +55,7 @@ class CChapterShaft : public CRefObject {
   const TArray<TSmartPtr<CParticleEmitterInstance>>& GetEmitters() const { return m_aEmitters; }
 
  private:
+  IGameServices& m_Services;
   TSmartPtr<CSGGroup> m_spModel;
   TArray<TSmartPtr<CParticleEmitterInstance>> m_aEmitters;
 };

@@ -1,5 +1,6 @@
 #include "frontend/FrontendPages.h"
 
+#include "frontend/ScreenServices.h"
 #include "frontend/UIArmorSelect.h"
 #include "frontend/UIGameSubClass.h"
 #include "frontend/UILoadout.h"
@@ -12,13 +13,13 @@ namespace vost {
 
 namespace {
 
-TSmartPtr<UIGameSubClass> MakeMainMenu() { return UIMainMenu::Create(); }
+TSmartPtr<UIGameSubClass> MakeMainMenu(IScreenServices& services) { return UIMainMenu::Create(services); }
 
-TSmartPtr<UIGameSubClass> MakeOptions() { return UIOptions::Create(false); }
+TSmartPtr<UIGameSubClass> MakeOptions(IScreenServices& services) { return UIOptions::Create(services, false); }
 
-TSmartPtr<UIGameSubClass> MakeSocial() { return UISocial::Create(); }
+TSmartPtr<UIGameSubClass> MakeSocial(IScreenServices& services) { return UISocial::Create(services); }
 
-TSmartPtr<UIGameSubClass> MakeWorld() { return UIWorld::Create(); }
+TSmartPtr<UIGameSubClass> MakeWorld(IScreenServices& services) { return UIWorld::Create(services); }
 
 UIWorld& World(UIGameSubClass& page) { return static_cast<UIWorld&>(page); }
 
@@ -40,14 +41,18 @@ void SetWorldHooks(SFrontendPages& pages) {
 }
 
 void SetLoadoutHooks(SFrontendPages& pages) {
-  pages.m_pfnLoadout = [] { return TSmartPtr<UIGameSubClass>(UILoadout::Create().Get()); };
+  pages.m_pfnLoadout = [](IScreenServices& services) {
+    return TSmartPtr<UIGameSubClass>(UILoadout::Create(services).Get());
+  };
   pages.m_pfnLoadoutSetWeaponSlot = [](UIGameSubClass& page, i32 slot) {
     static_cast<UILoadout&>(page).SetWeaponSlot(slot);
   };
   pages.m_pfnLoadoutSetShownImmediate = [](UIGameSubClass& page, bool shown) {
     static_cast<UILoadout&>(page).SetShownImmediate(shown);
   };
-  pages.m_pfnArmour = [] { return TSmartPtr<UIGameSubClass>(UIArmorSelect::Create().Get()); };
+  pages.m_pfnArmour = [](IScreenServices& services) {
+    return TSmartPtr<UIGameSubClass>(UIArmorSelect::Create(services).Get());
+  };
   pages.m_pfnArmourSetShownImmediate = [](UIGameSubClass& page, bool shown) {
     static_cast<UIArmorSelect&>(page).SetShownImmediate(shown);
   };

@@ -4,7 +4,8 @@
 // operations of the three that only it calls beyond the page base (the
 // floor-select world, the loadout page, the armour page).
 //
-// Each page has a maker; the world, loadout and armour pages also have one
+// Each page has a maker, handed the services of the front end that makes
+// it (a page that needs them outside its context calls keeps them); the world, loadout and armour pages also have one
 // hook per operation the root calls, handed the page the maker made (a hook
 // casts it to its own class). A maker left null, or one that answers null,
 // leaves the page's slot empty: the root and its commands then skip that
@@ -16,7 +17,7 @@
 // ends. Defaults() is where a page class of the game joins: its maker and
 // its hooks, each hook casting the page back to its class:
 //
-//   pages.m_pfnArmour = [] { return TSmartPtr<UIGameSubClass>(UIArmorSelect::Create()); };
+//   pages.m_pfnArmour = [](IScreenServices&) { return TSmartPtr<UIGameSubClass>(UIArmorSelect::Create()); };
 //   pages.m_pfnArmourSetShownImmediate = [](UIGameSubClass& page, bool shown) {
 //     static_cast<UIArmorSelect&>(page).SetShownImmediate(shown);
 //   };
@@ -32,10 +33,11 @@
 
 namespace vost {
 
+class IScreenServices;
 class UIGameSubClass;
 
 struct SFrontendPages {
-  using Maker = TSmartPtr<UIGameSubClass> (*)();
+  using Maker = TSmartPtr<UIGameSubClass> (*)(IScreenServices& services);
 
   /// The game's six pages with their hooks (the world's wheel hook stays
   /// empty: Linux's wheel event carries no amount).

@@ -13,16 +13,21 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 
+namespace vost {
+class IGameServices;
+}  // namespace vost
+
 namespace vost::LocValues {
 
-/// The values node: the child "locvalues" of "/game.ui", made when missing;
-/// null when the application's database has no "/game.ui".
-CDBNodePtr GetNode();
+/// The values node of `services`' database: the child "locvalues" of
+/// "/game.ui", made when missing; null without services or when the database
+/// has no "/game.ui".
+CDBNodePtr GetNode(IGameServices* services);
 /// Sets (or makes) the wide-string value `name`; nothing without the node.
 /// `name` is a relative URL: segments before its last name child nodes.
-void SetString(const char* name, const StringW& value);
+void SetString(IGameServices* services, const char* name, const StringW& value);
 /// Sets (or makes) the 32-bit integer value `name`.
-void SetInt(const char* name, i32 value);
+void SetInt(IGameServices* services, const char* name, i32 value);
 /// The key to look `key` up under on the platform's game network: its
 /// variant with the service's suffix when the locale holds that, else `key`
 /// (GetServiceTextKey).

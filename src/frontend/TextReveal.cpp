@@ -1,6 +1,5 @@
 #include "frontend/TextReveal.h"
 
-#include "app/EngineGameApp.h"
 #include "foundation/Random.h"
 #include "platform/Platform.h"
 
@@ -14,8 +13,8 @@ constexpr u32 kLetters = 25;
 u32 FullLength(const StringW& text) { return static_cast<u32>(text.GetLength()); }
 
 char16_t RandomCapital() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  // The platform's generator, which the whole run draws from in turn.
+  CPlatform* platform = CPlatform::Get();
   IRandom* random = platform ? platform->GetRandom() : nullptr;
   return static_cast<char16_t>(u'A' + (random ? random->Rand(kLetters) : 0));
 }

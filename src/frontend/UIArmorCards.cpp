@@ -21,7 +21,6 @@
 #include "items/DBGameEquipmentDef.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"
-#include "services/GameServices.h"
 
 #include <algorithm>
 
@@ -40,14 +39,13 @@ constexpr u32 kUngrantedGrey = 0x7F7F7F;
 
 bool UIArmorSelect::ListHasNode(const CDBNodePtr& list, const CDBNode* def) {
   if (!def || !list) return false;
-  IGameServices* app = IGameServices::Get();
-  CEngineGameApp* engine = app ? app->GetEngineApp() : nullptr;
   const u32 count = list->Count();
   for (u32 i = 0; i < count; ++i) {
     const CVariant* value = list->GetValueAt(i);
     if (!value) continue;
     const String path = value->ToString();
-    const CDBNodePtr found = GetDBNode(engine, path.GetCStr());
+    // The paths name nodes of the list's own database.
+    const CDBNodePtr found = GetDBNodeIn(list.GetDatabase(), path.GetCStr());
     // Names compare exactly: letter case counts.
     if (found && found.GetName() == def->GetName()) return true;
   }

@@ -28,11 +28,11 @@ SShelfLayout UIArmorSelect::MakeLayout() {
   return layout;
 }
 
-TSmartPtr<UIArmorSelect> UIArmorSelect::Create() {
-  return TSmartPtr<UIArmorSelect>(new (std::nothrow) UIArmorSelect());
+TSmartPtr<UIArmorSelect> UIArmorSelect::Create(IScreenServices& services) {
+  return TSmartPtr<UIArmorSelect>(new (std::nothrow) UIArmorSelect(services));
 }
 
-UIArmorSelect::UIArmorSelect() : UIShelfPage(MakeLayout()) {}
+UIArmorSelect::UIArmorSelect(IScreenServices& services) : UIShelfPage(services, MakeLayout()) {}
 
 void UIArmorSelect::Show(bool show) {
   UIShelfPage::Show(show);

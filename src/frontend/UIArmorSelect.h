@@ -43,8 +43,8 @@ class UIArmorSelect : public UIShelfPage {
   static SShelfLayout MakeLayout();
 
   /// A new page (null without memory).
-  static TSmartPtr<UIArmorSelect> Create();
-  UIArmorSelect();
+  static TSmartPtr<UIArmorSelect> Create(IScreenServices& services);
+  explicit UIArmorSelect(IScreenServices& services);
 
   /// Showing drops the cards, so the next draw builds them again; hiding
   /// forgets the chosen outfit.

@@ -1,6 +1,5 @@
 #include "frontend/UIButton.h"
 
-#include "app/EngineGameApp.h"
 #include "files/LocString.h"
 #include "foundation/Random.h"
 #include "frontend/RectMath.h"
@@ -19,8 +18,7 @@ constexpr float kGleamMin = 5.0f;
 constexpr float kGleamMax = 15.0f;
 
 IRandom* PlatformRandom() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  CPlatform* platform = CPlatform::Get();
   return platform ? platform->GetRandom() : nullptr;
 }
 

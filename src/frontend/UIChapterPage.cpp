@@ -115,9 +115,9 @@ void UIChapterPage::FloorEntry::Update(float dt, const CDB_chapter_def* chapter)
 
 // --- Construction ----------------------------------------------------------------------------
 
-UIChapterPage::UIChapterPage(CDB_chapter_def* chapter, UIWorld* owner) : m_Chapter(chapter), m_pOwner(owner) {
-  const IGameServices* app = IGameServices::Get();
-  if (const CDraw2D* draw = app ? app->GetDraw2D() : nullptr) {
+UIChapterPage::UIChapterPage(IGameServices& services, CDB_chapter_def* chapter, UIWorld* owner)
+    : m_Services(services), m_Chapter(chapter), m_pOwner(owner) {
+  if (const CDraw2D* draw = services.GetDraw2D()) {
     m_vShaftPoint = Vec2{draw->m_rcView.x + draw->m_rcView.width * 0.5f, draw->m_rcView.y};
   }
 }
@@ -147,8 +147,7 @@ void UIChapterPage::BuildFloorList(const Rect& view) {
   m_aFloors.Clear();
   const TSmartPtr<CDB_chapter_def> chapter = GetChapter();
   const i32 n = FloorCount(chapter ? chapter->m_iStageCount : 0);
-  const IGameServices* app = IGameServices::Get();
-  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  CDraw2D* draw = m_Services.GetDraw2D();
   const Vec2 size = draw ? draw->GetTileSize(Image(EUIImage::LEVEL_BTN)) : Vec2{};
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   for (i32 i = 0; i < n; ++i) {
@@ -485,7 +484,7 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
     y += U(90.0f);
     line(y);
     y += U(50.0f);
-    LocValues::SetInt("stars", needed);
+    LocValues::SetInt(&m_Services, "stars", needed);
     draw.m_iAlign = kCentre;
     text.Start(CLocString("ui_chdata_starsneeded").c_str()).WriteFitted(c, y, fit, 0);
     y += U(50.0f);
@@ -540,7 +539,7 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
       .AppendInt(FloorCount(chapter->m_iStageCount) * 3, false)
       .Write(vx, y, 0);
 
-  CSocial* social = IGameServices::Get() ? IGameServices::Get()->GetSocial() : nullptr;
+  CSocial* social = m_Services.GetSocial();
   y += U(70.0f);
   draw.SetFont(kFontRowLabel);
   draw.m_iAlign = kRightCentre;

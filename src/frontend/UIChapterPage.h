@@ -35,6 +35,7 @@
 namespace vost {
 
 class CDB_chapter_def;
+class IGameServices;
 class UIWorld;
 
 class UIChapterPage : public UIGameSubClass {
@@ -71,8 +72,10 @@ class UIChapterPage : public UIGameSubClass {
     float m_fUnlockFlash = 0.0f;
   };
 
-  /// `owner` is not counted and outlives the page.
-  UIChapterPage(CDB_chapter_def* chapter, UIWorld* owner);
+  /// `owner` is not counted and outlives the page, as do `services` (the
+  /// drawer the rows are laid out for, the social manager's boards, the
+  /// text values).
+  UIChapterPage(IGameServices& services, CDB_chapter_def* chapter, UIWorld* owner);
   ~UIChapterPage() override;
 
   void Draw(SUIDrawContext& context) override;
@@ -138,6 +141,7 @@ class UIChapterPage : public UIGameSubClass {
   bool ReturnToMainMenu(SUIInputContext& context);
   bool StepChapter(i32 delta);
 
+  IGameServices& m_Services;
   TArray<FloorEntry> m_aFloors;
   i32 m_iHighlight = -1;
   bool m_bShown = false;

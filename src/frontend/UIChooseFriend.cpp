@@ -15,14 +15,13 @@
 
 namespace vost {
 
-TSmartPtr<UIChooseFriend> UIChooseFriend::Create() {
-  return TSmartPtr<UIChooseFriend>(new (std::nothrow) UIChooseFriend());
+TSmartPtr<UIChooseFriend> UIChooseFriend::Create(IGameServices& services) {
+  return TSmartPtr<UIChooseFriend>(new (std::nothrow) UIChooseFriend(services));
 }
 
-UIChooseFriend::UIChooseFriend() {
-  IGameServices* services = IGameServices::Get();
-  CSocial* social = services ? services->GetSocial() : nullptr;
-  m_pList = new (std::nothrow) UIChooseFriendList(this, social ? social->GetFriendsNode() : CDBNodePtr());
+UIChooseFriend::UIChooseFriend(IGameServices& services) {
+  CSocial* social = services.GetSocial();
+  m_pList = new (std::nothrow) UIChooseFriendList(services, this, social ? social->GetFriendsNode() : CDBNodePtr());
 }
 
 UIChooseFriend::~UIChooseFriend() = default;

@@ -21,6 +21,7 @@
 
 namespace vost {
 
+class IGameServices;
 class UIChooseFriendList;
 
 class UIChooseFriend : public UIGameSubClass {
@@ -30,9 +31,10 @@ class UIChooseFriend : public UIGameSubClass {
   /// The screen is dimmed to this times the page's fade.
   static constexpr float kDim = 0.8f;
 
-  /// A new hidden page (null without memory).
-  static TSmartPtr<UIChooseFriend> Create();
-  UIChooseFriend();
+  /// A new hidden page listing the friends of `services`' social manager
+  /// (`services` outlive it); null without memory.
+  static TSmartPtr<UIChooseFriend> Create(IGameServices& services);
+  explicit UIChooseFriend(IGameServices& services);
   ~UIChooseFriend() override;
 
   void Draw(SUIDrawContext& context) override;

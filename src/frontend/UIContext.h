@@ -1,9 +1,10 @@
 #pragma once
 
 // The context records a UI root builds on its stack for one call into its
-// pages, its popup manager and its transition: all share a head of five
+// pages, its popup manager and its transition: all share a head of six
 // pointers (the root's world, its set-up block, its camera, the
-// application's notification queue and the root's operations); the draw
+// application's notification queue, the root's operations and the
+// services the root was handed); the draw
 // record adds the 2D drawer, the opacity and the drawables deferred to the
 // end of the frame, the update record the tick's length, the touch
 // controller and the stage-complete flag, the input record the touch being
@@ -25,6 +26,7 @@ class CSGCamera;
 class CTouchController;
 class CTrackedTouch;
 class CUISoundBank;
+class IScreenServices;
 class IUIOperations;
 class UINotifications;
 struct SUIDrawContext;
@@ -46,6 +48,9 @@ struct SUIContext {
   UINotifications* m_pNotifications = nullptr;
   /// The root's operations; null where no root stands behind the call.
   IUIOperations* m_pOperations = nullptr;
+  /// The application's services as the root was handed them; null where
+  /// no root stands behind the call.
+  IScreenServices* m_pServices = nullptr;
 };
 
 /// Given to Draw.

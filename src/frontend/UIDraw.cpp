@@ -1,12 +1,12 @@
 #include "frontend/UIDraw.h"
 
-#include "app/EngineGameApp.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
@@ -80,9 +80,8 @@ i32 ActiveCredits() {
   return stats ? stats->m_iCredits : 0;
 }
 
-bool StoreTakesPayments() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+bool StoreTakesPayments(const SUIContext& context) {
+  CPlatform* platform = context.m_pServices ? context.m_pServices->GetPlatform() : nullptr;
   CStoreDevice* store = platform ? platform->GetStoreDevice() : nullptr;
   return store && store->CanMakePayments();
 }
@@ -355,7 +354,7 @@ void StoreButton(SUIDrawContext& context, const UIButton& button) {
   const Rect& r = button.m_Rect;
   const float a = context.m_fAlpha;
   draw.m_iAlign = 0;
-  const bool payable = StoreTakesPayments();
+  const bool payable = StoreTakesPayments(context);
   const u32 colour = (PackWhite(a) & 0xFF000000u) | (payable ? 0x00FFFFFFu : 0x007F7F7Fu);
   draw.m_uColor0 = colour;
   const float fade = GamepadFade(context.m_pSetup);

@@ -39,17 +39,17 @@ u32 ClipIndex(i32 clip) { return clip < 0 ? 0xFFFFFFFFu : static_cast<u32>(clip)
 
 }  // namespace
 
-TSmartPtr<UIElevator> UIElevator::Create() {
-  UIElevator* screen = new (std::nothrow) UIElevator();
+TSmartPtr<UIElevator> UIElevator::Create(IGameServices& services) {
+  UIElevator* screen = new (std::nothrow) UIElevator(&services);
   return TSmartPtr<UIElevator>(screen);
 }
 
-UIElevator::UIElevator() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  const CDBNodePtr root = GetDBNode(app, kScenePath);
-  if (root) root.LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
-  LoadScene(root, "elevator_doors", m_Doors);
-  LoadScene(root, "transitions", m_Transitions);
+UIElevator::UIElevator(IGameServices* services) : m_pServices(services) {
+  CFactoryContext* factory = services ? services->GetFactoryContext() : nullptr;
+  const CDBNodePtr root = GetDBNode(services ? services->GetEngineApp() : nullptr, kScenePath);
+  if (root) root.LoadResources(factory, 0);
+  LoadScene(root, "elevator_doors", m_Doors, factory);
+  LoadScene(root, "transitions", m_Transitions, factory);
   m_iOpenClip = FindClip(m_Doors.m_pAnimation, "Elevator_Open");
   m_iCloseClip = FindClip(m_Doors.m_pAnimation, "Elevator_Close");
   m_iTransInClip = FindClip(m_Transitions.m_pAnimation, "TransIn");
@@ -67,15 +67,12 @@ CSGGroup* UIElevator::GetDoors() const { return m_Doors.m_spGroup.Get(); }
 
 CSGGroup* UIElevator::GetTransitions() const { return m_Transitions.m_spGroup.Get(); }
 
-void UIElevator::LoadScene(const CDBNodePtr& root, const char* name, SElevatorScene& scene) {
+void UIElevator::LoadScene(const CDBNodePtr& root, const char* name, SElevatorScene& scene, CFactoryContext* factory) {
   const CDBURL url(name);
   // The engine's copy reads a loaded scene only: an unloaded one loads from
   // its own "url" first.
   const CDBNodePtr node = root ? root.ResolveURL(url) : CDBNodePtr();
-  if (node && !node.IsResourceLoaded()) {
-    CEngineGameApp* app = CEngineGameApp::Get();
-    node.LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
-  }
+  if (node && !node.IsResourceLoaded()) node.LoadResources(factory, 0);
   scene.m_spGroup = GetDBObject<CSGGroup>(root, url);
   CSGGroup* group = scene.m_spGroup.Get();
   if (!group) return;
@@ -110,8 +107,7 @@ bool UIElevator::IsIdle(const SElevatorScene& scene) {
 
 void UIElevator::PlayDoorSound(const char* name) {
   if (!m_Doors.m_pAnimation) return;
-  IGameServices* app = IGameServices::Get();
-  if (CUISoundBank* sounds = app ? app->GetUISoundEvents() : nullptr) sounds->Play(name, 1.0f);
+  if (CUISoundBank* sounds = m_pServices ? m_pServices->GetUISoundEvents() : nullptr) sounds->Play(name, 1.0f);
 }
 
 void UIElevator::Update(float dt) {

@@ -24,9 +24,11 @@
 namespace vost {
 
 class CDraw2D;
+class CFactoryContext;
 class CSGAnimation;
 class CSGCamera;
 class CSGGroup;
+class IGameServices;
 
 class UIElevator : public CRefObject {
  public:
@@ -34,9 +36,9 @@ class UIElevator : public CRefObject {
   static constexpr float kNear = 0.1f;
   static constexpr float kFar = 50.0f;
 
-  /// Loads "/game.ui.level_end" and takes its two scenes; null without
-  /// memory.
-  static TSmartPtr<UIElevator> Create();
+  /// Loads "/game.ui.level_end" of `services`' database (which outlive the
+  /// screen) and takes its two scenes; null without memory.
+  static TSmartPtr<UIElevator> Create(IGameServices& services);
 
   /// Draws both scenes over the frame (depth cleared, colour kept), with the
   /// game's default shader; a 2D block the drawer is in is ended first and
@@ -67,7 +69,9 @@ class UIElevator : public CRefObject {
   CSGAnimation* GetTransitionsAnimation() const { return m_Transitions.m_pAnimation; }
 
  protected:
-  UIElevator();
+  /// Without services (a stand-in that overrides what it plays) no scene
+  /// loads and no door sound plays.
+  explicit UIElevator(IGameServices* services = nullptr);
   ~UIElevator() override;
 
  private:
@@ -77,12 +81,13 @@ class UIElevator : public CRefObject {
     CSGAnimation* m_pAnimation = nullptr;
   };
 
-  static void LoadScene(const CDBNodePtr& root, const char* name, SElevatorScene& scene);
+  static void LoadScene(const CDBNodePtr& root, const char* name, SElevatorScene& scene, CFactoryContext* factory);
   static void PlayClip(SElevatorScene& scene, i32 clip);
   static bool IsIdle(const SElevatorScene& scene);
   static void DrawScene(SElevatorScene& scene);
   void PlayDoorSound(const char* name);
 
+  IGameServices* m_pServices = nullptr;
   SElevatorScene m_Doors;
   SElevatorScene m_Transitions;
   i32 m_iCloseClip = -1;

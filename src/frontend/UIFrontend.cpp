@@ -5,6 +5,7 @@
 #include "app/DBLookup.h"
 #include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIGameSubClass.h"
@@ -19,7 +20,6 @@
 #include "render/RenderDevice.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
-#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>
@@ -53,47 +53,42 @@ SFrontendPages& PagesInUse() {
   return pages;
 }
 
-TSmartPtr<UIGameSubClass> Make(SFrontendPages::Maker maker) { return maker ? maker() : TSmartPtr<UIGameSubClass>(); }
+TSmartPtr<UIGameSubClass> Make(SFrontendPages::Maker maker, IScreenServices& services) {
+  return maker ? maker(services) : TSmartPtr<UIGameSubClass>();
+}
 
 void DrawPage(UIGameSubClass* page, SUIDrawContext& context) {
   if (page) page->Draw(context);
 }
 
-CAnalyticsReporter* Analytics() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetAnalytics() : nullptr;
-}
-
 }  // namespace
 
-TSmartPtr<UIFrontend> UIFrontend::Create(CGameWorld* world) {
-  return TSmartPtr<UIFrontend>(new (std::nothrow) UIFrontend(world));
+TSmartPtr<UIFrontend> UIFrontend::Create(IScreenServices& services, CGameWorld* world) {
+  return TSmartPtr<UIFrontend>(new (std::nothrow) UIFrontend(services, world));
 }
 
 void UIFrontend::SetPages(const SFrontendPages& pages) { PagesInUse() = pages; }
 
 const SFrontendPages& UIFrontend::GetPages() { return PagesInUse(); }
 
-UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world), m_Hooks(PagesInUse()) {
+UIFrontend::UIFrontend(IScreenServices& services, CGameWorld* world)
+    : UIGame(&services, world), m_Services(services), m_Hooks(PagesInUse()), m_Popups(&services) {
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);
-  IGameServices* app = IGameServices::Get();
-  if (app) {
-    m_Setup.m_pInput = &app->GetGameInput();
-    UISetup_Load(m_Setup, GetDBNode(app->GetEngineApp(), kUIPath));
-  }
+  m_Setup.m_pInput = &services.GetGameInput();
+  UISetup_Load(m_Setup, GetDBNode(services.GetEngineApp(), kUIPath));
   m_spCamera = new (std::nothrow) CSGCamera();
   MakePages();
   RegisterCommands();
 }
 
 void UIFrontend::MakePages() {
-  m_spMainMenu = Make(m_Hooks.m_pfnMainMenu);
-  m_spWorldPage = Make(m_Hooks.m_pfnWorld);
-  m_spLoadout = Make(m_Hooks.m_pfnLoadout);
-  m_spArmour = Make(m_Hooks.m_pfnArmour);
-  m_spOptions = Make(m_Hooks.m_pfnOptions);
-  m_spSocial = Make(m_Hooks.m_pfnSocial);
+  m_spMainMenu = Make(m_Hooks.m_pfnMainMenu, m_Services);
+  m_spWorldPage = Make(m_Hooks.m_pfnWorld, m_Services);
+  m_spLoadout = Make(m_Hooks.m_pfnLoadout, m_Services);
+  m_spArmour = Make(m_Hooks.m_pfnArmour, m_Services);
+  m_spOptions = Make(m_Hooks.m_pfnOptions, m_Services);
+  m_spSocial = Make(m_Hooks.m_pfnSocial, m_Services);
   for (UIGameSubClass* page : {m_spMainMenu.Get(), m_spWorldPage.Get(), m_spOptions.Get(), m_spSocial.Get(),
                                m_spLoadout.Get(), m_spArmour.Get()}) {
     if (page) m_PageList.Add(page);
@@ -103,9 +98,7 @@ void UIFrontend::MakePages() {
 UIFrontend::~UIFrontend() {
   m_aPopupQueue.Clear();
   // A destroyed listener would leave its commands listed, reaching nobody.
-  IGameServices* app = IGameServices::Get();
-  if (CDBManager* database = app ? app->GetDBManager() : nullptr)
-    database->GetCommands().RemoveOwner(m_CommandListener);
+  if (CDBManager* database = m_Services.GetDBManager()) database->GetCommands().RemoveOwner(m_CommandListener);
   m_CommandListener.Unbind();
   m_Transition.ClearCallback();
   m_PageList = UIPageList();
@@ -123,8 +116,7 @@ UIFrontend::~UIFrontend() {
 UISocial* UIFrontend::GetSocialPage() const { return dynamic_cast<UISocial*>(m_spSocial.Get()); }
 
 void UIFrontend::RegisterCommands() {
-  IGameServices* app = IGameServices::Get();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  CDBManager* database = m_Services.GetDBManager();
   if (!database || !m_CommandListener.Bind(this, &UIFrontend::OnCommand)) return;
   for (const SFrontendCommand& command : kCommands) {
     database->GetCommands().Register(command.m_uId, command.m_pszName, "", m_CommandListener);
@@ -135,9 +127,9 @@ void UIFrontend::FillContext(SUIContext& context) {
   context.m_pWorld = GetWorld();
   context.m_pSetup = &m_Setup;
   context.m_pCamera = m_spCamera.Get();
-  IGameServices* app = IGameServices::Get();
-  context.m_pNotifications = app ? app->GetNotifications() : nullptr;
+  context.m_pNotifications = m_Services.GetNotifications();
   context.m_pOperations = this;
+  context.m_pServices = &m_Services;
 }
 
 // --- Frame --------------------------------------------------------------------------------
@@ -145,8 +137,7 @@ void UIFrontend::FillContext(SUIContext& context) {
 void UIFrontend::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
   FillContext(context);
   context.m_pTouch = &touch;
-  IGameServices* app = IGameServices::Get();
-  context.m_pSounds = app ? app->GetUISoundEvents() : nullptr;
+  context.m_pSounds = m_Services.GetUISoundEvents();
 }
 
 void UIFrontend::Update(float dt) {
@@ -167,8 +158,7 @@ void UIFrontend::Update(float dt) {
 }
 
 void UIFrontend::UpdateListener(float dt) {
-  IGameServices* app = IGameServices::Get();
-  CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
+  CSoundManager* sound = m_Services.GetSoundManager();
   CGameWorld* world = GetWorld();
   if (!sound || !m_spCamera || !world) return;
   Matrix43 listener = m_spCamera->GetSpatial()->m_World.m_Transform;
@@ -198,10 +188,9 @@ void UIFrontend::OnEvent(const Event_Draw&) {
     device->SetClearColor(kDarkBlue);
     device->Clear(true, true);
   }
-  IGameServices* app = IGameServices::Get();
   SUIDrawContext context;
   FillContext(context);
-  context.m_pDraw = app ? app->GetDraw2D() : nullptr;
+  context.m_pDraw = m_Services.GetDraw2D();
   if (!context.m_pDraw) return;
   context.m_pDraw->DrawBegin(kSource, kFunction, __LINE__);
   DrawPage(m_spWorldPage.Get(), context);
@@ -294,15 +283,14 @@ void UIFrontend::Reset(const Event_PlatformD* event) {
 // --- Enter and leave ----------------------------------------------------------------------
 
 void UIFrontend::OnEnter() {
-  IGameServices* app = IGameServices::Get();
-  if (CParticleManager* particles = app ? app->GetParticleManager() : nullptr) {
+  if (CParticleManager* particles = m_Services.GetParticleManager()) {
     particles->SetParticleLimit(particles->GetMaxParticles());
   }
   if (m_spWorldPage && m_Hooks.m_pfnWorldRenewEmitters) m_Hooks.m_pfnWorldRenewEmitters(*m_spWorldPage);
-  if (UIElevator* elevator = app ? app->GetElevatorScreen() : nullptr) elevator->ResetDoors();
+  if (UIElevator* elevator = m_Services.GetElevatorScreen()) elevator->ResetDoors();
   m_Transition.ClearCallback();
   StartTransitionOut();
-  if (app && app->MaybeShowRateGame()) m_Popups.ShowByURL(kRateGamePopup, 0);
+  if (m_Services.MaybeShowRateGame()) m_Popups.ShowByURL(kRateGamePopup, 0);
 }
 
 void UIFrontend::OnLeave() {
@@ -361,7 +349,7 @@ void UIFrontend::ShowLevelSelect() {
   const i32 view = static_cast<i32>(std::min<i64>(chapter + 1, std::numeric_limits<i32>::max()));
   if (!ShowWorldView(view)) return;
   if (m_spMainMenu) m_spMainMenu->Show(false);
-  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportLevelSelectShown();
+  if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportLevelSelectShown();
 }
 
 void UIFrontend::ShowOptions() {
@@ -371,13 +359,13 @@ void UIFrontend::ShowOptions() {
 void UIFrontend::ShowSocial() {
   if (!m_spSocial) return;
   m_spSocial->Show(true);
-  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportSocialPageShown();
+  if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportSocialPageShown();
 }
 
 void UIFrontend::ShowWeaponSelect(i32 slot) {
   if (!m_spLoadout) return;
   m_spLoadout->Show(true);
-  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportWeaponPageShown();
+  if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportWeaponPageShown();
   // The page has two slots; any other number leaves the one Show chose.
   if ((slot == 0 || slot == 1) && m_Hooks.m_pfnLoadoutSetWeaponSlot)
     m_Hooks.m_pfnLoadoutSetWeaponSlot(*m_spLoadout, slot);
@@ -392,7 +380,7 @@ void UIFrontend::StartStage() {
 void UIFrontend::ShowArmorSelect() {
   if (!m_spArmour) return;
   m_spArmour->Show(true);
-  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportArmorPageShown();
+  if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportArmorPageShown();
 }
 
 const char* UIFrontend::GetLoadoutProblem() {
@@ -415,8 +403,8 @@ bool UIFrontend::CanStartStage() {
 void UIFrontend::OnStartStage() {
   if (IsChallengeGame()) {
     if (!StartChallengeGame()) return;
-  } else if (IGameServices* app = IGameServices::Get()) {
-    app->StartStage(GetSelectedChapterDef().Get(), static_cast<u32>(GetSelectedFloor()));
+  } else {
+    m_Services.StartStage(GetSelectedChapterDef().Get(), static_cast<u32>(GetSelectedFloor()));
   }
   if (m_spArmour && m_Hooks.m_pfnArmourSetShownImmediate) m_Hooks.m_pfnArmourSetShownImmediate(*m_spArmour, false);
   if (m_spLoadout && m_Hooks.m_pfnLoadoutSetShownImmediate) m_Hooks.m_pfnLoadoutSetShownImmediate(*m_spLoadout, false);

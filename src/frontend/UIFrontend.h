@@ -54,6 +54,7 @@ namespace vost {
 
 class CContext;
 class CSGCamera;
+class IScreenServices;
 class UISocial;
 struct SUIContext;
 struct SUIInputContext;
@@ -86,15 +87,15 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
     i32 m_iArgument = 0;
   };
 
-  /// The front end over `world` (a new empty world for null); null without
-  /// memory.
-  static TSmartPtr<UIFrontend> Create(CGameWorld* world);
+  /// The front end over `world` (a new empty world for null), its pages
+  /// handed `services` (which must outlive it); null without memory.
+  static TSmartPtr<UIFrontend> Create(IScreenServices& services, CGameWorld* world);
   /// The page record front ends made from now on use (their pages'
   /// makers and operations).
   static void SetPages(const SFrontendPages& pages);
   static const SFrontendPages& GetPages();
 
-  explicit UIFrontend(CGameWorld* world);
+  UIFrontend(IScreenServices& services, CGameWorld* world);
   /// The queue, the commands (taken out of the command table), the
   /// transition's target, the page list, the popup's buttons, then the
   /// pages: main menu, social, options, armour, loadout, world.
@@ -213,6 +214,7 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   void ShowNextQueued();
   void RegisterCommands();
 
+  IScreenServices& m_Services;
   SFrontendPages m_Hooks;
   UISetup m_Setup;
   float m_fTime = 0.0f;

@@ -1,12 +1,12 @@
 #include "frontend/UIGame.h"
 
 #include "foundation/Assert.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
 #include "progress/AchievementManager.h"
-#include "services/GameServices.h"
 
 #include <new>
 
@@ -14,17 +14,13 @@ namespace vost {
 
 namespace {
 
-UIElevator* Elevator() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetElevatorScreen() : nullptr;
+/// A world of its own for a root made without one, over the root's
+/// services when it has them.
+CGameWorld* MakeWorld(IGameServices* services) {
+  return services ? new (std::nothrow) CGameWorld(*services) : new (std::nothrow) CGameWorld();
 }
 
-/// A world of its own for a root made without one, linked to the
-/// application while there is one.
-CGameWorld* MakeWorld() {
-  IGameServices* app = IGameServices::Get();
-  return app ? new (std::nothrow) CGameWorld(*app) : new (std::nothrow) CGameWorld();
-}
+UIElevator* ElevatorOf(IScreenServices* services) { return services ? services->GetElevatorScreen() : nullptr; }
 
 }  // namespace
 
@@ -52,7 +48,8 @@ void UIScreenTransition::ClearCallback() {
 
 // --- UIGame --------------------------------------------------------------------------------
 
-UIGame::UIGame(CGameWorld* world) : m_spWorld(world ? world : MakeWorld()) {}
+UIGame::UIGame(IScreenServices* services, CGameWorld* world)
+    : m_pServices(services), m_spWorld(world ? world : MakeWorld(services)) {}
 
 UIGame::~UIGame() = default;
 
@@ -94,18 +91,18 @@ void UIGame::StartTransitionInWithCallback(UIGame* target, UIScreenTransition::C
 void UIGame::StartTransitionIn() {
   m_Transition.m_bActive = true;
   m_Transition.m_bRunning = true;
-  if (UIElevator* elevator = Elevator()) elevator->PlayTransitionIn();
+  if (UIElevator* elevator = ElevatorOf(m_pServices)) elevator->PlayTransitionIn();
 }
 
 void UIGame::StartTransitionOut() {
   m_Transition.m_bActive = true;
   m_Transition.m_bRunning = true;
-  if (UIElevator* elevator = Elevator()) elevator->PlayTransitionOut();
+  if (UIElevator* elevator = ElevatorOf(m_pServices)) elevator->PlayTransitionOut();
 }
 
 bool UIGame::UpdateTransition(const SUIUpdateContext& context) {
   if (!m_Transition.m_bRunning) return false;
-  UIElevator* elevator = Elevator();
+  UIElevator* elevator = ElevatorOf(m_pServices);
   if (elevator && !elevator->IsTransitionDone()) {
     elevator->Update(context.m_fDt);
     return false;
@@ -118,7 +115,7 @@ bool UIGame::UpdateTransition(const SUIUpdateContext& context) {
 
 void UIGame::DrawTransition(const SUIDrawContext& context) {
   if (!m_Transition.m_bActive) return;
-  if (UIElevator* elevator = Elevator()) elevator->Draw(context.m_pDraw);
+  if (UIElevator* elevator = ElevatorOf(m_pServices)) elevator->Draw(context.m_pDraw);
 }
 
 }  // namespace vost

@@ -39,6 +39,7 @@ namespace vost {
 class CGameWorld;
 class CSGCamera;
 class CTrackedTouch;
+class IScreenServices;
 class UIGame;
 class UIGameSubClass;
 struct SUIDrawContext;
@@ -64,8 +65,11 @@ struct UIScreenTransition {
 
 class UIGame : public CRefObject, public IUIOperations {
  public:
-  /// Holds `world`, or a new empty world for null (none without memory).
-  explicit UIGame(CGameWorld* world);
+  /// Holds `world`, or a new empty world over `services` for null (none
+  /// without memory). The transition plays on the services' elevator
+  /// screen; `services` outlive the root, and a root without them (one that
+  /// stands alone) has no transition to wait for.
+  UIGame(IScreenServices* services, CGameWorld* world);
   ~UIGame() override;
   UIGame(const UIGame&) = delete;
   UIGame& operator=(const UIGame&) = delete;
@@ -217,6 +221,7 @@ class UIGame : public CRefObject, public IUIOperations {
   UIScreenTransition m_Transition;
 
  private:
+  IScreenServices* m_pServices;
   TSmartPtr<CGameWorld> m_spWorld;
   TArray<TSmartPtr<UIGameSubClass>> m_aPages;
   UIPageList m_PageList;

@@ -3,7 +3,6 @@
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
-#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 namespace vost {
@@ -14,11 +13,6 @@ void PlayUISound(const SUIInputContext& context, const char* sound) {
 
 void PlayUISound(CUISoundBank* sounds, const char* sound) {
   if (sounds) sounds->Play(sound, 1.0f);
-}
-
-CUISoundBank* AppUISounds() {
-  IGameServices* services = IGameServices::Get();
-  return services ? services->GetUISoundEvents() : nullptr;
 }
 
 bool IsActionBound(const SUIContext& context, u32 action, const Event_Key& event) {

@@ -17,8 +17,6 @@ struct SUIInputContext;
 /// The sound played at volume 1; nothing without a sound bank.
 void PlayUISound(const SUIInputContext& context, const char* sound);
 void PlayUISound(CUISoundBank* sounds, const char* sound);
-/// The application's UI sound bank; null without the game's services.
-CUISoundBank* AppUISounds();
 /// Whether `event` is bound to `action`; false without the set-up's bindings.
 bool IsActionBound(const SUIContext& context, u32 action, const Event_Key& event);
 

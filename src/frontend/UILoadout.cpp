@@ -40,9 +40,11 @@ SShelfLayout UILoadout::MakeLayout() {
   return layout;
 }
 
-TSmartPtr<UILoadout> UILoadout::Create() { return TSmartPtr<UILoadout>(new (std::nothrow) UILoadout()); }
+TSmartPtr<UILoadout> UILoadout::Create(IScreenServices& services) {
+  return TSmartPtr<UILoadout>(new (std::nothrow) UILoadout(services));
+}
 
-UILoadout::UILoadout() : UIShelfPage(MakeLayout()) {}
+UILoadout::UILoadout(IScreenServices& services) : UIShelfPage(services, MakeLayout()) {}
 
 void UILoadout::Show(bool show) {
   UIShelfPage::Show(show);

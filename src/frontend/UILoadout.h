@@ -77,8 +77,8 @@ class UILoadout : public UIShelfPage {
   static SShelfLayout MakeLayout();
 
   /// A new page (null without memory).
-  static TSmartPtr<UILoadout> Create();
-  UILoadout();
+  static TSmartPtr<UILoadout> Create(IScreenServices& services);
+  explicit UILoadout(IScreenServices& services);
 
   /// Showing edits slot 0 (dropping cards built for another slot).
   void Show(bool show) override;

@@ -9,6 +9,7 @@
 #include "foundation/String.h"
 #include "frontend/LocValues.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -117,7 +118,11 @@ constexpr i32 kMoves[UIMainMenu::kButtonCount][4] = {
 
 }  // namespace
 
-TSmartPtr<UIMainMenu> UIMainMenu::Create() { return TSmartPtr<UIMainMenu>(new (std::nothrow) UIMainMenu()); }
+TSmartPtr<UIMainMenu> UIMainMenu::Create(IGameServices& services) {
+  return TSmartPtr<UIMainMenu>(new (std::nothrow) UIMainMenu(services));
+}
+
+UIMainMenu::UIMainMenu(IGameServices& services) : m_popups(&services) {}
 
 i32 UIMainMenu::GetSelected() const { return m_pSelected ? static_cast<i32>(m_pSelected - m_aButtons) : kNone; }
 
@@ -427,8 +432,8 @@ void UIMainMenu::DrawLevel(SUIDrawContext& context, const UIButton& button) {
   draw.GetTextBuilder().Start(name.GetCStr()).Write(at.x, at.y, kAtScale);
 
   draw.SetFont(kFontSelect);
-  LocValues::SetInt("floor", GetSelectedFloor() + 1);
-  LocValues::SetInt("credits", chapter ? chapter->GetStageCount() : 0);
+  LocValues::SetInt(context.m_pServices, "floor", GetSelectedFloor() + 1);
+  LocValues::SetInt(context.m_pServices, "credits", chapter ? chapter->GetStageCount() : 0);
   at = corner + UIScale::Vec2(Vec2{30.0f, 92.0f});
   Localised(draw, "ui_selected_floor").Write(at.x, at.y, kAtScale);
   draw.m_fUniformScale = 1.0f;

@@ -35,6 +35,7 @@ class CDBGameEquipmentDef;
 class CDBGameWeaponDef;
 class CDraw2D;
 class CPlateTile;
+class IGameServices;
 
 class UIMainMenu : public UIGameSubClass {
  public:
@@ -65,10 +66,10 @@ class UIMainMenu : public UIGameSubClass {
   static constexpr u32 kActionUp = 19;
   static constexpr u32 kActionDown = 20;
 
-  /// A new page; null without memory.
-  static TSmartPtr<UIMainMenu> Create();
+  /// A new page over `services`, which outlive it; null without memory.
+  static TSmartPtr<UIMainMenu> Create(IGameServices& services);
 
-  UIMainMenu() = default;
+  explicit UIMainMenu(IGameServices& services);
   ~UIMainMenu() override = default;
 
   void Draw(SUIDrawContext& context) override;

@@ -1,13 +1,13 @@
 #include "frontend/UIMenuLeaderboard.h"
 
 #include "analytics/SocialNodes.h"
-#include "app/EngineGameApp.h"
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
@@ -17,7 +17,6 @@
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
 #include "render/Texture.h"
-#include "services/GameServices.h"
 #include "social/PhotoCache.h"
 #include "social/Social.h"
 
@@ -47,12 +46,10 @@ i32 ToI32(u32 v) { return static_cast<i32>(std::min<u32>(v, std::numeric_limits<
 
 }  // namespace
 
-UIMenuLeaderboard::SSources UIMenuLeaderboard::GetSources() {
+UIMenuLeaderboard::SSources UIMenuLeaderboard::GetSources(IGameServices* services) {
   SSources sources;
-  IGameServices* services = IGameServices::Get();
   if (CSocial* social = services ? services->GetSocial() : nullptr) sources.m_Friends = social->GetFriendsNode();
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  CPlatform* platform = services ? services->GetPlatform() : nullptr;
   sources.m_pNetwork = platform ? platform->GetLeaderboards() : nullptr;
   sources.m_pPhotos = CPhotoCache::Get();
   return sources;
@@ -63,7 +60,9 @@ Rect UIMenuLeaderboard::ListRect(const Rect& b) {
               std::max(0.0f, b.height - U(40.0f) - 2.0f * U(10.0f))};
 }
 
-void UIMenuLeaderboard::Draw(SUIDrawContext& context, const UIButton& button) { Draw(context, button, GetSources()); }
+void UIMenuLeaderboard::Draw(SUIDrawContext& context, const UIButton& button) {
+  Draw(context, button, GetSources(context.m_pServices));
+}
 
 void UIMenuLeaderboard::Draw(SUIDrawContext& context, const UIButton& button, const SSources& sources) {
   if (!context.m_pDraw) return;

@@ -27,6 +27,7 @@ class CDBFriend;
 class CDraw2D;
 class CLeaderboards;
 class CPhotoCache;
+class IGameServices;
 struct SUIDrawContext;
 struct UIButton;
 
@@ -44,9 +45,9 @@ class UIMenuLeaderboard {
     CPhotoCache* m_pPhotos = nullptr;
   };
 
-  /// The social manager's friends, the platform's game network and the
-  /// application's photo cache.
-  static SSources GetSources();
+  /// The friends of `services`' social manager, their platform's game
+  /// network and the photo cache; no friends or network without services.
+  static SSources GetSources(IGameServices* services);
 
   /// The whole panel over the button, at the context's alpha.
   static void Draw(SUIDrawContext& context, const UIButton& button);

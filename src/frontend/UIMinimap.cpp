@@ -1,7 +1,6 @@
 #include "frontend/UIMinimap.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/MetaData.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
@@ -15,6 +14,7 @@
 #include "render/Texture.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,9 +47,11 @@ float MapAngle(const Matrix43& view) {
 
 }  // namespace
 
-TSmartPtr<UIMinimap> UIMinimap::Create() { return TSmartPtr<UIMinimap>(new (std::nothrow) UIMinimap()); }
+TSmartPtr<UIMinimap> UIMinimap::Create(IGameServices& services) {
+  return TSmartPtr<UIMinimap>(new (std::nothrow) UIMinimap(services));
+}
 
-UIMinimap::UIMinimap() {
+UIMinimap::UIMinimap(IGameServices& services) : m_Services(services) {
   m_iTouchId = -1;
   m_bBoundsDirty = 1;
   SetMode(kModeMap, false);
@@ -64,8 +66,8 @@ UIMinimap::~UIMinimap() {
   m_spTarget.Reset();
 }
 
-bool UIMinimap::IsEnabled() {
-  const CDBNodePtr settings = GetDBNode(CEngineGameApp::Get(), kUserSettingsPath);
+bool UIMinimap::IsEnabled() const {
+  const CDBNodePtr settings = GetDBNode(m_Services.GetEngineApp(), kUserSettingsPath);
   const CMetaData* values = settings.Get();
   return !values || values->GetBool(kShowSetting, true);
 }
@@ -116,17 +118,16 @@ bool UIMinimap::ReadSettings() {
     m_spTarget = device ? device->CreateRenderTarget(desc) : TSmartPtr<IRenderTarget>();
     m_spTargetDraw.Reset();
     if (m_spTarget) {
-      CEngineGameApp* app = CEngineGameApp::Get();
       m_spTargetDraw = new (std::nothrow) CDraw2D(kTargetQuads, true, 1.0f, 1.0f);
       if (m_spTargetDraw) {
-        m_spTargetDraw->Init(nullptr, app ? app->GetPlateRegistry() : nullptr, false);
+        m_spTargetDraw->Init(nullptr, m_Services.GetPlateRegistry(), false);
         m_spTargetDraw->SetScreenSize(Rect{0.0f, 0.0f, float(side), float(side)}, false);
       }
     }
   }
   if (!m_spSettings) {
     m_spSettings = new (std::nothrow) CMinimapSettings();
-    if (m_spSettings) m_spSettings->Read(GetDBNode(CEngineGameApp::Get(), kSettingsPath));
+    if (m_spSettings) m_spSettings->Read(GetDBNode(m_Services.GetEngineApp(), kSettingsPath));
   }
   return m_spTarget && m_spSettings;
 }

@@ -40,6 +40,7 @@ class CDraw2D;
 class CGameCharacter;
 class CGameWorld;
 class CPlateTile;
+class IGameServices;
 struct SUIDrawContext;
 
 class UIMinimap : public UIGameSubClass {
@@ -76,11 +77,12 @@ class UIMinimap : public UIGameSubClass {
   static constexpr float kEdgeInset = 4.0f;
 
   /// The player's "show_minimap" setting (on when missing).
-  static bool IsEnabled();
-  /// A new map (mode 1, hidden); null without memory.
-  static TSmartPtr<UIMinimap> Create();
+  bool IsEnabled() const;
+  /// A new map (mode 1, hidden) over `services`, which outlive it; null
+  /// without memory.
+  static TSmartPtr<UIMinimap> Create(IGameServices& services);
 
-  UIMinimap();
+  explicit UIMinimap(IGameServices& services);
   ~UIMinimap() override;
 
   // --- Page operations ---------------------------------------------------------------------
@@ -173,6 +175,7 @@ class UIMinimap : public UIGameSubClass {
   void ReleaseTarget();
   bool OnPinch(CTrackedTouch& touch);
 
+  IGameServices& m_Services;
   TSmartPtr<IRenderTarget> m_spTarget;
   TSmartPtr<CDraw2D> m_spTargetDraw;
   TSmartPtr<CMinimapSettings> m_spSettings;

@@ -161,8 +161,7 @@ void UIMinimap::DrawPing(CDraw2D& draw, float life, float alpha, const Vec2& pos
 }
 
 void UIMinimap::DrawExitMarker(SUIDrawContext& context, const Vec3& centre, const Vec2& middle) {
-  IGameServices* app = IGameServices::Get();
-  const CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
+  const CLevelGenerator* generator = m_Services.GetLevelGenerator();
   if (!generator) return;
   const Vec3& exit = generator->GetExitPosition();
   if (!IsInWindow(exit, centre)) return;

@@ -9,6 +9,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -18,7 +19,6 @@
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "render/RenderScale.h"
-#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <strings.h>
@@ -35,11 +35,12 @@ bool SameName(const String& a, const String& b) { return strcasecmp(a.GetCStr(),
 
 }  // namespace
 
-TSmartPtr<UIOptions> UIOptions::Create(bool inGame) {
-  return TSmartPtr<UIOptions>(new (std::nothrow) UIOptions(inGame));
+TSmartPtr<UIOptions> UIOptions::Create(IScreenServices& services, bool inGame) {
+  return TSmartPtr<UIOptions>(new (std::nothrow) UIOptions(services, inGame));
 }
 
-UIOptions::UIOptions(bool inGame) : m_bInGame(inGame ? 1 : 0) {
+UIOptions::UIOptions(IScreenServices& services, bool inGame)
+    : m_Services(services), m_list(services), m_popups(&services), m_bInGame(inGame ? 1 : 0) {
   m_background = CScreenBlur::Create(kBackdropDownscale);
 }
 
@@ -76,10 +77,9 @@ void UIOptions::DrawHeader(SUIDrawContext& context) {
 
 void UIOptions::BuildButtons() {
   m_aButtons.Clear();
-  IGameServices* app = IGameServices::Get();
   const bool showGraphics = IsRenderScaleOptionAvailable() && !m_bInGame;
-  const i32 mode = app && app->GetOnlineMode() ? 1 : 0;
-  const CDBNodePtr entries = GetDBNode(CEngineGameApp::Get(), kEntriesPath);
+  const i32 mode = m_Services.GetOnlineMode() ? 1 : 0;
+  const CDBNodePtr entries = GetDBNode(m_Services.GetEngineApp(), kEntriesPath);
 
   TArray<CDBNodePtr> shown;
   for (u32 i = 0; i < entries.GetChildCount(); ++i) {
@@ -91,7 +91,7 @@ void UIOptions::BuildButtons() {
     shown.Append(entry);
   }
 
-  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  CDraw2D* draw = m_Services.GetDraw2D();
   const TArray<Rect> rects = draw ? UILayout::CentredColumn(*draw, shown.GetCount(), Vec2{0.0f, 0.0f}) : TArray<Rect>();
   for (u32 k = 0; k < shown.GetCount(); ++k) {
     const CDBNodePtr& entry = shown[k];

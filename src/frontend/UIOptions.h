@@ -30,6 +30,8 @@
 
 namespace vost {
 
+class IScreenServices;
+
 class UIOptions : public UIGameSubClass {
  public:
   static constexpr const char* kEntriesPath = "/game.ui.frontend.options";
@@ -40,10 +42,10 @@ class UIOptions : public UIGameSubClass {
   /// The backdrop's blur downscale.
   static constexpr i32 kBackdropDownscale = 2;
 
-  /// A new page; null without memory.
-  static TSmartPtr<UIOptions> Create(bool inGame);
+  /// A new page over `services`, which outlive it; null without memory.
+  static TSmartPtr<UIOptions> Create(IScreenServices& services, bool inGame);
 
-  explicit UIOptions(bool inGame);
+  UIOptions(IScreenServices& services, bool inGame);
   ~UIOptions() override;
 
   void Draw(SUIDrawContext& context) override;
@@ -83,6 +85,7 @@ class UIOptions : public UIGameSubClass {
   void Navigate(i32 action, SUIInputContext& context);
   void Hide(SUIInputContext& context);
 
+  IScreenServices& m_Services;
   TArray<UIMenuButton> m_aButtons;
   i32 m_iSelection = -1;
   UIOptionsList m_list;

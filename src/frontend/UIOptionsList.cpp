@@ -11,6 +11,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -23,7 +24,6 @@
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
 #include "progress/Profile.h"
-#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>
@@ -51,6 +51,8 @@ CLeaderboards* Leaderboards() {
 
 }  // namespace
 
+UIOptionsList::UIOptionsList(IScreenServices& services) : m_Services(services), m_popups(&services) {}
+
 bool UIOptionsList::IsSignedIn() {
   CLeaderboards* leaderboards = Leaderboards();
   return leaderboards && leaderboards->IsLoggedIn();
@@ -65,13 +67,12 @@ void UIOptionsList::ApplySettings() {
 
 void UIOptionsList::Load(const String& group, const String& titleKey) {
   m_title.SetKey(titleKey);
-  const CDBNodePtr game = GetDBNode(CEngineGameApp::Get(), "/game");
+  const CDBNodePtr game = GetDBNode(m_Services.GetEngineApp(), "/game");
   m_groupNode = game.ResolveChild("ui").ResolveChild("options").ResolveChild(group.GetCStr());
   m_bOpen = m_groupNode.IsValid() ? 1 : 0;
   m_aItems.Clear();
 
-  IGameServices* app = IGameServices::Get();
-  const bool webLinks = !app || app->CanOpenURL();
+  const bool webLinks = m_Services.CanOpenURL();
   for (u32 i = 0; i < m_groupNode.GetChildCount(); ++i) {
     const CDBNodePtr child = m_groupNode.GetChild(i);
     const String& type = CDBNode::GetStringByURL(child, CDBURL("type"), String::GetEmpty());
@@ -90,7 +91,7 @@ void UIOptionsList::Load(const String& group, const String& titleKey) {
     item->m_node = child;
   }
 
-  if (CDraw2D* draw = app ? app->GetDraw2D() : nullptr) m_back.m_Rect = UIDraw::BackButtonRect(*draw);
+  if (CDraw2D* draw = m_Services.GetDraw2D()) m_back.m_Rect = UIDraw::BackButtonRect(*draw);
   m_back.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_BACK);
   m_iSelection = m_aItems.IsEmpty() ? -1 : 0;
 }
@@ -264,7 +265,7 @@ bool UIOptionsList::ChangeSelected(i32 action, SUIInputContext& context) {
     }
     case OPTION_URL:
       if (action != kActionActivate) return false;
-      if (IGameServices* app = IGameServices::Get()) app->OpenURL(item.m_strParam);
+      m_Services.OpenURL(item.m_strParam);
       return true;
     case OPTION_BUTTON:
       if (action != kActionActivate) return false;
@@ -292,7 +293,7 @@ void UIOptionsList::ActivateItem(SUIInputContext& context, UIOptionItem& item) {
       PlayUISound(context, "MENU_action");
       break;
     case OPTION_URL:
-      if (IGameServices* app = IGameServices::Get()) app->OpenURL(item.m_strParam);
+      m_Services.OpenURL(item.m_strParam);
       break;
     case OPTION_BUTTON:
       PressButton(item);
@@ -341,8 +342,7 @@ void UIOptionsList::PressButton(UIOptionItem& item) {
     m_popups.ShowRef(item.m_link, 0);
     return;
   }
-  IGameServices* app = IGameServices::Get();
-  if (CDBParser* parser = app ? app->GetParser() : nullptr) parser->ParseLine(item.m_strParam);
+  if (CDBParser* parser = m_Services.GetParser()) parser->ParseLine(item.m_strParam);
 }
 
 // --- Drawing ---------------------------------------------------------------------------------

@@ -34,6 +34,7 @@
 namespace vost {
 
 class CGameInput;
+class IScreenServices;
 
 class UIOptionsList : public UIGameSubClass {
  public:
@@ -53,7 +54,8 @@ class UIOptionsList : public UIGameSubClass {
   /// How far the hit rectangle reaches past the items.
   static constexpr float kHitMargin = 100.0f;
 
-  UIOptionsList() = default;
+  /// A list over `services`, which outlive it.
+  explicit UIOptionsList(IScreenServices& services);
   ~UIOptionsList() override = default;
 
   /// The group `group` of "/game.ui.options" (any case) with the title
@@ -111,6 +113,7 @@ class UIOptionsList : public UIGameSubClass {
   /// The navigation candidate for `action` from `selection`, one step on.
   i32 Step(i32 action, i32 candidate) const;
 
+  IScreenServices& m_Services;
   u8 m_bOpen = 0;
   CDBNodePtr m_groupNode;
   UIPopupManager m_popups;

@@ -72,7 +72,7 @@ bool UIPopupManager::Show(const CDBNodePtr& node, i32 argument) {
   m_iArgument = argument;
   m_aButtons.Clear();
   m_bShown = true;
-  PlayUISound(AppUISounds(), kSoundPopup);
+  PlayUISound(Sounds(), kSoundPopup);
   if (IRunObserver* observer = IRunObserver::Get()) observer->OnPopupShown(*node.Get());
   return true;
 }
@@ -82,9 +82,10 @@ bool UIPopupManager::ShowRef(const CDBNodePtr& node, i32 argument) {
 }
 
 bool UIPopupManager::ShowByURL(const char* url, i32 argument) {
-  IGameServices* app = IGameServices::Get();
-  return ShowRef(GetDBNode(app ? app->GetEngineApp() : nullptr, url), argument);
+  return ShowRef(GetDBNode(m_pServices ? m_pServices->GetEngineApp() : nullptr, url), argument);
 }
+
+CUISoundBank* UIPopupManager::Sounds() const { return m_pServices ? m_pServices->GetUISoundEvents() : nullptr; }
 
 void UIPopupManager::ClearButtons() { m_aButtons.Clear(); }
 
@@ -94,7 +95,7 @@ bool UIPopupManager::Activate(const UIMenuButton& button) {
   const String command = button.m_sCommand;
   Close();
   if (!command.IsEmpty()) {
-    if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(command);
+    if (CEngineGameApp* app = m_pServices ? m_pServices->GetEngineApp() : nullptr) app->ExecuteCommandLine(command);
   }
   return true;
 }
@@ -338,7 +339,7 @@ bool UIPopupManager::OnAction(const Event_Key& event, SUIInputContext& context) 
 }
 
 bool UIPopupManager::OnAction(const Event_Key& event, const CGameInput* input) {
-  return HandleAction(event, input, AppUISounds());
+  return HandleAction(event, input, Sounds());
 }
 
 i32 UIPopupManager::FindSelectable(i32 start, i32 step) const {

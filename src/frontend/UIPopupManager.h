@@ -39,6 +39,7 @@ class CDB_popup;
 class CDraw2D;
 class CGameInput;
 class CUISoundBank;
+class IGameServices;
 struct SUIDrawContext;
 struct SUIInputContext;
 struct SUIUpdateContext;
@@ -61,7 +62,11 @@ class UIPopupManager {
     float m_fTextAlpha;
   };
 
-  UIPopupManager() = default;
+  /// A manager that plays the services' UI sounds, finds ShowByURL's
+  /// popups in their database and runs a button's command there; without
+  /// services (a bare page under test) it does none of that. `services`
+  /// outlive it.
+  explicit UIPopupManager(IGameServices* services) : m_pServices(services) {}
   UIPopupManager(const UIPopupManager&) = delete;
   UIPopupManager& operator=(const UIPopupManager&) = delete;
 
@@ -133,6 +138,9 @@ class UIPopupManager {
   /// with wrap-around; `start` when none is.
   i32 FindSelectable(i32 start, i32 step) const;
 
+  CUISoundBank* Sounds() const;
+
+  IGameServices* m_pServices = nullptr;
   TWeakPtr<CMetaData> m_Popup;
   TArray<UIMenuButton> m_aButtons;
   i32 m_iSelected = -1;

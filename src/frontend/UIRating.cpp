@@ -74,9 +74,9 @@ void UIRatingClipListener::OnClipFinished(CSGAnimClip* clip) {
   }
 }
 
-void UIRatingFX::Create(const char* path, const Vec3& position, CParticleManager* particles) {
+void UIRatingFX::Create(CEngineGameApp* app, const char* path, const Vec3& position, CParticleManager* particles) {
   Release();
-  const CDBNodePtr definition = GetDBNode(CEngineGameApp::Get(), path);
+  const CDBNodePtr definition = GetDBNode(app, path);
   const CDBNodePtr instance = definition ? definition.ResolveChild("instance") : CDBNodePtr();
   if (!KindCast<CDBGameFX_Sequence>(instance.Get())) return;
   const TSmartPtr<CDBNode> copy = instance.GetNode()->Clone();
@@ -106,13 +106,15 @@ void UIRatingFX::Release() {
   m_bActive = false;
 }
 
-TSmartPtr<UIRating> UIRating::Create() {
-  TSmartPtr<UIRating> rating(new (std::nothrow) UIRating());
+TSmartPtr<UIRating> UIRating::Create(IGameServices& services) {
+  TSmartPtr<UIRating> rating(new (std::nothrow) UIRating(&services));
   if (rating) {
     for (u32 i = 0; i < kStarCount; ++i) rating->InitStar(i);
   }
   return rating;
 }
+
+UIRating::UIRating(IGameServices* services) : m_pServices(services) {}
 
 UIRating::~UIRating() {
   // The clips hold their listener weakly, so it may go before its scene.
@@ -136,10 +138,10 @@ void UIRating::InitStar(u32 index) {
   star.m_spListener = new (std::nothrow) UIRatingClipListener(this, index);
   star.m_pParticles.reset(new (std::nothrow) CParticleManager());
   if (star.m_pParticles) star.m_pParticles->LoadMaterials();
-  CEngineGameApp* app = CEngineGameApp::Get();
+  CEngineGameApp* app = m_pServices ? m_pServices->GetEngineApp() : nullptr;
   const CDBNodePtr root = GetDBNode(app, kPath);
   if (!root) return;
-  root.LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
+  root.LoadResources(m_pServices ? m_pServices->GetFactoryContext() : nullptr, 0);
   star.m_EventsNode = root.ResolveURL(CDBURL("anim_events"));
   const CDBURL nuke("nuke");
   const CDBNodePtr scene = root.ResolveURL(nuke);
@@ -157,7 +159,7 @@ void UIRating::InitStar(u32 index) {
     if (star.m_pParticles) star.m_pParticles->SetCamera(camera);
   }
   star.m_pAnimation = static_cast<CSGAnimation*>(SG::FindByType(group, &CSGAnimation::ms_RTTI));
-  CreateStarFX(star);
+  CreateStarFX(app, star);
   if (!star.m_pAnimation) return;
   for (const auto& row : kEvents) {
     const i32 clip = star.m_pAnimation->FindClip(row[0]);
@@ -168,7 +170,7 @@ void UIRating::InitStar(u32 index) {
   PlayOnly(star, String("Anim_Active"));
 }
 
-void UIRating::CreateStarFX(SStar& star) {
+void UIRating::CreateStarFX(CEngineGameApp* app, SStar& star) {
   CSGGroup* scene = star.m_spScene.Get();
   // The emitter's place in the scene's world, which a fresh copy has not
   // worked out yet.
@@ -176,8 +178,8 @@ void UIRating::CreateStarFX(SStar& star) {
   TWeakPtr<CSGSpatial> emitter;
   if (scene) SG::FindSpatialRef(emitter, scene, "Emitter");
   const Vec3 position = SG::GetSpatialPosition(emitter);
-  star.m_LostFX.Create(kLostFX, position, star.m_pParticles.get());
-  star.m_GainFX.Create(kGainFX, position, star.m_pParticles.get());
+  star.m_LostFX.Create(app, kLostFX, position, star.m_pParticles.get());
+  star.m_GainFX.Create(app, kGainFX, position, star.m_pParticles.get());
 }
 
 bool UIRating::PlayOnly(SStar& star, const String& name) {
@@ -293,10 +295,12 @@ void UIRating::Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect*
   if (wasDrawing) draw->DrawBegin(kSource, kFunction, __LINE__);
 }
 
+CUISoundBank* UIRating::Sounds() const { return m_pServices ? m_pServices->GetUISoundEvents() : nullptr; }
+
 bool UIRating::SetStarState(SStar& star, u32 state) {
   if (!star.m_pAnimation || state >= star.m_aEvents.GetCount()) return false;
   if (state == kFilled) {
-    PlayUISound(AppUISounds(), "RATING_fill");
+    PlayUISound(Sounds(), "RATING_fill");
     star.m_GainFX.Play();
   }
   if (state != kLost) return PlayOnly(star, star.m_aEvents[state].m_sName);
@@ -310,7 +314,7 @@ bool UIRating::SetStarState(SStar& star, u32 state) {
     for (const UIRatingAnimEvent& lost : star.m_aEvents) {
       if (!(lost.m_sName == event.m_sLost)) continue;
       if (!PlayOnly(star, lost.m_sName)) return false;
-      PlayUISound(AppUISounds(), "RATING_lost");
+      PlayUISound(Sounds(), "RATING_lost");
       star.m_LostFX.Play();
       return true;
     }

@@ -38,10 +38,13 @@
 namespace vost {
 
 class CDraw2D;
+class CEngineGameApp;
 class CSGAnimation;
 class CSGCamera;
 class CSGGroup;
 class CSGObject;
+class CUISoundBank;
+class IGameServices;
 class UIRating;
 
 /// A clip a star's scene has: the clip that follows it when it ends and the
@@ -71,9 +74,10 @@ class UIRatingClipListener : public CRefObject, public IAnimClipListener {
 /// own particles. Without an instance it never plays.
 class UIRatingFX {
  public:
-  /// A copy of `path`'s "instance" sequence at `position`, its emitters
-  /// joining `particles`; none when the definition has no sequence.
-  void Create(const char* path, const Vec3& position, CParticleManager* particles);
+  /// A copy of the "instance" sequence of `path` in `app`'s database at
+  /// `position`, its emitters joining `particles`; none when the definition
+  /// has no sequence.
+  void Create(CEngineGameApp* app, const char* path, const Vec3& position, CParticleManager* particles);
   /// Starts the effect over; nothing without an instance.
   void Play();
   /// While active, moves the effect on by `dt`; it is inactive again once
@@ -124,9 +128,10 @@ class UIRating : public CRefObject, public IRatingStars {
     float m_fFill = 0.0f;
   };
 
-  /// A new screen with its stars set up from "/game.ui.rating"; null when
-  /// memory runs out.
-  static TSmartPtr<UIRating> Create();
+  /// A new screen with its stars set up from "/game.ui.rating" of
+  /// `services`' database (`services` outlive it); null when memory runs
+  /// out.
+  static TSmartPtr<UIRating> Create(IGameServices& services);
   ~UIRating() override;
 
   /// Advances every star's clips, particles and playing effects.
@@ -169,7 +174,9 @@ class UIRating : public CRefObject, public IRatingStars {
   u32 GetPendingLoss(u32 depth) const;
 
  protected:
-  UIRating() = default;
+  /// Without services (a stand-in that overrides what it shows) no star is
+  /// set up and no sound plays.
+  explicit UIRating(IGameServices* services = nullptr);
 
  private:
   friend class UIRatingClipListener;
@@ -178,7 +185,7 @@ class UIRating : public CRefObject, public IRatingStars {
   void InitStar(u32 index);
   /// The star's two effects, at its scene's "Emitter" (the origin without
   /// one).
-  static void CreateStarFX(SStar& star);
+  static void CreateStarFX(CEngineGameApp* app, SStar& star);
   /// Plays clip `clip` of the star alone; false when it has no such clip.
   static bool PlayOnly(SStar& star, const String& clip);
   /// Whether a clip was started: none while the star has no clips.
@@ -186,7 +193,9 @@ class UIRating : public CRefObject, public IRatingStars {
   void DrawStar(SStar& star, const CDraw2D& draw);
   /// Pops the top pending loss and shows it.
   void PopLoss();
+  CUISoundBank* Sounds() const;
 
+  IGameServices* m_pServices = nullptr;
   SStar m_aStars[kStarCount];
   TArray<u32> m_aPendingLosses;
 };

@@ -31,14 +31,15 @@ constexpr u32 kConfirmAction = 1;
 
 }  // namespace
 
-TSmartPtr<UISequence> UISequence::Create() { return TSmartPtr<UISequence>(new (std::nothrow) UISequence()); }
+TSmartPtr<UISequence> UISequence::Create(IGameServices& services) {
+  return TSmartPtr<UISequence>(new (std::nothrow) UISequence(services));
+}
 
 void UISequence::Start(bool active, CGameWorld* world) {
   m_bActive = active;
   m_World = world;
   if (active) return;
-  IGameServices* app = IGameServices::Get();
-  if (CSoundManager* sounds = app ? app->GetSoundManager() : nullptr) sounds->StopAll();
+  if (CSoundManager* sounds = m_Services.GetSoundManager()) sounds->StopAll();
 }
 
 void UISequence::RunScript(const char* name) {

@@ -21,6 +21,7 @@
 namespace vost {
 
 class CGameWorld;
+class IGameServices;
 
 class UISequence : public UIGameSubClass, public IAnimClipListener {
  public:
@@ -35,8 +36,9 @@ class UISequence : public UIGameSubClass, public IAnimClipListener {
   static constexpr const char* kEndScript = "OnEnd";
   static constexpr const char* kAnimationEndScript = "OnAnimationEnd";
 
-  /// A new inactive page; null without memory.
-  static TSmartPtr<UISequence> Create();
+  /// A new inactive page over `services`, which outlive it; null without
+  /// memory.
+  static TSmartPtr<UISequence> Create(IGameServices& services);
 
   /// Active for a cut-scene on `world` (may be null); leaving it stops every
   /// sound. The label keeps its state.
@@ -66,13 +68,14 @@ class UISequence : public UIGameSubClass, public IAnimClipListener {
   const Rect& GetLabelRect() const { return m_Label; }
 
  protected:
-  UISequence() = default;
+  explicit UISequence(IGameServices& services) : m_Services(services) {}
 
  private:
   /// The world's script `name`; nothing without a world or while inactive.
   void RunScript(const char* name);
   void ShowLabel();
 
+  IGameServices& m_Services;
   TWeakPtr<CGameWorld> m_World;
   bool m_bActive = false;
   float m_fAlpha = 0.0f;

@@ -6,6 +6,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -16,7 +17,6 @@
 #include "frontend/UIStoreLink.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"
-#include "services/GameServices.h"
 
 #include <algorithm>
 
@@ -45,16 +45,17 @@ UIShelfPage::Entry* UIShelfPage::EntryList::InsertAt(i32 index) {
 
 // --- Life ----------------------------------------------------------------------------------
 
-UIShelfPage::UIShelfPage(const SShelfLayout& layout) : m_Layout(layout) {
-  m_spStore = UIStore::Create();
+UIShelfPage::UIShelfPage(IScreenServices& services, const SShelfLayout& layout)
+    : m_Services(services), m_Layout(layout), m_Popups(&services) {
+  m_spStore = UIStore::Create(services);
   m_spBackdrop = CScreenBlur::Create(kBackdropDownscale);
-  if (m_CommandListener.Bind(this, &UIShelfPage::OnCommand)) RegisterOpenStore(m_CommandListener);
+  if (m_CommandListener.Bind(this, &UIShelfPage::OnCommand)) RegisterOpenStore(services, m_CommandListener);
 }
 
-UIShelfPage::~UIShelfPage() { UnregisterCommands(m_CommandListener); }
+UIShelfPage::~UIShelfPage() { UnregisterCommands(m_Services, m_CommandListener); }
 
 void UIShelfPage::OnCommand(const CDBCommandCall& call, CContext*) {
-  if (m_bShown && call.m_uId == kOpenStoreCommandId) OpenStorePage(m_spStore.Get());
+  if (m_bShown && call.m_uId == kOpenStoreCommandId) OpenStorePage(m_Services, m_spStore.Get());
 }
 
 void UIShelfPage::DropEntries() {
@@ -90,8 +91,7 @@ void UIShelfPage::Hide(SUIInputContext& context) {
 void UIShelfPage::BuildList() {
   DropEntries();
   m_Chosen.Reset();
-  IGameServices* app = IGameServices::Get();
-  CFactoryContext* factory = app ? app->GetFactoryContext() : nullptr;
+  CFactoryContext* factory = m_Services.GetFactoryContext();
   for (CDBGameEquipmentDef* item : CollectItems()) {
     // An item whose resources fail to load is listed all the same.
     if (factory) CDBNodePtr(item).LoadResources(factory, 0);
@@ -112,7 +112,7 @@ void UIShelfPage::BuildList() {
   }
   m_ScrollArea.Init(false);
   m_ScrollArea.m_Slider.SetHorizontal();
-  if (CDraw2D* draw = app ? app->GetDraw2D() : nullptr) {
+  if (CDraw2D* draw = m_Services.GetDraw2D()) {
     m_BackButton.m_Rect = UIDraw::BackButtonRect(*draw);
     m_StoreButton.m_Rect = UIDraw::StoreButtonRect(*draw);
   }
@@ -137,7 +137,7 @@ bool UIShelfPage::EquipOrBuySelected() {
     Show(false);
     return true;
   }
-  if (IGameServices* app = IGameServices::Get()) app->ConfirmPurchase(item);
+  m_Services.ConfirmPurchase(item);
   return false;
 }
 
@@ -281,7 +281,7 @@ bool UIShelfPage::OnTap(SUIInputContext& context) {
   } else if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
     Hide(context);
   } else if (m_StoreButton.HitTest(context) && m_StoreButton.m_bActivated) {
-    if (OpenStorePage(m_spStore.Get())) PlayUISound(context, "MENU_action");
+    if (OpenStorePage(m_Services, m_spStore.Get())) PlayUISound(context, "MENU_action");
   }
   return true;
 }
@@ -341,7 +341,7 @@ bool UIShelfPage::OnAction(const Event_Key& event, SUIInputContext& context) {
     return true;
   }
   if (IsActionBound(context, kActionStore, event)) {
-    if (OpenStorePage(m_spStore.Get())) PlayUISound(context, "MENU_action");
+    if (OpenStorePage(m_Services, m_spStore.Get())) PlayUISound(context, "MENU_action");
     return true;
   }
   return m_Layout.m_bTakesEveryKey;

@@ -46,6 +46,7 @@ namespace vost {
 class CDB_profile;
 class CDraw2D;
 class CScreenBlur;
+class IScreenServices;
 class UIStore;
 
 /// The figures in which the shelf pages differ, in design units.
@@ -124,7 +125,8 @@ class UIShelfPage : public UIGameSubClass {
     TArray<Entry> m_aEntries;
   };
 
-  explicit UIShelfPage(const SShelfLayout& layout);
+  /// A page over `services`, which outlive it.
+  UIShelfPage(IScreenServices& services, const SShelfLayout& layout);
   ~UIShelfPage() override;
 
   void OnCommand(const CDBCommandCall& call, CContext* context);
@@ -203,6 +205,7 @@ class UIShelfPage : public UIGameSubClass {
   /// The list area for the card size `card`.
   Rect ListArea(CDraw2D& draw, const Vec2& card) const;
 
+  IScreenServices& m_Services;
   SShelfLayout m_Layout;
   EntryList m_Entries;
   i32 m_iCursor = -1;

@@ -4,6 +4,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/ScreenBlur.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -16,7 +17,6 @@
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
-#include "services/GameServices.h"
 #include "social/ChapterBoards.h"
 #include "social/Social.h"
 #include "sound/UISoundBank.h"
@@ -31,14 +31,8 @@ namespace {
 /// The backdrop's blur works on a quarter of the screen.
 constexpr i32 kBackdropDownscale = 2;
 
-bool ChallengesOffered() {
-  IGameServices* services = IGameServices::Get();
-  return !services || services->AreChallengesEnabled();
-}
-
-bool IsBusy() {
-  IGameServices* services = IGameServices::Get();
-  CSocial* social = services ? services->GetSocial() : nullptr;
+bool IsBusy(const IGameServices& services) {
+  CSocial* social = services.GetSocial();
   return social && social->IsBusy();
 }
 
@@ -48,18 +42,20 @@ void SetShown(UIButton& button, bool shown) {
 
 }  // namespace
 
-TSmartPtr<UISocial> UISocial::Create() { return TSmartPtr<UISocial>(new (std::nothrow) UISocial()); }
+TSmartPtr<UISocial> UISocial::Create(IScreenServices& services) {
+  return TSmartPtr<UISocial>(new (std::nothrow) UISocial(services));
+}
 
-UISocial::UISocial() {
+UISocial::UISocial(IScreenServices& services) : m_Services(services) {
   m_pBackdrop = CScreenBlur::Create(kBackdropDownscale);
   for (CDB_chapter_def* chapter : CollectChapterDefs(GetChaptersNode())) AddChapterPage(chapter);
-  m_pFriendsPage = new (std::nothrow) UIFriendList(this, 0);
+  m_pFriendsPage = new (std::nothrow) UIFriendList(services, this, 0);
   if (m_pFriendsPage) m_pFriendsPage->SetTitle(String("ui_ch_friends"));
-  m_pChallengesPage = new (std::nothrow) UIChallengeList(this, 0);
+  m_pChallengesPage = new (std::nothrow) UIChallengeList(services, this, 0);
   if (m_pChallengesPage) m_pChallengesPage->SetTitle(String("ui_challenges"));
   m_Pages.Add(m_pFriendsPage.Get());
   for (const TSmartPtr<UILeaderboardList>& page : m_aChapterPages) m_Pages.Add(page.Get());
-  if (ChallengesOffered()) m_iChallengesIndex = static_cast<i32>(m_Pages.Add(m_pChallengesPage.Get()));
+  if (services.AreChallengesEnabled()) m_iChallengesIndex = static_cast<i32>(m_Pages.Add(m_pChallengesPage.Get()));
 }
 
 UISocial::~UISocial() {
@@ -70,7 +66,7 @@ UISocial::~UISocial() {
 }
 
 void UISocial::AddChapterPage(CDB_chapter_def* chapter) {
-  TSmartPtr<UILeaderboardList> page(new (std::nothrow) UILeaderboardList(this, chapter, 0));
+  TSmartPtr<UILeaderboardList> page(new (std::nothrow) UILeaderboardList(m_Services, this, chapter, 0));
   if (!page) return;
   if (chapter) page->SetTitle(chapter->m_sDisplayName);
   m_aChapterPages.Append(page);
@@ -183,8 +179,9 @@ void UISocial::Draw(SUIDrawContext& context) {
   if (rest && current < static_cast<i32>(count) - 1) UIDraw::ArrowButton(context, m_RightButton, false);
   UIDraw::SocialIconButton(context, m_RefreshButton, "");
   UIDraw::SocialIconButton(context, m_SortButton, "");
-  if (ChallengesOffered()) UIDraw::SocialIconButton(context, m_ChallengesButton, "ui_challenges", kActionChallenges);
-  if (IsBusy()) {
+  if (m_Services.AreChallengesEnabled())
+    UIDraw::SocialIconButton(context, m_ChallengesButton, "ui_challenges", kActionChallenges);
+  if (IsBusy(m_Services)) {
     draw.DrawFade(0.5f);
     draw.DrawSpinnerWithText(Vec2{v.x + 0.5f * v.width, v.y + 0.5f * v.height}, String(), m_fSpinnerPhase, 1.0f);
   }
@@ -219,7 +216,7 @@ bool UISocial::OnTap(SUIInputContext& context) {
     return true;
   }
   if (m_ChallengesButton.HitTest(context) && m_ChallengesButton.m_bActivated) {
-    if (ChallengesOffered() && m_iChallengesIndex != -1 && IsAtRest() && current != m_iChallengesIndex) {
+    if (m_Services.AreChallengesEnabled() && m_iChallengesIndex != -1 && IsAtRest() && current != m_iChallengesIndex) {
       MoveTo(m_iChallengesIndex);
       PlayUISound(context, "MENU_action");
     }

@@ -30,6 +30,7 @@ namespace vost {
 
 class CDB_chapter_def;
 class CScreenBlur;
+class IScreenServices;
 class UIChallengeList;
 class UIFriendList;
 class UILeaderboardList;
@@ -48,9 +49,9 @@ class UISocial : public UIGameSubClass {
   /// A flick moves only beyond this many pixels.
   static constexpr float kFlickDistance = 10.0f;
 
-  /// A new page (null without memory).
-  static TSmartPtr<UISocial> Create();
-  UISocial();
+  /// A new page over `services`, which outlive it (null without memory).
+  static TSmartPtr<UISocial> Create(IScreenServices& services);
+  explicit UISocial(IScreenServices& services);
   ~UISocial() override;
 
   /// A board page for `chapter`, titled by its "display_name" key.
@@ -91,6 +92,7 @@ class UISocial : public UIGameSubClass {
   /// Starts a move to `index` when at rest; whether it started.
   bool MoveTo(i32 index);
 
+  IScreenServices& m_Services;
   bool m_bShown = false;
   float m_fAlpha = 0.0f;
   UIButton m_BackButton;

@@ -8,6 +8,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
@@ -19,7 +20,6 @@
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "render/Texture.h"
-#include "services/GameServices.h"
 #include "social/PhotoCache.h"
 
 #include <algorithm>
@@ -97,9 +97,8 @@ void SideLabel(CDraw2D& draw, const Rect& side, const StringW& label, i32 font, 
   Write(draw, label, font, kAlignCentre, r.x + 0.5f * r.width, r.y + 0.5f * r.height, r.width - narrower);
 }
 
-bool ChallengesOffered() {
-  IGameServices* services = IGameServices::Get();
-  return !services || services->CanChallenge();
+bool ChallengesOffered(const SUIContext& context) {
+  return !context.m_pServices || context.m_pServices->CanChallenge();
 }
 
 }  // namespace
@@ -133,7 +132,7 @@ void SelectionBar(SUIDrawContext& context, const Rect& rect, float selection) {
 
 // --- The rows' texts ------------------------------------------------------------------------
 
-SSocialRowTexts SocialScoreTexts(const CDBLeaderboardScore& score) {
+SSocialRowTexts SocialScoreTexts(IGameServices* services, const CDBLeaderboardScore& score) {
   SSocialRowTexts out;
   CTextBuilder text;
   out.m_sRank = Built(text.Start("#").AppendUInt(score.m_uRank));
@@ -141,8 +140,7 @@ SSocialRowTexts SocialScoreTexts(const CDBLeaderboardScore& score) {
   std::string narrow;
   for (const char16_t* c = score.m_sPlayerId.GetCStr(); c && *c; ++c) narrow += static_cast<char>(*c & 0xFF);
   const String id(narrow.c_str());
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  CPlatform* platform = services ? services->GetPlatform() : nullptr;
   CLeaderboards* network = platform ? platform->GetLeaderboards() : nullptr;
   if (!network || !network->GetWideString(id, out.m_sName)) out.m_sName = StringW(u"...");
   text.Start(Localised("ui_floor").GetCStr()).Append(" ");
@@ -171,7 +169,7 @@ SSocialRowTexts SocialFriendTexts(const CDBFriend& node) {
   return out;
 }
 
-SSocialRowTexts SocialChallengeTexts(const CDBChallenge& challenge) {
+SSocialRowTexts SocialChallengeTexts(IGameServices* services, const CDBChallenge& challenge) {
   SSocialRowTexts out;
   out.m_sName = challenge.m_sDisplayName;
   if (challenge.m_iType == kChallengeScore) {
@@ -179,7 +177,7 @@ SSocialRowTexts SocialChallengeTexts(const CDBChallenge& challenge) {
     out.m_sScore = Built(text.Start().AppendNumberFlags(challenge.m_iScore, 0));
     const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(MakeChapterName(challenge.m_uStageContext));
     const u32 floor = GetScoreContextFloor(static_cast<u32>(challenge.m_uStageContext));
-    LocValues::SetInt("floor", static_cast<i32>(floor) + 1);
+    LocValues::SetInt(services, "floor", static_cast<i32>(floor) + 1);
     text.Start(chapter ? chapter->GetDisplayName().GetCStr() : u"");
     text.Append(", ").AppendW(Localised("ui_lb_floor").GetCStr());
     out.m_sLine = Built(text);
@@ -213,7 +211,7 @@ void SocialScoreRow(SUIDrawContext& context, const SSocialRowView& row) {
   DrawLongButtonGray(draw, r);
   SocialPhoto(draw, Rect{r.x, r.y, 0.08f * r.width, r.height}, score->m_sPlayerId, a);
   draw.m_uColor0 = PackWhite(a);
-  const SSocialRowTexts texts = SocialScoreTexts(*score);
+  const SSocialRowTexts texts = SocialScoreTexts(context.m_pServices, *score);
   const float left = r.x + 0.1f * r.width;
   Write(draw, texts.m_sRank, 8, kAlignCentreY, left, r.y + 0.5f * r.height, U(180.0f));
   Write(draw, texts.m_sName, 9, kAlignCentreY, left + U(192.0f), r.y + U(38.0f), 0.65f * r.width);
@@ -228,7 +226,7 @@ void SocialFriendRow(SUIDrawContext& context, const SSocialRowView& row) {
   if (!node) return;
   CDraw2D& draw = *context.m_pDraw;
   const float a = context.m_fAlpha;
-  const bool offered = ChallengesOffered();
+  const bool offered = ChallengesOffered(context);
   const TArray<Rect> areas = LongRow(context, row, offered ? 0 : 1);
   const TArray<Rect> col = Columns(areas[0], {0.12f, 0.3f, 0.78f, 1.0f});
   SocialPhoto(draw, col[0], node->m_sPlayerId, a);
@@ -272,7 +270,7 @@ void SocialChallengeRow(SUIDrawContext& context, const SSocialRowView& row) {
   draw.m_iAlign = kAlignCentre;
   draw.m_uColor0 = PackWhite(a);
   if (icon) draw.DrawTile(Vec2{col[0].x + 0.5f * col[0].width, col[0].y + 0.5f * col[0].height}, icon, 0, 0);
-  const SSocialRowTexts texts = SocialChallengeTexts(*challenge);
+  const SSocialRowTexts texts = SocialChallengeTexts(context.m_pServices, *challenge);
   const Rect name = Inset(col[1], U(10.0f), U(10.0f));
   Write(draw, texts.m_sName, 7, 0, name.x, name.y, col[1].width - U(20.0f));
   if (challenge->m_iType == kChallengeScore) {

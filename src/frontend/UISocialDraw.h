@@ -30,6 +30,7 @@ class CDBFriend;
 class CDBLeaderboardScore;
 class CDraw2D;
 class CPhotoCache;
+class IGameServices;
 struct SUIDrawContext;
 struct UIButton;
 
@@ -74,15 +75,17 @@ void SocialIconButton(SUIDrawContext& context, const UIButton& button, const cha
 
 /// "#" and the rank; the name the game network's name table holds for the
 /// narrow "playerid" ("..." for none); the localised "ui_floor", a space and
-/// the floor from 1 ("?" for no context); the low 32 bits of the score.
-SSocialRowTexts SocialScoreTexts(const CDBLeaderboardScore& score);
+/// the floor from 1 ("?" for no context); the low 32 bits of the score. The
+/// name table is the game network's of `services`' platform ("..." without).
+SSocialRowTexts SocialScoreTexts(IGameServices* services, const CDBLeaderboardScore& score);
 /// "#" and the rank, or "#---" without a best score; the display name; the
 /// score or "---"; "ui_ch_challenge", or "ui_ch_invite" without a score.
 SSocialRowTexts SocialFriendTexts(const CDBFriend& node);
 /// The issuer's name; for a score challenge (type 1) the chapter's name,
 /// ", " and "ui_lb_floor" with "floor" set, and the score; the state's
 /// label ("ui_ch_respond", "ui_ch_completed", "ui_ch_declined", else none).
-SSocialRowTexts SocialChallengeTexts(const CDBChallenge& challenge);
+/// "floor" is set in `services`' text values.
+SSocialRowTexts SocialChallengeTexts(IGameServices* services, const CDBChallenge& challenge);
 
 }  // namespace UIDraw
 

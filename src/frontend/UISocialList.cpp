@@ -33,25 +33,19 @@ constexpr i32 kFontTitle = 10;
 constexpr i32 kFontMessage = 6;
 constexpr i32 kChallengePending = 1;
 
-CSocial* Social() {
-  IGameServices* services = IGameServices::Get();
-  return services ? services->GetSocial() : nullptr;
-}
-
-bool IsLoggedIn() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+bool IsLoggedIn(const IGameServices& services) {
+  CPlatform* platform = services.GetPlatform();
   CLeaderboards* network = platform ? platform->GetLeaderboards() : nullptr;
   return network && network->IsLoggedIn();
 }
 
-bool IsLoading() {
-  CSocial* social = Social();
+bool IsLoading(const IGameServices& services) {
+  CSocial* social = services.GetSocial();
   return social && social->IsLoading();
 }
 
-CDBNodePtr DataOf(CDBNodePtr (CSocial::*get)() const) {
-  CSocial* social = Social();
+CDBNodePtr DataOf(const IGameServices& services, CDBNodePtr (CSocial::*get)() const) {
+  CSocial* social = services.GetSocial();
   return social ? (social->*get)() : CDBNodePtr();
 }
 
@@ -59,8 +53,9 @@ CDBNodePtr DataOf(CDBNodePtr (CSocial::*get)() const) {
 
 // --- UISocialList ------------------------------------------------------------------------------
 
-UISocialList::UISocialList(UIGameSubClass* owner, const CDBNodePtr& data, UIDraw::SocialRowDrawer drawRow, u32 flags)
-    : m_pData(data), m_pfnDrawRow(drawRow), m_pOwner(owner), m_uiFlags(flags) {}
+UISocialList::UISocialList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& data,
+                           UIDraw::SocialRowDrawer drawRow, u32 flags)
+    : m_Services(services), m_pData(data), m_pfnDrawRow(drawRow), m_pOwner(owner), m_uiFlags(flags) {}
 
 UISocialList::~UISocialList() { ClearRows(); }
 
@@ -243,28 +238,30 @@ void UISocialList::DrawMessage(SUIDrawContext& context, const String& key) {
 }
 
 void UISocialList::DrawSignedOut(SUIDrawContext& context) {
-  if (!m_bMoving && m_bActive && !IsLoading() && !IsLoggedIn() && m_aRows.GetCount() == 0) {
+  if (!m_bMoving && m_bActive && !IsLoading(m_Services) && !IsLoggedIn(m_Services) && m_aRows.GetCount() == 0) {
     DrawMessage(context, LocValues::GetServiceKey(String("ui_not_signed_in")));
   }
 }
 
 void UISocialList::DrawOverlay(SUIDrawContext& context) {
   if (!context.m_pDraw) return;
-  if (!IsLoggedIn()) {
+  if (!IsLoggedIn(m_Services)) {
     DrawSignedOut(context);
     return;
   }
   const char* key = GetEmptyKey();
-  if (key && !m_bMoving && m_bActive && !IsLoading() && m_pData.GetChildCount() == 0) DrawMessage(context, String(key));
+  if (key && !m_bMoving && m_bActive && !IsLoading(m_Services) && m_pData.GetChildCount() == 0)
+    DrawMessage(context, String(key));
 }
 
 // --- The pages ---------------------------------------------------------------------------------
 
-UIChallengeList::UIChallengeList(UIGameSubClass* owner, u32 flags)
-    : UISocialList(owner, DataOf(&CSocial::GetChallengesNode), &UIDraw::SocialChallengeRow, flags | kFlagLongButtons) {}
+UIChallengeList::UIChallengeList(IGameServices& services, UIGameSubClass* owner, u32 flags)
+    : UISocialList(services, owner, DataOf(services, &CSocial::GetChallengesNode), &UIDraw::SocialChallengeRow,
+                   flags | kFlagLongButtons) {}
 
 bool UIChallengeList::OnPrimaryButton() {
-  CSocial* social = Social();
+  CSocial* social = GetServices().GetSocial();
   if (social) social->RefreshChallenges();
   return false;
 }
@@ -273,11 +270,12 @@ bool UIChallengeList::IsRowNode(CDBNode* node) const { return KindCast<CDBChalle
 
 UISocialListItem* UIChallengeList::MakeItem() const { return new (std::nothrow) UIChallengeItem(); }
 
-UIFriendList::UIFriendList(UIGameSubClass* owner, u32 flags)
-    : UISocialList(owner, DataOf(&CSocial::GetFriendsNode), &UIDraw::SocialFriendRow, flags | kFlagLongButtons) {}
+UIFriendList::UIFriendList(IGameServices& services, UIGameSubClass* owner, u32 flags)
+    : UISocialList(services, owner, DataOf(services, &CSocial::GetFriendsNode), &UIDraw::SocialFriendRow,
+                   flags | kFlagLongButtons) {}
 
 bool UIFriendList::OnPrimaryButton() {
-  CSocial* social = Social();
+  CSocial* social = GetServices().GetSocial();
   if (social) social->RefreshFriends();
   return false;
 }
@@ -286,24 +284,25 @@ bool UIFriendList::IsRowNode(CDBNode* node) const { return KindCast<CDBFriend>(n
 
 UISocialListItem* UIFriendList::MakeItem() const { return new (std::nothrow) UIFriendItem(); }
 
-UILeaderboardList::UILeaderboardList(UIGameSubClass* owner, CDB_chapter_def* chapter, u32 flags)
-    : UISocialList(owner, CDBNodePtr(), &UIDraw::SocialScoreRow, flags), m_pChapter(chapter) {
-  CSocial* social = Social();
+UILeaderboardList::UILeaderboardList(IGameServices& services, UIGameSubClass* owner, CDB_chapter_def* chapter,
+                                     u32 flags)
+    : UISocialList(services, owner, CDBNodePtr(), &UIDraw::SocialScoreRow, flags), m_pChapter(chapter) {
+  CSocial* social = services.GetSocial();
   if (social && chapter) SetData(social->GetLeaderboardNode(CDBNodePtr(chapter).GetName()));
 }
 
 bool UILeaderboardList::OnPrimaryButton() {
   CDB_chapter_def* chapter = m_pChapter.Get();
   if (!chapter) return false;
-  CSocial* social = Social();
+  CSocial* social = GetServices().GetSocial();
   if (social) social->RequestLeaderboard(CDBNodePtr(chapter).GetName(), 1);
   return true;
 }
 
 bool UILeaderboardList::IsRowNode(CDBNode* node) const { return KindCast<CDBLeaderboardScore>(node) != nullptr; }
 
-UIChooseFriendList::UIChooseFriendList(UIGameSubClass* owner, const CDBNodePtr& friends)
-    : UISocialList(owner, friends, &UIDraw::SocialChooseFriendRow, kFlagLongButtons | kFlagHideOwner) {
+UIChooseFriendList::UIChooseFriendList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& friends)
+    : UISocialList(services, owner, friends, &UIDraw::SocialChooseFriendRow, kFlagLongButtons | kFlagHideOwner) {
   SetTitle(String("ui_ch_choose_friend"));
 }
 
@@ -332,10 +331,9 @@ bool UIChallengeItem::Activate(UISocialList& list, SUIInputContext& context) {
 }
 
 bool UIFriendItem::Activate(UISocialList& list, SUIInputContext& context) {
-  (void)list;
   (void)context;
   const auto* node = KindCast<CDBFriend>(m_pNode.Get());
-  CSocial* social = Social();
+  CSocial* social = list.GetServices().GetSocial();
   if (!node || !social) return false;
   i64 score = 0;
   u32 rank = 0;
@@ -345,14 +343,13 @@ bool UIFriendItem::Activate(UISocialList& list, SUIInputContext& context) {
 }
 
 bool UIChooseFriendItem::Activate(UISocialList& list, SUIInputContext& context) {
-  (void)list;
   (void)context;
   const auto* node = KindCast<CDBFriend>(m_pNode.Get());
-  CSocial* social = Social();
+  const IGameServices& services = list.GetServices();
+  CSocial* social = services.GetSocial();
   if (!node || !social) return false;
   const i64 score = CStageStats::GetCounter();
-  const IGameServices* app = IGameServices::Get();
-  const u32 seed = app ? app->GetFloorRequest().m_uSeed : 0;
+  const u32 seed = services.GetFloorRequest().m_uSeed;
   const u32 floor = static_cast<u32>(GetCurrentFloor());
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   const String board = chapter ? CDBNodePtr(chapter.Get()).GetName() : String();

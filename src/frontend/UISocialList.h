@@ -77,7 +77,9 @@ class UISocialList : public UIGameSubClass {
   static constexpr u32 kActionUp = 19;
   static constexpr u32 kActionDown = 20;
 
-  UISocialList(UIGameSubClass* owner, const CDBNodePtr& data, UIDraw::SocialRowDrawer drawRow, u32 flags);
+  /// A list over `services` (which outlive it) showing the rows of `data`.
+  UISocialList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& data, UIDraw::SocialRowDrawer drawRow,
+               u32 flags);
   ~UISocialList() override;
 
   void Draw(SUIDrawContext& context) override;
@@ -117,6 +119,7 @@ class UISocialList : public UIGameSubClass {
   u32 GetFlags() const { return m_uiFlags; }
   /// How often the rows were collected.
   u32 GetRebuildCount() const { return m_uiRebuilds; }
+  IGameServices& GetServices() const { return m_Services; }
 
  protected:
   /// Whether `node` is of the page's row kind.
@@ -140,6 +143,7 @@ class UISocialList : public UIGameSubClass {
   /// Runs row `index`'s action with its sound and the owner's hiding.
   void Activate(u32 index, SUIInputContext& context);
 
+  IGameServices& m_Services;
   TArray<UISocialListRow*> m_aRows;
   i32 m_iSelected = -1;
   bool m_bShown = true;
@@ -161,7 +165,7 @@ class UISocialList : public UIGameSubClass {
 /// Received challenges; a pending one is played.
 class UIChallengeList : public UISocialList {
  public:
-  UIChallengeList(UIGameSubClass* owner, u32 flags);
+  UIChallengeList(IGameServices& services, UIGameSubClass* owner, u32 flags);
   bool HasSecondaryButton() const override { return true; }
   /// Asks for the challenges; false.
   bool OnPrimaryButton() override;
@@ -178,7 +182,7 @@ class UIChallengeList : public UISocialList {
 /// The friends; a friend is challenged, or invited without a score.
 class UIFriendList : public UISocialList {
  public:
-  UIFriendList(UIGameSubClass* owner, u32 flags);
+  UIFriendList(IGameServices& services, UIGameSubClass* owner, u32 flags);
   bool HasSecondaryButton() const override { return true; }
   /// Asks for the friends; false.
   bool OnPrimaryButton() override;
@@ -193,7 +197,7 @@ class UIFriendList : public UISocialList {
 /// One chapter's board; its rows have no action.
 class UILeaderboardList : public UISocialList {
  public:
-  UILeaderboardList(UIGameSubClass* owner, CDB_chapter_def* chapter, u32 flags);
+  UILeaderboardList(IGameServices& services, UIGameSubClass* owner, CDB_chapter_def* chapter, u32 flags);
   /// Asks for the board's first page; true while the chapter lives.
   bool OnPrimaryButton() override;
   void OnActivated() override { OnPrimaryButton(); }
@@ -211,7 +215,7 @@ class UILeaderboardList : public UISocialList {
 /// The friends to challenge with the floor just played.
 class UIChooseFriendList : public UISocialList {
  public:
-  UIChooseFriendList(UIGameSubClass* owner, const CDBNodePtr& friends);
+  UIChooseFriendList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& friends);
 
  protected:
   bool IsRowNode(CDBNode* node) const override;

@@ -13,6 +13,7 @@
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIDraw.h"
@@ -25,7 +26,6 @@
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
-#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>
@@ -82,21 +82,6 @@ float Deaccel(float t) { return CUIEffect_Deaccel().Curve(t); }
 float Pulse(float t) { return CUIEffect_Pulse().Curve(t); }
 float Slam(float t) { return CUIEffect_Slam().Curve(t); }
 
-UIElevator* Elevator() {
-  IGameServices* services = IGameServices::Get();
-  return services ? services->GetElevatorScreen() : nullptr;
-}
-
-UIRating* Rating() {
-  IGameServices* services = IGameServices::Get();
-  return services ? services->GetRatingScreen() : nullptr;
-}
-
-bool ChallengesEnabled() {
-  IGameServices* services = IGameServices::Get();
-  return !services || services->AreChallengesEnabled();
-}
-
 /// Where a popup's title row is centred: under the band's dark top edge
 /// with its gold rim, which would strike through a title centred higher,
 /// in the drawer's font.
@@ -106,9 +91,11 @@ float TitleRow(CDraw2D& draw, const Rect& popup) {
 
 }  // namespace
 
-TSmartPtr<UIStageEnd> UIStageEnd::Create() { return TSmartPtr<UIStageEnd>(new (std::nothrow) UIStageEnd()); }
+TSmartPtr<UIStageEnd> UIStageEnd::Create(IScreenServices& services) {
+  return TSmartPtr<UIStageEnd>(new (std::nothrow) UIStageEnd(services));
+}
 
-UIStageEnd::UIStageEnd() {
+UIStageEnd::UIStageEnd(IScreenServices& services) : m_Services(services) {
   for (u32 i = 0; i < kCueCount; ++i) {
     m_aCues[i].m_sName = kCueNames[i][0];
     m_aCues[i].m_sSound = kCueNames[i][1];
@@ -161,7 +148,7 @@ void UIStageEnd::Restart() {
   m_bHighScoreOpen = CStageStats::GetFlag();
   m_fPreviousFill = m_fFill = m_fReportedFill = 0.0f;
   m_bRatingResetPending = true;
-  if (UIElevator* elevator = Elevator()) elevator->CloseDoors();
+  if (UIElevator* elevator = m_Services.GetElevatorScreen()) elevator->CloseDoors();
   m_bCounterLoopWanted = false;
   StartCounterLoop(false);
   for (SStageEndCue& cue : m_aCues) cue.m_iState = SStageEndCue::kWaiting;
@@ -170,7 +157,7 @@ void UIStageEnd::Restart() {
 void UIStageEnd::StartCounterLoop(bool on) {
   if (on == m_bCounterLoopPlaying) return;
   m_bCounterLoopPlaying = on;
-  if (CUISoundBank* sounds = AppUISounds()) {
+  if (CUISoundBank* sounds = m_Services.GetUISoundEvents()) {
     if (on) {
       sounds->Play("MENU_counterloop", 1.0f);
     } else {
@@ -190,11 +177,11 @@ void UIStageEnd::MarkDue(const char* name) {
 void UIStageEnd::Update(SUIUpdateContext& context) {
   const float dt = context.m_fDt;
   m_fFade = m_bShown ? std::min(m_fFade + kFadeRate * dt, 1.0f) : std::max(m_fFade - kFadeRate * dt, 0.0f);
-  if (UIElevator* elevator = m_bAdvanceElevator ? Elevator() : nullptr) elevator->Update(dt);
+  if (UIElevator* elevator = m_bAdvanceElevator ? m_Services.GetElevatorScreen() : nullptr) elevator->Update(dt);
   m_SalaryGloss.Update(dt);
   m_HighScoreGloss.Update(dt);
 
-  CUISoundBank* sounds = AppUISounds();
+  CUISoundBank* sounds = m_Services.GetUISoundEvents();
   for (SStageEndCue& cue : m_aCues) {
     if (cue.m_iState != SStageEndCue::kDue) continue;
     cue.m_iState = SStageEndCue::kPlayed;
@@ -216,8 +203,7 @@ void UIStageEnd::Update(SUIUpdateContext& context) {
 
   if (!m_bShown) return;
   if (m_bStarted) {
-    IGameServices* services = IGameServices::Get();
-    if (CAnalyticsReporter* reporter = services ? services->GetAnalytics() : nullptr) {
+    if (CAnalyticsReporter* reporter = m_Services.GetAnalytics()) {
       reporter->ReportFloorComplete(GetCurrentFloorEvent(), CStageStats::GetRating());
     }
     m_bStarted = false;
@@ -229,8 +215,7 @@ void UIStageEnd::Update(SUIUpdateContext& context) {
   // Each third the bar crosses is reported once, however the updates and
   // draws of a frame interleave.
   if (m_fFill > m_fReportedFill) {
-    IGameServices* services = IGameServices::Get();
-    CStageStats::OnRatingProgress(services ? services->GetRatingStars() : nullptr, m_fFill, m_fReportedFill);
+    CStageStats::OnRatingProgress(m_Services.GetRatingStars(), m_fFill, m_fReportedFill);
     m_fReportedFill = m_fFill;
   }
 }
@@ -347,8 +332,7 @@ void UIStageEnd::Activate(i32 index, SUIInputContext& context) {
   if (index < 0 || index >= static_cast<i32>(m_aButtons.GetCount())) return;
   const String& command = m_aButtons[index].m_sCommand;
   if (command.IsEmpty()) return;
-  IGameServices* services = IGameServices::Get();
-  if (CEngineGameApp* app = services ? services->GetEngineApp() : nullptr) app->ExecuteCommandLine(command);
+  if (CEngineGameApp* app = m_Services.GetEngineApp()) app->ExecuteCommandLine(command);
   PlayUISound(context.m_pSounds, "MENU_action");
 }
 
@@ -361,9 +345,8 @@ void UIStageEnd::Reset(const Event_PlatformD* event) {
 void UIStageEnd::CreateButtons(CDraw2D& draw) {
   m_aButtons.Clear();
   m_iSelected = -1;
-  IGameServices* services = IGameServices::Get();
-  const CDBNodePtr node = GetDBNode(services ? services->GetEngineApp() : nullptr, kButtonsPath);
-  const bool challenges = ChallengesEnabled();
+  const CDBNodePtr node = GetDBNode(m_Services.GetEngineApp(), kButtonsPath);
+  const bool challenges = m_Services.AreChallengesEnabled();
   const auto isButton = [&](const CDBNodePtr& child) { return challenges || !(child.GetName() == kChallengeButton); };
   // Counted first, so every button gets a rectangle of the column whatever
   // the node holds.
@@ -403,7 +386,7 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
   ctx.m_fAlpha = m_fFade;
   draw.SetPixelSnap(false);
   if (s < 0 || (s == 0 && q < 1.0f)) m_fNextDuration = 0.5f;
-  if (UIElevator* elevator = Elevator()) elevator->Draw(&draw);
+  if (UIElevator* elevator = m_Services.GetElevatorScreen()) elevator->Draw(&draw);
 
   if (Reached(2)) DrawFloorComplete(ctx, PanelProgress(2));
   if (Reached(3)) m_fNextDuration = 0.5f;
@@ -457,7 +440,7 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
   if (Reached(8)) {
     const float p = PanelProgress(8);
     if (m_bRatingResetPending) {
-      if (UIRating* rating = Rating()) rating->Reset();
+      if (UIRating* rating = m_Services.GetRatingScreen()) rating->Reset();
       m_bRatingResetPending = false;
     }
     const i32 score = CStageStats::GetCounter();
@@ -544,9 +527,9 @@ void UIStageEnd::DrawFloorComplete(SUIDrawContext& ctx, float p) {
   const float a = ctx.m_fAlpha * p;
   draw.m_iAlign = 0;
   draw.DrawPanelFrame(banner, a);
-  LocValues::SetInt("floor", GetCurrentFloor() + 1);
+  LocValues::SetInt(&m_Services, "floor", GetCurrentFloor() + 1);
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  LocValues::SetInt("credits", chapter ? chapter->GetStageCount() : 0);
+  LocValues::SetInt(&m_Services, "credits", chapter ? chapter->GetStageCount() : 0);
   CTextBuilder& text = Localised(draw, "ui_stageend_floorcomplete");
   const float t = Clamp01(p);
   const float ss = t * t * (3.0f - 2.0f * t);
@@ -702,7 +685,7 @@ void UIStageEnd::DrawRating(SUIDrawContext& ctx, float fill, const Rect& area) {
   draw.m_iAlign = 0;
   draw.SetFont(kFontLabel);
   Localised(draw, "ui_salary_rating").Write(area.x, area.y, 0);
-  UIRating* rating = Rating();
+  UIRating* rating = m_Services.GetRatingScreen();
   if (!rating) return;
   CStageStats::SStarFill stars[CStageStats::kStarCount];
   CStageStats::GetStarFills(fill, stars);

@@ -34,6 +34,7 @@
 namespace vost {
 
 class CDraw2D;
+class IScreenServices;
 
 /// A one-shot sound of a panel: due when the draw first shows the panel,
 /// played once by the next update.
@@ -67,8 +68,9 @@ class UIStageEnd : public UIGameSubClass {
   static constexpr i32 kFinished = 9000;
   static constexpr u32 kCueCount = 6;
 
-  /// A new hidden page; null when memory runs out.
-  static TSmartPtr<UIStageEnd> Create();
+  /// A new hidden page over `services`, which outlive it; null when memory
+  /// runs out.
+  static TSmartPtr<UIStageEnd> Create(IScreenServices& services);
   ~UIStageEnd() override;
 
   void Draw(SUIDrawContext& context) override;
@@ -143,7 +145,7 @@ class UIStageEnd : public UIGameSubClass {
   const SStageEndCue& GetCue(u32 index) const { return m_aCues[index]; }
 
  protected:
-  UIStageEnd();
+  explicit UIStageEnd(IScreenServices& services);
 
  private:
   /// The cue named `name` from waiting to due.
@@ -174,6 +176,7 @@ class UIStageEnd : public UIGameSubClass {
                        Rect& inner);
   void DrawCreditLine(SUIDrawContext& ctx, float a, const Rect& row, const CStageStats::SCredit& entry);
 
+  IScreenServices& m_Services;
   TArray<UIMenuButton> m_aButtons;
   i32 m_iSelected = -1;
   bool m_bStarted = true;

@@ -62,27 +62,17 @@ constexpr float kTitleGap = 6.0f;
 /// The kind of screen effect behind the bar.
 constexpr i32 kBackdropKind = 2;
 
-CStoreDevice* StoreDevice() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+CStoreDevice* StoreDevice(IGameServices& services) {
+  CPlatform* platform = services.GetPlatform();
   return platform ? platform->GetStoreDevice() : nullptr;
 }
 
-bool StoreIsBusy() {
-  CStoreDevice* store = StoreDevice();
-  return store && store->IsBusy();
-}
+bool StoreIsBusy(CStoreDevice* store) { return store && store->IsBusy(); }
 
 /// The platform's store holds a payment for the offer: it is not bought
 /// again until that one ends.
-bool IsPaymentWaiting(IStoreOffer& offer) {
-  CStoreDevice* store = StoreDevice();
+bool IsPaymentWaiting(CStoreDevice* store, IStoreOffer& offer) {
   return store && store->IsPaymentWaiting(offer.GetProductId());
-}
-
-CAnalyticsReporter* Analytics() {
-  IGameServices* services = IGameServices::Get();
-  return services ? services->GetAnalytics() : nullptr;
 }
 
 Rect ScreenRect(const CDraw2D& draw) {
@@ -94,9 +84,9 @@ Rect ScreenRect(const CDraw2D& draw) {
 
 // --- Life ----------------------------------------------------------------------------------------
 
-UIStore* UIStore::Create() { return new (std::nothrow) UIStore(); }
+UIStore* UIStore::Create(IGameServices& services) { return new (std::nothrow) UIStore(services); }
 
-UIStore::UIStore() : m_spBackdrop(CScreenBlur::Create(kBackdropKind)) {}
+UIStore::UIStore(IGameServices& services) : m_Services(services), m_spBackdrop(CScreenBlur::Create(kBackdropKind)) {}
 
 UIStore::~UIStore() {
   m_spBackdrop.Reset();
@@ -110,8 +100,8 @@ void UIStore::BuildOfferList(const Rect& screen) {
   (void)screen;
   m_aBricks.Clear();
   m_iSelected = -1;
-  CStoreDevice* store = StoreDevice();
-  const CDBNodePtr products = GetDBNode(CEngineGameApp::Get(), kProductsPath);
+  CStoreDevice* store = StoreDevice(m_Services);
+  const CDBNodePtr products = GetDBNode(m_Services.GetEngineApp(), kProductsPath);
   if (store) {
     const COfferContainer& offers = store->GetOffers();
     const u32 count = offers.GetCount();
@@ -134,8 +124,7 @@ void UIStore::BuildOfferList(const Rect& screen) {
   m_iSelected = std::min(static_cast<i32>(m_aBricks.GetCount()) - 1, 0);
   m_ScrollArea.Init(false);
   m_ScrollArea.m_Slider.SetHorizontal();
-  IGameServices* services = IGameServices::Get();
-  if (CDraw2D* draw = services ? services->GetDraw2D() : nullptr) m_BackButton.m_Rect = UIDraw::BackButtonRect(*draw);
+  if (CDraw2D* draw = m_Services.GetDraw2D()) m_BackButton.m_Rect = UIDraw::BackButtonRect(*draw);
   m_BackButton.m_pIcon = Image(EUIImage::BUTTON_BACK);
 }
 
@@ -191,7 +180,7 @@ bool UIStore::OnTap(SUIInputContext& context) {
   if (!m_bShown) return false;
   // While a payment waits the offers take no tap, but the page can be
   // left: a payment that never ends must not hold the player here.
-  if (StoreIsBusy()) {
+  if (StoreIsBusy(StoreDevice(m_Services))) {
     if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) Close(context);
     return true;
   }
@@ -220,7 +209,7 @@ bool UIStore::OnTap(SUIInputContext& context) {
 
 bool UIStore::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (!m_bShown) return false;
-  if (StoreIsBusy()) {
+  if (StoreIsBusy(StoreDevice(m_Services))) {
     if (IsActionBound(context, kActionBack, event)) Close(context);
     return true;
   }
@@ -245,7 +234,7 @@ bool UIStore::OnBack(SUIInputContext& context) {
 void UIStore::Show(bool show) {
   m_bShown = show;
   if (!show) return;
-  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportIAPPageShown();
+  if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportIAPPageShown();
 }
 
 void UIStore::Arm(i32 index) {
@@ -264,7 +253,7 @@ void UIStore::ConfirmSelected(SUIInputContext& context) {
   IStoreOffer* offer = brick.m_Offer.Get();
   if (!offer) return;
   // Its brick says the payment waits; a second one is not started.
-  if (IsPaymentWaiting(*offer)) {
+  if (IsPaymentWaiting(StoreDevice(m_Services), *offer)) {
     PlayUISound(context, "MENU_locked");
     return;
   }
@@ -279,7 +268,7 @@ void UIStore::Purchase(SUIInputContext& context, IStoreOffer& offer) {
   TSmartPtr<IStoreOffer> held(&offer);
   PlayUISound(context, "MENU_action");
   held->Purchase();
-  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportIAPItemPressed(held->GetProductId());
+  if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportIAPItemPressed(held->GetProductId());
   PlayUISound(context, "MENU_action");
 }
 
@@ -316,7 +305,7 @@ void UIStore::Draw(SUIDrawContext& context) {
   if (m_fFade <= 0.0f || !context.m_pDraw) return;
   CDraw2D& draw = *context.m_pDraw;
   const Rect R = ScreenRect(draw);
-  CStoreDevice* store = StoreDevice();
+  CStoreDevice* store = StoreDevice(m_Services);
   if (store && m_uiOfferStamp != static_cast<u32>(store->GetOffers().GetRevision())) m_aBricks.Clear();
   if (m_aBricks.GetCount() == 0) BuildOfferList(R, draw);
   context.m_fAlpha = m_fFade;
@@ -439,7 +428,7 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   // fitted between the pack's well and the brick's right edge. A pack whose
   // payment waits says so there instead, armed or not: that is why the
   // second tap buys nothing.
-  const bool waiting = IsPaymentWaiting(*offer);
+  const bool waiting = IsPaymentWaiting(StoreDevice(m_Services), *offer);
   if (waiting || brick.m_bArmed) {
     draw.SetFont(kFontPrompt);
     draw.m_iAlign = kAlignRightBottom;
@@ -481,20 +470,20 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
 
 // --- The result popups ---------------------------------------------------------------------------
 
-CDBNodePtr UIStore::ShowPurchaseError(i32 error) {
+CDBNodePtr UIStore::ShowPurchaseError(IGameServices& services, i32 error) {
   const char* name = "error_purchase_fail";
   if (error == kStorePurchaseNotAllowed) {
     name = "error_purchase_payment_no_allowed";
   } else if (error == kStorePurchaseCancelled) {
     name = "error_purchase_cancelled";
   }
-  const CDBNodePtr popups = GetDBNode(CEngineGameApp::Get(), kPopupsPath);
+  const CDBNodePtr popups = GetDBNode(services.GetEngineApp(), kPopupsPath);
   return popups ? popups.ResolveChild(name) : CDBNodePtr();
 }
 
-CDBNodePtr UIStore::ShowPurchaseComplete(u32 credits, const String& icon) {
-  LocValues::SetInt("credits_iap", static_cast<i32>(credits));
-  const CDBNodePtr popups = GetDBNode(CEngineGameApp::Get(), kPopupsPath);
+CDBNodePtr UIStore::ShowPurchaseComplete(IGameServices& services, u32 credits, const String& icon) {
+  LocValues::SetInt(&services, "credits_iap", static_cast<i32>(credits));
+  const CDBNodePtr popups = GetDBNode(services.GetEngineApp(), kPopupsPath);
   CDBNodePtr popup = popups ? popups.ResolveChild("purchase_complete") : CDBNodePtr();
   if (popup) popup->SetString("icon", icon.GetCStr());
   return popup;

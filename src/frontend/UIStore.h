@@ -42,6 +42,7 @@ namespace vost {
 class CDraw2D;
 class CScreenBlur;
 class CStoreDevice;
+class IGameServices;
 class IStoreOffer;
 
 /// One offer's brick.
@@ -71,11 +72,11 @@ class UIStore : public UIGameSubClass {
   /// Gloss fall, per second: a sweep lasts a third of a second.
   static constexpr float kGlossRate = 3.0f;
 
-  /// A new page (null when out of memory); the caller takes the counted
-  /// reference.
-  static UIStore* Create();
+  /// A new page over `services`, which outlive it (null when out of
+  /// memory); the caller takes the counted reference.
+  static UIStore* Create(IGameServices& services);
 
-  UIStore();
+  explicit UIStore(IGameServices& services);
   ~UIStore() override;
 
   void Draw(SUIDrawContext& context) override;
@@ -102,12 +103,13 @@ class UIStore : public UIGameSubClass {
   /// The error popup of a purchase that failed with `error` (the store's
   /// EStorePurchaseResult): 5 "error_purchase_payment_no_allowed", 3
   /// "error_purchase_cancelled", any other "error_purchase_fail"; null when
-  /// the database has no such node.
-  static CDBNodePtr ShowPurchaseError(i32 error);
+  /// services' database has no such node.
+  static CDBNodePtr ShowPurchaseError(IGameServices& services, i32 error);
   /// The popup "purchase_complete", prepared for a purchase of `credits`:
   /// the text value "credits_iap" set to them and the popup's "icon" to
-  /// `icon`. Null (with the value set) when the popup does not exist.
-  static CDBNodePtr ShowPurchaseComplete(u32 credits, const String& icon);
+  /// `icon`. Null (with the value set) when the popup does not exist in
+  /// the services' database.
+  static CDBNodePtr ShowPurchaseComplete(IGameServices& services, u32 credits, const String& icon);
 
   const TArray<UIStoreBrick>& GetBricks() const { return m_aBricks; }
   i32 GetSelected() const { return m_iSelected; }
@@ -131,6 +133,7 @@ class UIStore : public UIGameSubClass {
   void Close(SUIInputContext& context);
   bool IsBrick(i32 index) const { return index >= 0 && static_cast<u32>(index) < m_aBricks.GetCount(); }
 
+  IGameServices& m_Services;
   TArray<UIStoreBrick> m_aBricks;
   i32 m_iSelected = -1;
   bool m_bShown = false;

@@ -8,36 +8,26 @@
 
 namespace vost {
 
-namespace {
-
-CDBManager* Database() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetDBManager() : nullptr;
-}
-
-}  // namespace
-
-bool StorePaymentsAllowed() {
-  IGameServices* app = IGameServices::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+bool StorePaymentsAllowed(IGameServices& services) {
+  CPlatform* platform = services.GetPlatform();
   CStoreDevice* store = platform ? platform->GetStoreDevice() : nullptr;
   return store && store->CanMakePayments();
 }
 
-bool OpenStorePage(UIStore* store) {
-  if (!store || !StorePaymentsAllowed()) return false;
+bool OpenStorePage(IGameServices& services, UIStore* store) {
+  if (!store || !StorePaymentsAllowed(services)) return false;
   store->Show(true);
   return true;
 }
 
-bool RegisterOpenStore(CDBCommandListener& listener) {
-  CDBManager* database = Database();
+bool RegisterOpenStore(IGameServices& services, CDBCommandListener& listener) {
+  CDBManager* database = services.GetDBManager();
   return database && database->GetCommands().Register(kOpenStoreCommandId, kOpenStoreCommand, "", listener);
 }
 
-void UnregisterCommands(CDBCommandListener& listener) {
+void UnregisterCommands(IGameServices& services, CDBCommandListener& listener) {
   // A destroyed listener would leave its commands listed, reaching nobody.
-  if (CDBManager* database = Database()) database->GetCommands().RemoveOwner(listener);
+  if (CDBManager* database = services.GetDBManager()) database->GetCommands().RemoveOwner(listener);
 }
 
 }  // namespace vost

@@ -11,6 +11,7 @@
 
 namespace vost {
 
+class IGameServices;
 class UIStore;
 
 /// The command's name and its id within a page's set.
@@ -18,13 +19,13 @@ inline constexpr const char* kOpenStoreCommand = "fe_open_store";
 inline constexpr u32 kOpenStoreCommandId = 556;
 
 /// The platform's store device exists and takes payments.
-bool StorePaymentsAllowed();
+bool StorePaymentsAllowed(IGameServices& services);
 /// Shows `store` when payments are allowed; whether it did.
-bool OpenStorePage(UIStore* store);
-/// Adds `listener` (bound to its page) to "fe_open_store", without help;
-/// false without a database.
-bool RegisterOpenStore(CDBCommandListener& listener);
+bool OpenStorePage(IGameServices& services, UIStore* store);
+/// Adds `listener` (bound to its page) to "fe_open_store" in the services'
+/// database, without help; false without a database.
+bool RegisterOpenStore(IGameServices& services, CDBCommandListener& listener);
 /// Takes `listener` out of every command of the database's table.
-void UnregisterCommands(CDBCommandListener& listener);
+void UnregisterCommands(IGameServices& services, CDBCommandListener& listener);
 
 }  // namespace vost

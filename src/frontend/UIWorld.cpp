@@ -55,17 +55,15 @@ CSGCamera* FirstCamera(CSGObject* scene) {
   return scene ? static_cast<CSGCamera*>(SG::FindByType(scene, &CSGCamera::ms_RTTI)) : nullptr;
 }
 
-CParticleManager* Particles() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  return app ? app->GetParticleManager() : nullptr;
-}
-
 }  // namespace
 
-TSmartPtr<UIWorld> UIWorld::Create() { return TSmartPtr<UIWorld>(new (std::nothrow) UIWorld()); }
+TSmartPtr<UIWorld> UIWorld::Create(IGameServices& services) {
+  return TSmartPtr<UIWorld>(new (std::nothrow) UIWorld(services));
+}
 
-UIWorld::UIWorld()
-    : m_spFreeCamera(new (std::nothrow) CUICameraFree(IGameServices::Get())),
+UIWorld::UIWorld(IGameServices& services)
+    : m_Services(services),
+      m_spFreeCamera(new (std::nothrow) CUICameraFree(&services)),
       m_spRenderEnv(new (std::nothrow) CWorldRenderEnv()),
       m_spShaderEnv(new (std::nothrow) CASInstanceEnv()) {
   if (m_spShaderEnv) m_spShaderEnv->m_wpRenderEnv = m_spRenderEnv.Get();
@@ -81,7 +79,7 @@ UIWorld::~UIWorld() = default;
 // --- Loading ---------------------------------------------------------------------------------
 
 void UIWorld::Load() {
-  CEngineGameApp* app = CEngineGameApp::Get();
+  CEngineGameApp* app = m_Services.GetEngineApp();
   if (!app) return;
   const CDBNodePtr world = GetDBNode(app, "/game.ui.world");
   if (world) world.LoadResources(app->GetFactoryContext(), 0);
@@ -96,8 +94,8 @@ void UIWorld::Load() {
   m_aPages.Clear();
   i32 index = 0;
   for (CDB_chapter_def* chapter : CollectChapterDefs(GetChaptersNode())) {
-    TSmartPtr<CChapterShaft> shaft(new (std::nothrow) CChapterShaft(chapter, index++));
-    TSmartPtr<UIChapterPage> page(new (std::nothrow) UIChapterPage(chapter, this));
+    TSmartPtr<CChapterShaft> shaft(new (std::nothrow) CChapterShaft(m_Services, chapter, index++));
+    TSmartPtr<UIChapterPage> page(new (std::nothrow) UIChapterPage(m_Services, chapter, this));
     // Shafts and pages stay paired by index, so neither is kept alone.
     if (!shaft || !page) continue;
     m_aShafts.Append(shaft);
@@ -232,7 +230,7 @@ void UIWorld::Update(SUIUpdateContext& context) {
     }
   }
   if (m_spFreeCamera) m_spFreeCamera->Animate(dt);
-  if (CParticleManager* particles = Particles()) particles->Update(dt);
+  if (CParticleManager* particles = m_Services.GetParticleManager()) particles->Update(dt);
 }
 
 CSGCamera* UIWorld::GetDrawCamera() const {
@@ -264,7 +262,7 @@ void UIWorld::Draw(SUIDrawContext& context) {
 void UIWorld::DrawScene(CSGCamera* camera) {
   camera->Apply();
   m_vBackgroundOffset.x = camera->m_Spatial.GetWorldPosition().x * UIScale::Float(300.0f);
-  CParticleManager* particles = Particles();
+  CParticleManager* particles = m_Services.GetParticleManager();
   if (particles) particles->SetCamera(camera);
   if (m_spMainScene) m_spMainScene->CullFromRoot(camera, &m_CullContext);
   const u32 shafts = m_aShafts.GetCount();
@@ -334,8 +332,7 @@ bool UIWorld::OnBack(SUIInputContext& context) {
 }
 
 void UIWorld::Reset(const Event_PlatformD*) {
-  IGameServices* app = IGameServices::Get();
-  const CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  const CDraw2D* draw = m_Services.GetDraw2D();
   ResetScreen(draw ? draw->m_rcView : Rect{});
 }
 

@@ -46,6 +46,7 @@ class CSGGroup;
 class CTexture;
 class CUICameraFree;
 class CWorldRenderEnv;
+class IGameServices;
 class IUIOperations;
 class UIChapterPage;
 
@@ -60,8 +61,9 @@ class UIWorld : public UIGameSubClass {
   static constexpr i32 kBackgroundColumns = 5;
   static constexpr i32 kBackgroundRows = 4;
 
-  static TSmartPtr<UIWorld> Create();
-  UIWorld();
+  /// The page over `services`, which outlive it; null without memory.
+  static TSmartPtr<UIWorld> Create(IGameServices& services);
+  explicit UIWorld(IGameServices& services);
   ~UIWorld() override;
 
   /// Reads the scene and builds the shafts and pages: once, after the
@@ -138,6 +140,7 @@ class UIWorld : public UIGameSubClass {
   TSmartPtr<CSGGroup> m_spForeground;
   TSmartPtr<CSGCamera> m_spCurrentCamera;
   bool m_bFreeCameraOn = false;
+  IGameServices& m_Services;
   TSmartPtr<CUICameraFree> m_spFreeCamera;
   TArray<TSmartPtr<CChapterShaft>> m_aShafts;
   TSmartPtr<CSGCamera> m_spGlideStart;

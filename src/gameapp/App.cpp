@@ -234,8 +234,8 @@ void CApp::FinishStartup() {
   if (context.m_spAnimations) context.m_spAnimations->Bind(GetDBNode(this, kAnimationsPath));
   context.m_GameInput.SetupBindings();
   context.m_spUISounds = new (std::nothrow) CUISoundBank(kUISoundsPath);
-  context.m_spElevator = UIElevator::Create();
-  context.m_spRatingScreen = UIRating::Create();
+  context.m_spElevator = UIElevator::Create(*this);
+  context.m_spRatingScreen = UIRating::Create(*this);
   ChooseLanguage();
 
   if (CPlatform* platform = GetPlatform()) {

@@ -5,9 +5,10 @@
 // asks it for the start-up configuration and runs the engine application's
 // Init, which mounts the game's archives (MountArchives) and ends in the
 // game's initialisation (InitGame, AppInit.cpp). The game's folders below
-// the application reach it through its services face (IGameServices,
-// services/GameServices.h), which it implements; only the program and the
-// application's own files use CApp itself.
+// the application are handed its services face (IGameServices,
+// services/GameServices.h) and the screens its screen face (IScreenServices,
+// frontend/ScreenServices.h), both of which it implements; only the program
+// and the application's own files use CApp itself.
 //
 // Construction makes the application context, the database (its root named
 // "SG", every kind of the game registered: RegisterGameKinds) with its
@@ -43,6 +44,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
+#include "frontend/ScreenServices.h"
 #include "gameapp/AppContext.h"
 #include "online/StoreDevice.h"
 #include "platform/PlatformEvents.h"
@@ -76,7 +78,7 @@ struct CDevMenuEntry {
 
 using CDevMenu = TArray<CDevMenuEntry, 0, 8>;
 
-class CApp : public CEngineGameApp, public IGameServices {
+class CApp : public CEngineGameApp, public IScreenServices {
   VOST_DECLARE_RTTI()
 
  public:

@@ -177,7 +177,7 @@ void CApp::OnEventD(const Event_PlatformD& event, CContext*) {
 void CApp::OnPurchaseResult(const Event_StorePurchaseCompleted& event, CContext*) {
   if (event.m_uiResult != kStorePurchaseCompleted) {
     const i32 error = static_cast<i32>(event.m_uiResult);
-    ShowPopup(UIStore::ShowPurchaseError(error), error);
+    ShowPopup(UIStore::ShowPurchaseError(*this, error), error);
     return;
   }
   IStoreOffer* offer = event.m_spOffer.Get();
@@ -187,7 +187,7 @@ void CApp::OnPurchaseResult(const Event_StorePurchaseCompleted& event, CContext*
   if (credits >= 1) {
     // Beyond the statistics' range the credits stop at its top.
     Stats::AddCredits(GetActiveProfile().Get(), static_cast<i32>(std::min<u32>(credits, 0x7FFFFFFFu)));
-    ShowPopup(UIStore::ShowPurchaseComplete(credits, node.GetString("icon", String::GetEmpty())), 0);
+    ShowPopup(UIStore::ShowPurchaseComplete(*this, credits, node.GetString("icon", String::GetEmpty())), 0);
     // Paid for with money: kept at once rather than at the next save.
     Save();
   }

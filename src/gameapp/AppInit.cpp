@@ -174,9 +174,9 @@ void CApp::CreateStates() {
 }
 
 void CApp::SetUpTextValues() {
-  for (const char* name : kIntValues) LocValues::SetInt(name, 0);
-  LocValues::SetString("item_name", StringW(u"error"));
-  for (const char* name : kLaterIntValues) LocValues::SetInt(name, 0);
+  for (const char* name : kIntValues) LocValues::SetInt(this, name, 0);
+  LocValues::SetString(this, "item_name", StringW(u"error"));
+  for (const char* name : kLaterIntValues) LocValues::SetInt(this, name, 0);
 }
 
 void CApp::SetUpLanguages() {

@@ -40,6 +40,8 @@ IGameServices* IGameServices::Get() { return CApp::Get(); }
 
 IGameServices* IGameServices::Of(CApp* app) { return app; }
 
+IScreenServices* IScreenServices::Of(CApp* app) { return app; }
+
 void CApp::StartStage(const CDB_chapter_def* chapter, u32 floor) {
   if (!chapter) return;
   const SFloorRequest request = MakeFloorRequest(*chapter, floor);
@@ -56,7 +58,7 @@ SFloorRequest CApp::MakeFloorRequest(const CDB_chapter_def& chapter, u32 floor) 
 
 void CApp::SwitchToLoad(const SFloorRequest& request) {
   ResetCurrentGame();
-  PrepareLoadingScreen();
+  PrepareLoadingScreen(this);
   if (auto* load = dynamic_cast<CAppStateLoad*>(GetStates().Find(kLoadState))) load->SetFloorRequest(request);
   GetStates().Switch(kLoadState, nullptr, false);
 }
@@ -81,8 +83,8 @@ bool CApp::ShowMenuPopup(const CDBNodePtr& popup, i32 argument) {
 
 bool CApp::ConfirmPurchase(CDBNode* definition) {
   if (!definition) return false;
-  LocValues::SetInt("cost", definition->GetInt("cost", 0));
-  LocValues::SetString("item_name", CLocString(definition->GetString("display", String::GetEmpty())).ToString());
+  LocValues::SetInt(this, "cost", definition->GetInt("cost", 0));
+  LocValues::SetString(this, "item_name", CLocString(definition->GetString("display", String::GetEmpty())).ToString());
   if (!Stats::CanAfford(GetActiveProfile().Get(), definition)) return ShowPopup(GetDBNode(this, kCantAffordPath), 0);
   m_spContext->m_PurchaseItem = definition;
   return ShowPopup(GetDBNode(this, kConfirmPurchasePath), 0);

@@ -9,6 +9,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
@@ -105,8 +106,8 @@ void DrawMessage(CDraw3D& draw, const UISetup& setup, const UIFloatingMessages::
 }
 
 /// The texture the beam's smoke drifts in; null draws the beam flat.
-CTexture* LaserTexture() {
-  CEngineGameApp* app = CEngineGameApp::Get();
+CTexture* LaserTexture(const SUIContext& context) {
+  CEngineGameApp* app = context.m_pServices ? context.m_pServices->GetEngineApp() : nullptr;
   const CDBNodePtr special = GetDBNode(app, "/game.special");
   if (!special.IsValid()) return nullptr;
   const CDBNodePtr smoke = special.ResolveURL(CDBURL("laser_smoke"));
@@ -319,7 +320,7 @@ void DrawLaserSight(SUIWorldDrawContext& context, CGameCharacter* character, flo
   draw->SetSlotAxes(kLaserSlot, s, d, Vec2{1.0f, 1.0f});
   draw->SelectSlot(kLaserSlot);
   draw->SetOrigin(muzzle);
-  CTexture* texture = LaserTexture();
+  CTexture* texture = LaserTexture(context);
   CPlateTile* flat = texture ? nullptr : draw->GetFlatTile();
   const float clock = context.m_pSetup ? context.m_pSetup->m_fTenSecondFraction : 0.0f;
   auto corner = [&](float k, float y, float alpha) {

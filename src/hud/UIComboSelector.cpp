@@ -7,6 +7,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/RectMath.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -17,7 +18,6 @@
 #include "items/ComboState.h"
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
-#include "services/GameServices.h"
 #include "services/RunObserver.h"
 #include "sound/UISoundBank.h"
 
@@ -205,7 +205,7 @@ void UIComboSelector::Choose(const SUIContext& context, i32 index, bool trigger)
   if (!combo) return;
   const bool selected = index >= 0 && index < combo->GetSlotCount() && combo->SelectSpecial(index);
   if (selected && (!trigger || combo->UseSpecial())) return;
-  PlayFail();
+  PlayFail(context);
   if (IRunObserver* observer = IRunObserver::Get())
     observer->OnSpecialChosen(index, combo->GetSlot(index)->GetName(), false);
 }
@@ -214,11 +214,11 @@ void UIComboSelector::TriggerCurrent(const SUIContext& context) {
   if (CComboState* combo = ComboOf(context)) combo->UseSpecial();
 }
 
-void UIComboSelector::PlayFail() {
+void UIComboSelector::PlayFail(const SUIContext& context) {
   if (m_FailSound.m_fTimer > 0.0f) return;
   m_FailSound.m_fTimer = m_FailSound.m_fCooldown;
-  IGameServices* app = IGameServices::Get();
-  if (CUISoundBank* bank = app ? app->GetUISoundEvents() : nullptr) bank->Play(m_FailSound.m_pszName, 1.0f);
+  if (CUISoundBank* bank = context.m_pServices ? context.m_pServices->GetUISoundEvents() : nullptr)
+    bank->Play(m_FailSound.m_pszName, 1.0f);
 }
 
 void UIComboSelector::Cancel() {

@@ -139,7 +139,7 @@ class UIComboSelector : public CRefObject {
   /// sound. A world without a combo state declines silently.
   void Choose(const SUIContext& context, i32 index, bool trigger);
   void TriggerCurrent(const SUIContext& context);
-  void PlayFail();
+  void PlayFail(const SUIContext& context);
   SSlice MakeSlice(CComboState& combo, const Rect& rect, float t, i32 index, bool small) const;
   void DrawClosed(SUIDrawContext& context, CComboState* combo);
   void DrawOpen(SUIDrawContext& context, CComboState* combo);

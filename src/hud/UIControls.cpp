@@ -8,6 +8,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TouchTracker.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
@@ -22,7 +23,6 @@
 #include "input/GameInput.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
-#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,8 +220,7 @@ bool UIControls::IsActive(const SUIContext& context) const {
 }
 
 void UIControls::ReloadSettings(SUIContext& context) {
-  IGameServices* app = IGameServices::Get();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  CDBManager* database = context.m_pServices ? context.m_pServices->GetDBManager() : nullptr;
   if (context.m_pSetup && database) UISetup_LoadControls(*context.m_pSetup, database->GetRoot());
 }
 

@@ -10,6 +10,7 @@
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
 #include "floors/StageStats.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UILayout.h"
 #include "frontend/UIOperations.h"
@@ -19,7 +20,6 @@
 #include "hud/UIHudWidget.h"
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
-#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <strings.h>
@@ -47,9 +47,8 @@ void Play(SUIInputContext& context, const char* sound) {
   if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
 }
 
-void RunLine(const char* line) {
-  IGameServices* app = IGameServices::Get();
-  if (CEngineGameApp* engine = app ? app->GetEngineApp() : nullptr) engine->ExecuteCommandLine(String(line));
+void RunLine(IGameServices& services, const char* line) {
+  if (CEngineGameApp* engine = services.GetEngineApp()) engine->ExecuteCommandLine(String(line));
 }
 
 }  // namespace
@@ -58,7 +57,9 @@ float UIQuote::GetAlpha() const { return std::clamp(std::sin(kHalfTurn * m_fTime
 
 UIGameOverPanel::UIGameOverPanel() : m_spTint(CScreenBlur::Create(UIGameOver::kTintDownscale)) {}
 
-TSmartPtr<UIGameOver> UIGameOver::Create() { return TSmartPtr<UIGameOver>(new (std::nothrow) UIGameOver()); }
+TSmartPtr<UIGameOver> UIGameOver::Create(IScreenServices& services) {
+  return TSmartPtr<UIGameOver>(new (std::nothrow) UIGameOver(services));
+}
 
 float UIGameOver::TitleScale(float alpha) {
   const float f = std::clamp(3.0f * alpha, 0.0f, 1.0f);
@@ -126,8 +127,7 @@ void UIGameOver::UpdatePanel(SUIUpdateContext& context) {
   const float dt = context.m_fDt;
   if (player->GetVitals().IsDeadLongEnough()) {
     m_Panel.m_fAlpha = std::min(m_Panel.m_fAlpha + dt, 1.0f);
-    IGameServices* app = IGameServices::Get();
-    if (UIRating* rating = app ? app->GetRatingScreen() : nullptr) rating->LoseLast();
+    if (UIRating* rating = m_Services.GetRatingScreen()) rating->LoseLast();
   } else if (m_Panel.m_fAlpha > 0.0f) {
     m_Panel.m_fAlpha -= kFadeOutRate * dt;
     if (m_Panel.m_fAlpha <= 0.0f) {
@@ -165,8 +165,7 @@ void UIGameOver::DrawPanel(SUIDrawContext& context) {
     const Color4 red = context.m_pSetup ? context.m_pSetup->RGB_RED : Color4{1, 1, 0, 0};
     draw.DrawElementFaded(m_Panel.m_spTint.Get(), red, kTintSize, tint);
   }
-  IGameServices* app = IGameServices::Get();
-  if (UIRating* rating = app ? app->GetRatingScreen() : nullptr) {
+  if (UIRating* rating = m_Services.GetRatingScreen()) {
     CStageStats::SStarFill stars[CStageStats::kStarCount];
     CStageStats::GetStarFills(1.0f, stars);
     const float fills[UIRating::kStarCount] = {stars[0].m_fFill, stars[1].m_fFill, stars[2].m_fFill};
@@ -193,8 +192,7 @@ void UIGameOver::DrawPanel(SUIDrawContext& context) {
 }
 
 void UIGameOver::LoadButtons(CDraw2D& draw) {
-  IGameServices* app = IGameServices::Get();
-  const CDBNodePtr node = GetDBNode(app ? app->GetEngineApp() : nullptr, kButtonsPath);
+  const CDBNodePtr node = GetDBNode(m_Services.GetEngineApp(), kButtonsPath);
   const u32 count = node.GetChildCount();
   const TArray<Rect> rects = UILayout::CornerButtonRow(draw, count, Vec2{0.0f, 0.0f});
   for (u32 i = 0; i < count; ++i) {
@@ -274,7 +272,7 @@ void UIGameOver::RunAction(i32 index, SUIInputContext& context) {
   if (index < 0 || index >= static_cast<i32>(m_Panel.m_aButtons.GetCount())) return;
   const String action = m_Panel.m_aButtons[static_cast<u32>(index)].m_sAction;
   if (strcasecmp(action.GetCStr(), kRespawn) != 0) {
-    RunLine(action.GetCStr());
+    RunLine(m_Services, action.GetCStr());
     return;
   }
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
@@ -282,8 +280,7 @@ void UIGameOver::RunAction(i32 index, SUIInputContext& context) {
     if (context.m_pOperations) context.m_pOperations->RestartStage();
     return;
   }
-  IGameServices* app = IGameServices::Get();
-  if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
+  if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) {
     analytics->ReportFloorDeath(GetCurrentFloorEvent(), String(kRespawn), 1);
   }
   player->GetVitals().FullRestore();

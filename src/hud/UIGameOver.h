@@ -26,6 +26,7 @@
 namespace vost {
 
 class CGameCharacter;
+class IScreenServices;
 
 /// A script's text moving from its start to its end over its duration.
 struct UIQuote {
@@ -80,7 +81,7 @@ class UIGameOver : public UIGameSubClass {
   static constexpr u32 kActionNext = 20;
 
   /// A new hidden page; null without memory.
-  static TSmartPtr<UIGameOver> Create();
+  static TSmartPtr<UIGameOver> Create(IScreenServices& services);
 
   void Draw(SUIDrawContext& context) override;
   void Update(SUIUpdateContext& context) override;
@@ -109,7 +110,8 @@ class UIGameOver : public UIGameSubClass {
   const TArray<UIQuote>& GetQuotes() const { return m_aQuotes; }
 
  protected:
-  UIGameOver() = default;
+  /// A page over `services`, which outlive it.
+  explicit UIGameOver(IScreenServices& services) : m_Services(services) {}
 
  private:
   void UpdatePanel(SUIUpdateContext& context);
@@ -123,6 +125,7 @@ class UIGameOver : public UIGameSubClass {
   /// buttons.
   void Step(i32 step, SUIInputContext& context);
 
+  IScreenServices& m_Services;
   UIScreenTint m_Fade;
   UIGameOverPanel m_Panel;
   TArray<UIQuote> m_aQuotes;

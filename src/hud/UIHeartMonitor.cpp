@@ -5,11 +5,11 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "hud/UIHudWidget.h"
-#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>
@@ -28,12 +28,13 @@ constexpr const char* kBeatSound = "HEART_beat";
 
 }  // namespace
 
-UIHeartMonitor::UIHeartMonitor() {
-  IGameServices* app = IGameServices::Get();
-  const CDBNodePtr node = GetDBNode(app ? app->GetEngineApp() : nullptr, kPath);
+void UIHeartMonitor::ReadRanges(UIHeartMonitor& monitor, const SUIContext& context) {
+  if (monitor.m_bRead || !context.m_pServices) return;
+  monitor.m_bRead = true;
+  const CDBNodePtr node = GetDBNode(context.m_pServices->GetEngineApp(), kPath);
   if (node.IsNull()) return;
-  m_vRateRange = node->GetVec2("heartrate_range", m_vRateRange);
-  m_vVolumeRange = node->GetVec2("heartrate_volume", m_vVolumeRange);
+  monitor.m_vRateRange = node->GetVec2("heartrate_range", monitor.m_vRateRange);
+  monitor.m_vVolumeRange = node->GetVec2("heartrate_volume", monitor.m_vVolumeRange);
 }
 
 CPlateTile* UIHeartMonitor::GetHeartTile(float pulse) {
@@ -51,6 +52,7 @@ float UIHeartMonitor::GetBeatVolume(float ratio, const Vec2& range) {
 
 void UIHeartMonitor::Draw(UIHeartMonitor& monitor, SUIDrawContext& context, const Vec2& at) {
   if (!context.m_pDraw) return;
+  ReadRanges(monitor, context);
   CDraw2D& draw = *context.m_pDraw;
   const float ratio = UIHudWidget::GetHealthRatio(context.m_pWorld);
   CPlateTile* heart = GetHeartTile(monitor.m_fPulse);
@@ -89,6 +91,7 @@ void UIHeartMonitor::Draw(UIHeartMonitor& monitor, SUIDrawContext& context, cons
 }
 
 void UIHeartMonitor::Update(UIHeartMonitor& monitor, SUIUpdateContext& context) {
+  ReadRanges(monitor, context);
   if (UIHudWidget::IsWorldPaused(context.m_pWorld)) return;
   const float dt = context.m_fDt;
   monitor.m_fCountdown -= dt;
@@ -99,8 +102,8 @@ void UIHeartMonitor::Update(UIHeartMonitor& monitor, SUIUpdateContext& context) 
   if (!UIHudWidget::GetLocalPlayer(context.m_pWorld)) return;
   const float volume = GetBeatVolume(UIHudWidget::GetHealthRatio(context.m_pWorld), monitor.m_vVolumeRange);
   if (volume <= 0.0f) return;
-  IGameServices* app = IGameServices::Get();
-  if (CUISoundBank* sounds = app ? app->GetUISoundEvents() : nullptr) sounds->Play(kBeatSound, volume);
+  if (CUISoundBank* sounds = context.m_pServices ? context.m_pServices->GetUISoundEvents() : nullptr)
+    sounds->Play(kBeatSound, volume);
 }
 
 }  // namespace vost

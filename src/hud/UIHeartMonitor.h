@@ -22,6 +22,7 @@ namespace vost {
 
 class CPlateTile;
 struct SUIDrawContext;
+struct SUIContext;
 struct SUIUpdateContext;
 
 struct UIHeartMonitor {
@@ -35,9 +36,13 @@ struct UIHeartMonitor {
   Vec2 m_vRateRange{180.0f, 60.0f};
   /// Health ratios: below x the beat is heard, from y on at full volume.
   Vec2 m_vVolumeRange{0.75f, 0.15f};
+  /// The ranges have been read from the database.
+  bool m_bRead = false;
 
-  /// The ranges from the database (their defaults when it lacks them).
-  UIHeartMonitor();
+  /// The ranges from the database of the context's services (their
+  /// defaults when it lacks them), once: the first draw or update reads
+  /// them.
+  static void ReadRanges(UIHeartMonitor& monitor, const SUIContext& context);
 
   /// The heart at `at` and the bar beside it, at the context's opacity;
   /// sets the beat interval from the local player's health.

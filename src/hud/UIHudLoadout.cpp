@@ -1,7 +1,6 @@
 #include "hud/UIHudLoadout.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
@@ -10,6 +9,7 @@
 #include "files/LocString.h"
 #include "foundation/Color.h"
 #include "foundation/Runtime.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -69,7 +69,9 @@ constexpr SSlot kSlots[] = {
     {"hat", "/game.hats", ESlotKind::kHat, 0},       {"outfit", "/game.outfit", ESlotKind::kOutfit, 0},
 };
 
-CDBNodePtr Node(const char* path) { return GetDBNode(CEngineGameApp::Get(), path); }
+CDBNodePtr Node(const SUIContext& context, const char* path) {
+  return GetDBNode(context.m_pServices ? context.m_pServices->GetEngineApp() : nullptr, path);
+}
 
 const SSlot* FindSlot(const String& name) {
   for (const SSlot& slot : kSlots) {
@@ -80,9 +82,9 @@ const SSlot* FindSlot(const String& name) {
 
 /// The slot a group stands for when the picker is opened by group; the
 /// first grenade slot for the grenades.
-const SSlot* FindSlotOfGroup(const CDBNodePtr& group) {
+const SSlot* FindSlotOfGroup(const SUIContext& context, const CDBNodePtr& group) {
   for (const SSlot& slot : kSlots) {
-    if (group == Node(slot.m_pszGroup)) return &slot;
+    if (group == Node(context, slot.m_pszGroup)) return &slot;
   }
   return nullptr;
 }
@@ -145,11 +147,11 @@ UIHudLoadout::UIHudLoadout() { m_Scroll.Init(false); }
 
 CGameWeapon* UIHudLoadout::GetSlotWeapon(const SUIDrawContext& context, i32 index) {
   if (index != 0 && index != 1) return nullptr;
-  return CarriedOfGroup(context, Node(index == 0 ? kWeapon1h : kWeapon2h), 0);
+  return CarriedOfGroup(context, Node(context, index == 0 ? kWeapon1h : kWeapon2h), 0);
 }
 
 CGameWeapon* UIHudLoadout::GetSlotGrenade(const SUIDrawContext& context, i32 n) {
-  return CarriedOfGroup(context, Node(kGrenades), n);
+  return CarriedOfGroup(context, Node(context, kGrenades), n);
 }
 
 void UIHudLoadout::DestroyItemEntry(SLoadoutItemEntry& entry) {
@@ -166,7 +168,7 @@ void UIHudLoadout::Open(UIHudLoadout& picker, SUIDrawContext& context, const CDB
   bool emptyEntry = false;
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   if (const SSlot* named = FindSlot(slot)) {
-    picker.m_pGroup = Node(named->m_pszGroup);
+    picker.m_pGroup = Node(context, named->m_pszGroup);
     remembered = SlotItem(context, *named);
     emptyEntry = named->m_eKind == ESlotKind::kHat;
     // Looking at a group's list is what clears its new-unlock mark.
@@ -176,7 +178,7 @@ void UIHudLoadout::Open(UIHudLoadout& picker, SUIDrawContext& context, const CDB
     picker.m_sSlot = String();
   }
   if (picker.m_pGroup.IsNull() && group.IsValid()) {
-    if (const SSlot* byGroup = FindSlotOfGroup(group)) {
+    if (const SSlot* byGroup = FindSlotOfGroup(context, group)) {
       picker.m_pGroup = group;
       picker.m_sSlot = byGroup->m_pszName;
       remembered = SlotItem(context, *byGroup);
@@ -184,7 +186,7 @@ void UIHudLoadout::Open(UIHudLoadout& picker, SUIDrawContext& context, const CDB
   }
   if (picker.m_pGroup.IsNull() || picker.m_sSlot.IsEmpty()) {
     picker.m_sSlot = kSlots[0].m_pszName;
-    picker.m_pGroup = Node(kSlots[0].m_pszGroup);
+    picker.m_pGroup = Node(context, kSlots[0].m_pszGroup);
   }
 
   for (SLoadoutItemEntry& entry : picker.m_aItems) DestroyItemEntry(entry);

@@ -3,23 +3,22 @@
 #include "floors/StageStats.h"
 #include "foundation/Array.h"
 #include "foundation/Rect.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIRating.h"
-#include "services/GameServices.h"
 
 namespace vost {
 
 namespace {
 
-UIRating* RatingScreen() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetRatingScreen() : nullptr;
+UIRating* RatingScreen(const SUIContext& context) {
+  return context.m_pServices ? context.m_pServices->GetRatingScreen() : nullptr;
 }
 
 }  // namespace
 
 void UIHudRating::Draw(UIHudRating&, SUIDrawContext& context, float clocksBottom) {
-  UIRating* screen = RatingScreen();
+  UIRating* screen = RatingScreen(context);
   if (!screen || !context.m_pDraw) return;
   CStageStats::SStarFill stars[CStageStats::kStarCount];
   CStageStats::GetStarFills(1.0f, stars);
@@ -37,7 +36,7 @@ void UIHudRating::Draw(UIHudRating&, SUIDrawContext& context, float clocksBottom
 }
 
 void UIHudRating::Update(UIHudRating&, SUIUpdateContext& context) {
-  if (UIRating* screen = RatingScreen()) screen->Update(context.m_fDt);
+  if (UIRating* screen = RatingScreen(context)) screen->Update(context.m_fDt);
 }
 
 }  // namespace vost

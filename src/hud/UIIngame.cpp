@@ -10,6 +10,7 @@
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/Draw3D.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
 #include "frontend/UIInputHelpers.h"
@@ -24,7 +25,6 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
-#include "services/GameServices.h"
 
 #include <strings.h>
 
@@ -57,29 +57,35 @@ Event_Key KeyOf(const Event_Platform& event) {
 
 }  // namespace
 
-UIIngame* UIIngame::Create(CPlaySession& session) { return new (std::nothrow) UIIngame(session); }
+UIIngame* UIIngame::Create(CPlaySession& session, IScreenServices& services) {
+  return new (std::nothrow) UIIngame(session, services);
+}
 
 TSmartPtr<UIHud> UIIngame::CreateHud() { return UIHud::Create(); }
 
-UIIngame::UIIngame(CPlaySession& session) : UIGame(session.GetWorld()), m_spSession(&session), m_RenderListener(*this) {
+UIIngame::UIIngame(CPlaySession& session, IScreenServices& services)
+    : UIGame(&services, session.GetWorld()),
+      m_spSession(&session),
+      m_Services(services),
+      m_RenderListener(*this),
+      m_Popups(&services) {
   session.SetView(this);
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);
-  IGameServices* app = IGameServices::Get();
-  if (app) m_Setup.m_pInput = &app->GetGameInput();
+  m_Setup.m_pInput = &services.GetGameInput();
   m_fTime = 0.0f;
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
   RegisterCommands();
   ListenToNotices();
-  m_spGameOver = UIGameOver::Create();
+  m_spGameOver = UIGameOver::Create(services);
   m_spHud = CreateHud();
   m_spControls = UIControls::Create();
-  m_spStageEnd = UIStageEnd::Create();
-  m_spPause = UIPause::Create();
-  m_spSequence = UISequence::Create();
-  m_spPrinter = UITextPrinter::Create();
-  m_spChallenge = UIChooseFriend::Create();
+  m_spStageEnd = UIStageEnd::Create(services);
+  m_spPause = UIPause::Create(services);
+  m_spSequence = UISequence::Create(services);
+  m_spPrinter = UITextPrinter::Create(services);
+  m_spChallenge = UIChooseFriend::Create(services);
   LoadUISetup();
   const CDBNodePtr current = GetCurrentGameNode();
   const bool cutscene = !current.IsNull() && current->GetBool("is_cutscene", false);
@@ -89,9 +95,7 @@ UIIngame::UIIngame(CPlaySession& session) : UIGame(session.GetWorld()), m_spSess
 
 UIIngame::~UIIngame() {
   if (m_spSession->GetView() == this) m_spSession->SetView(nullptr);
-  IGameServices* app = IGameServices::Get();
-  if (CDBManager* database = app ? app->GetDBManager() : nullptr)
-    database->GetCommands().RemoveOwner(m_CommandListener);
+  if (CDBManager* database = m_Services.GetDBManager()) database->GetCommands().RemoveOwner(m_CommandListener);
   m_spTouch = nullptr;
   m_Camera.Reset();
   m_Popups.Close();
@@ -105,10 +109,7 @@ UIIngame::~UIIngame() {
   m_spGameOver = nullptr;
 }
 
-void UIIngame::LoadUISetup() {
-  IGameServices* app = IGameServices::Get();
-  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
-}
+void UIIngame::LoadUISetup() { UISetup_Load(m_Setup, GetDBNode(m_Services.GetEngineApp(), kUIPath)); }
 
 // --- The tick ---------------------------------------------------------------------------
 
@@ -222,26 +223,24 @@ bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context)
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
   FillContext(context);
   context.m_pTouch = &touch;
-  IGameServices* app = IGameServices::Get();
-  context.m_pSounds = app ? app->GetUISoundEvents() : nullptr;
+  context.m_pSounds = m_Services.GetUISoundEvents();
 }
 
 void UIIngame::FillContext(SUIContext& context) {
-  IGameServices* app = IGameServices::Get();
   context.m_pWorld = GetWorld();
   context.m_pSetup = &m_Setup;
   context.m_pCamera = GetCamera();
-  context.m_pNotifications = app ? app->GetNotifications() : nullptr;
+  context.m_pNotifications = m_Services.GetNotifications();
   context.m_pOperations = this;
+  context.m_pServices = &m_Services;
 }
 
 // --- The frame --------------------------------------------------------------------------
 
 void UIIngame::PreRender() {
-  IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
   if (world) world->SetHighlightCharacters(true);
-  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  CDraw2D* draw = m_Services.GetDraw2D();
   SUIDrawContext context;
   FillContext(context);
   context.m_pDraw = draw;
@@ -252,8 +251,7 @@ void UIIngame::PreRender() {
 }
 
 void UIIngame::Draw() {
-  IGameServices* app = IGameServices::Get();
-  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  CDraw2D* draw = m_Services.GetDraw2D();
   SUIDrawContext context;
   FillContext(context);
   context.m_pDraw = draw;
@@ -269,8 +267,6 @@ void UIIngame::Draw() {
 void UIIngame::OnEvent(const Event_Draw&) { Draw(); }
 
 void UIIngame::SetBillboardAxes(CCamera& camera) {
-  IGameServices* app = IGameServices::Get();
-  if (!app) return;
   const Matrix43& view = camera.GetSpatial()->m_World.m_Transform;
   const Vec3 facing = view[2];
   const Vec3 right = Normalise(Vec3{facing.z, 0.0f, -facing.x});
@@ -280,7 +276,7 @@ void UIIngame::SetBillboardAxes(CCamera& camera) {
   // second, fourth.
   static constexpr u32 kOrder[IGameServices::kDraw3DCount] = {2, 0, 1, 3};
   for (const u32 index : kOrder) {
-    CDraw3D* draw = app->GetDraw3D(index);
+    CDraw3D* draw = m_Services.GetDraw3D(index);
     if (!draw) continue;
     draw->SetSlotAxes(0, right, ground, extents);
     draw->SetSlotAxes(1, view[0], view[1], extents);
@@ -302,8 +298,7 @@ void UIIngame::DrawEdgeIndicators(SUIDrawContext& context) {
 }
 
 void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
-  IGameServices* app = IGameServices::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  CPlatform* platform = m_Services.GetPlatform();
   const bool tablet = platform && platform->GetScreenSizeClass() == SDeviceInfo::kSizeClassTablet;
   const float m = UIScale::Float(tablet ? kStickInsetTablet : kStickInset);
   const SDrawIntRect& screen = draw.m_rcScreen;
@@ -319,8 +314,7 @@ void UIIngame::OnWorldRendered() {
   if (!m_spControls) return;
   SUIWorldDrawContext context;
   FillContext(context);
-  IGameServices* app = IGameServices::Get();
-  context.m_pDraw = app ? app->GetDraw2D() : nullptr;
+  context.m_pDraw = m_Services.GetDraw2D();
   m_spControls->DrawWorld(context);
 }
 
@@ -337,13 +331,11 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
   if (!m_spHud) return;
   SUIWorldDrawContext context;
   FillContext(context);
-  IGameServices* app = IGameServices::Get();
-  if (app) {
-    context.m_pDraw = app->GetDraw2D();
-    // The world pass's order of the application's drawers.
-    static constexpr u32 kDraw3DOrder[SUIWorldDrawContext::kDraw3DCount] = {0, 2, 1, 3};
-    for (u32 i = 0; i < SUIWorldDrawContext::kDraw3DCount; ++i) context.m_apDraw3D[i] = app->GetDraw3D(kDraw3DOrder[i]);
-  }
+  context.m_pDraw = m_Services.GetDraw2D();
+  // The world pass's order of the application's drawers.
+  static constexpr u32 kDraw3DOrder[SUIWorldDrawContext::kDraw3DCount] = {0, 2, 1, 3};
+  for (u32 i = 0; i < SUIWorldDrawContext::kDraw3DCount; ++i)
+    context.m_apDraw3D[i] = m_Services.GetDraw3D(kDraw3DOrder[i]);
   if (character == player) {
     m_spHud->OnLocalPlayerRendered(context, *character);
   } else {
@@ -486,8 +478,7 @@ void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spChallenge) m_spChallenge->Reset(event);
   // The reset event carries no rectangle on this platform: the camera takes
   // the drawer's screen, which the reset has just resized.
-  IGameServices* app = IGameServices::Get();
-  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  CDraw2D* draw = m_Services.GetDraw2D();
   CCamera* camera = m_Camera.Get();
   if (!camera || !draw) return;
   const SDrawIntRect& screen = draw->m_rcScreen;

@@ -27,7 +27,8 @@
 // (UIIngameCommands.cpp) under its command listener and removes them all by
 // owner when it goes, so that no line reaches a screen that is gone. While
 // it lives it also hears the changed settings (notices/PlayNotices.h), which
-// reload the controls as "ui_control_settings_changed" does. The floor's end
+// reload the controls as "ui_control_settings_changed" does, and a popup the
+// floor asks for, which shows at once as ShowPopup shows one. The floor's end
 // is the session's, which tells this screen, its view: the HUD and the
 // controls leave before the end rules run, and the stage-end page comes
 // after them. "mission_complete" ends the floor as the exit elevator does,
@@ -79,6 +80,7 @@ namespace vost {
 class CCamera;
 class CDraw2D;
 class CGameCharacter;
+class IScreenServices;
 class UIGameOver;
 class UISequence;
 class UITextPrinter;
@@ -137,13 +139,13 @@ class UIIngame : public UIGame, public IPlayView {
   /// The in-game UI's own source, which "ui_reload" reads again.
   static constexpr const char* kUISource = "data/db/uigame.hxx";
 
-  /// The screen over `session`'s world, as the session's view; null
-  /// without memory.
-  static UIIngame* Create(CPlaySession& session);
+  /// The screen over `session`'s world, as the session's view, its pages
+  /// handed `services` (which must outlive it); null without memory.
+  static UIIngame* Create(CPlaySession& session, IScreenServices& services);
   /// A new HUD page; null without memory.
   static TSmartPtr<UIHud> CreateHud();
 
-  explicit UIIngame(CPlaySession& session);
+  UIIngame(CPlaySession& session, IScreenServices& services);
   ~UIIngame() override;
   UIIngame(const UIIngame&) = delete;
   UIIngame& operator=(const UIIngame&) = delete;
@@ -330,6 +332,8 @@ class UIIngame : public UIGame, public IPlayView {
   /// screen.
   void ListenToNotices();
   void OnControlsChanged(const PlayNotices::SControlsChanged& notice, CContext* context);
+  /// The popup the floor asks for, shown as ShowPopup shows one.
+  void OnPopupAsked(const PlayNotices::SPopupAsked& notice, CContext* context);
   /// The controls overlay reloads its settings; without one the set-up
   /// record reads them.
   void ReloadControlSettings();
@@ -348,6 +352,7 @@ class UIIngame : public UIGame, public IPlayView {
   bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
 
   TSmartPtr<CPlaySession> m_spSession;
+  IScreenServices& m_Services;
   CRenderListener m_RenderListener;
   TSmartPtr<UIGameOver> m_spGameOver;
   TSmartPtr<UIHud> m_spHud;
@@ -359,6 +364,7 @@ class UIIngame : public UIGame, public IPlayView {
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
   TEventListener<PlayNotices::SControlsChanged> m_ControlsChangedListener;
+  TEventListener<PlayNotices::SPopupAsked> m_PopupAskedListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;
   float m_fSpinAngle = 0.0f;

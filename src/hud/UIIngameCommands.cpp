@@ -13,6 +13,7 @@
 #include "database/DBParser.h"
 #include "files/FileSystem.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UISequence.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameLocator.h"
@@ -25,7 +26,6 @@
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "progress/Profile.h"
-#include "services/GameServices.h"
 
 #include <strings.h>
 
@@ -78,10 +78,8 @@ String Arg(const CDBCommandCall& call, u32 index) {
 i32 ArgInt(const CDBCommandCall& call, u32 index) { return ReadArgInteger(Arg(call, index)); }
 float ArgReal(const CDBCommandCall& call, u32 index) { return ReadArgReal(Arg(call, index)); }
 
-/// On the console's output.
-__attribute__((format(printf, 1, 2))) void Print(const char* format, ...) {
-  IGameServices* app = IGameServices::Get();
-  CDBParser* parser = app ? app->GetParser() : nullptr;
+/// On the console's output of `parser`, when there is one.
+__attribute__((format(printf, 2, 3))) void Print(CDBParser* parser, const char* format, ...) {
   if (!parser) return;
   va_list args;
   va_start(args, format);
@@ -98,9 +96,8 @@ i32 PlayerDead(CGameWorld* world) {
   return player && player->IsDead() ? 1 : 0;
 }
 
-void ReportLeave(const char* action, i32 dead) {
-  IGameServices* app = IGameServices::Get();
-  if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
+void ReportLeave(IGameServices& services, const char* action, i32 dead) {
+  if (CAnalyticsReporter* analytics = services.GetAnalytics()) {
     analytics->ReportFloorDeath(GetCurrentFloorEvent(), String(action), dead);
   }
 }
@@ -108,8 +105,7 @@ void ReportLeave(const char* action, i32 dead) {
 }  // namespace
 
 void UIIngame::RegisterCommands() {
-  IGameServices* app = IGameServices::Get();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  CDBManager* database = m_Services.GetDBManager();
   if (!database || !m_CommandListener.Bind(this, &UIIngame::OnCommand)) return;
   for (const SCommand& command : kCommands) {
     database->GetCommands().Register(command.m_uId, command.m_pszName, command.m_pszHelp, m_CommandListener);
@@ -119,23 +115,26 @@ void UIIngame::RegisterCommands() {
 void UIIngame::ListenToNotices() {
   if (m_ControlsChangedListener.Bind(this, &UIIngame::OnControlsChanged))
     PlayNotices::ControlsChanged().Connect(m_ControlsChangedListener);
+  if (m_PopupAskedListener.Bind(this, &UIIngame::OnPopupAsked)) PlayNotices::PopupAsked().Connect(m_PopupAskedListener);
 }
 
 void UIIngame::OnControlsChanged(const PlayNotices::SControlsChanged&, CContext*) { ReloadControlSettings(); }
 
+void UIIngame::OnPopupAsked(const PlayNotices::SPopupAsked& notice, CContext*) {
+  ShowPopup(notice.m_Popup, notice.m_iArgument);
+}
+
 void UIIngame::ReloadControlSettings() {
-  IGameServices* app = IGameServices::Get();
   if (m_spControls) {
     SUIContext context;
     FillContext(context);
     m_spControls->ReloadSettings(context);
-  } else if (CDBManager* database = app ? app->GetDBManager() : nullptr) {
+  } else if (CDBManager* database = m_Services.GetDBManager()) {
     UISetup_LoadControls(m_Setup, database->GetRoot());
   }
 }
 
 void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
-  IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
   UIHud* hud = m_spHud.Get();
   switch (call.m_uId) {
@@ -171,7 +170,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       RestartStage();
       break;
     case kCmdGotoFrontend:
-      ReportLeave("abort", PlayerDead(world));
+      ReportLeave(m_Services, "abort", PlayerDead(world));
       StartExitTransition(&UIIngame::ReturnToMenuCallback);
       break;
     case kCmdContinue:
@@ -184,7 +183,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       if (hud) {
         SUIDrawContext context;
         FillContext(context);
-        context.m_pDraw = app ? app->GetDraw2D() : nullptr;
+        context.m_pDraw = m_Services.GetDraw2D();
         hud->OpenLoadoutPicker(context, Arg(call, 1));
       }
       break;
@@ -199,7 +198,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       String words[UITextPrinter::kWordCount];
       for (u32 i = 0; i < UITextPrinter::kWordCount; ++i) words[i] = Arg(call, i + 1);
       const String answer = m_spPrinter->OnCommand(world, GetCamera(), words);
-      if (CDBParser* parser = app ? app->GetParser() : nullptr) parser->SetReturnText(answer);
+      if (CDBParser* parser = m_Services.GetParser()) parser->SetReturnText(answer);
       break;
     }
     case kCmdHudQuote: {
@@ -212,7 +211,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       break;
     }
     case kCmdRateGame:
-      if (app && m_spGameOver && app->MaybeShowRateGame()) m_spGameOver->OnRateGame();
+      if (m_spGameOver && m_Services.MaybeShowRateGame()) m_spGameOver->OnRateGame();
       break;
     case kCmdChallenge:
       if (m_spChallenge) m_spChallenge->Show(true);
@@ -233,7 +232,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
 // --- Leaving the stage --------------------------------------------------------------------
 
 void UIIngame::RestartStage() {
-  ReportLeave("restart", 1);
+  ReportLeave(m_Services, "restart", 1);
   StartExitTransition(&UIIngame::RestartStageCallback);
 }
 
@@ -242,15 +241,11 @@ void UIIngame::StartExitTransition(ExitCallback callback) {
 }
 
 void UIIngame::RestartStageCallback() {
-  IGameServices* app = IGameServices::Get();
-  if (!app) return;
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  app->StartStage(chapter.Get(), static_cast<u32>(GetCurrentFloor()));
+  m_Services.StartStage(chapter.Get(), static_cast<u32>(GetCurrentFloor()));
 }
 
-void UIIngame::ReturnToMenuCallback() {
-  if (IGameServices* app = IGameServices::Get()) app->ReturnToMenu();
-}
+void UIIngame::ReturnToMenuCallback() { m_Services.ReturnToMenu(); }
 
 // --- The stage end ------------------------------------------------------------------------
 
@@ -309,24 +304,23 @@ void UIIngame::RunCameraCommand(const CDBCommandCall& call) {
 // --- Reloading the UI data ----------------------------------------------------------------
 
 void UIIngame::ReloadUI() {
-  IGameServices* app = IGameServices::Get();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  CDBManager* database = m_Services.GetDBManager();
   if (!database) return;
   // Detached and then not loaded, "/game.ui" (palette, sounds, popups)
   // would be gone for good.
   IFileSystem* files = database->GetFileSystem();
   if (!files || !files->Open(kUISource, false)) {
-    Print("ui_reload : %s cannot be read.\r\n", kUISource);
+    Print(m_Services.GetParser(), "ui_reload : %s cannot be read.\r\n", kUISource);
     return;
   }
-  CDBNodePtr old = GetDBNode(app->GetEngineApp(), kUIPath);
+  CDBNodePtr old = GetDBNode(m_Services.GetEngineApp(), kUIPath);
   CDBNodePtr parent = old.IsNull() ? CDBNodePtr() : old.GetParent();
   CDBNodePtr kept = old.IsNull() ? CDBNodePtr() : CDBNodePtr::Detach(old);
   const bool loaded = database->Load(kUISource);
-  const CDBNodePtr fresh = GetDBNode(app->GetEngineApp(), kUIPath);
+  const CDBNodePtr fresh = GetDBNode(m_Services.GetEngineApp(), kUIPath);
   if (!loaded || fresh.IsNull()) {
     if (!kept.IsNull() && !parent.IsNull()) CDBNodePtr::MoveInto(parent, kept, false);
-    Print("ui_reload : %s did not load.\r\n", kUISource);
+    Print(m_Services.GetParser(), "ui_reload : %s did not load.\r\n", kUISource);
     return;
   }
   LoadUISetup();

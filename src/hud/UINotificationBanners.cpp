@@ -7,6 +7,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIEffect.h"
@@ -79,14 +80,14 @@ void UINotificationBanners::Draw(SUIDrawContext& context) {
   if (banner && context.m_pDraw && context.m_pSetup) DrawBanner(context, *banner);
 }
 
-StringW UINotificationBanners::GetTitle(i32 kind, const SNotificationData& data) {
+StringW UINotificationBanners::GetTitle(IGameServices* services, i32 kind, const SNotificationData& data) {
   // The value is shared by every text: set again for each draw.
-  if (IsStreak(kind)) LocValues::SetInt("kills", data.m_iKills);
+  if (IsStreak(kind)) LocValues::SetInt(services, "kills", data.m_iKills);
   return Resolve(KindOf(kind).m_pszTitle);
 }
 
-StringW UINotificationBanners::GetSubtitle(i32 kind, const SNotificationData& data) {
-  if (IsStreak(kind)) LocValues::SetInt("bonus", data.m_iBonus);
+StringW UINotificationBanners::GetSubtitle(IGameServices* services, i32 kind, const SNotificationData& data) {
+  if (IsStreak(kind)) LocValues::SetInt(services, "bonus", data.m_iBonus);
   return Resolve(KindOf(kind).m_pszSubtitle);
 }
 
@@ -165,8 +166,8 @@ void UINotificationBanners::DrawBanner(SUIDrawContext& context, const SNotificat
   if (CPlateTile* icon = banner.m_Data.m_Icon.Get()) draw.DrawTileScaled(k, p, icon, 0, 0);
   if (CPlateTile* extra = Image(kind.m_eExtra)) draw.DrawTileScaled(k, Vec2{p.x, p.y - U(120.0f)}, extra, 0, 0);
 
-  const StringW title = GetTitle(banner.m_iKind, banner.m_Data);
-  const StringW subtitle = GetSubtitle(banner.m_iKind, banner.m_Data);
+  const StringW title = GetTitle(context.m_pServices, banner.m_iKind, banner.m_Data);
+  const StringW subtitle = GetSubtitle(context.m_pServices, banner.m_iKind, banner.m_Data);
   const float cx = plate.x + plate.width * 0.5f;
   const float cy = plate.y + plate.height * 0.5f;
   // The plate's ends are points as deep as half its height: the texts keep

@@ -22,6 +22,8 @@
 
 namespace vost {
 
+class IGameServices;
+
 class UINotificationBanners : public UINotifications {
  public:
   UINotificationBanners() = default;
@@ -37,12 +39,12 @@ class UINotificationBanners : public UINotifications {
   void Update(SUIUpdateContext& context) override;
 
   /// The banner's first line, localised; for the kill streaks with the
-  /// value "kills" set to the banner's kills first. Empty for an unknown
-  /// kind.
-  static StringW GetTitle(i32 kind, const SNotificationData& data);
+  /// value "kills" set to the banner's kills first (in `services`' text
+  /// values). Empty for an unknown kind.
+  static StringW GetTitle(IGameServices* services, i32 kind, const SNotificationData& data);
   /// The kill streaks' second line, with the value "bonus" set to the
   /// banner's bonus first; empty for every other kind.
-  static StringW GetSubtitle(i32 kind, const SNotificationData& data);
+  static StringW GetSubtitle(IGameServices* services, i32 kind, const SNotificationData& data);
   /// The plate's colour and the texts' colour for `kind`, from the
   /// context's palette, as the drawer's colour word.
   static u32 GetBackgroundColour(i32 kind, const SUIDrawContext& context);

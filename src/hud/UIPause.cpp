@@ -4,6 +4,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -15,7 +16,6 @@
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
-#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "sound/UISoundBank.h"
 
@@ -50,13 +50,15 @@ bool Is(const String& kind, const char* name) { return strcasecmp(kind.GetCStr()
 
 Rect UIPause::ms_ContentRect;
 
-TSmartPtr<UIPause> UIPause::Create() { return TSmartPtr<UIPause>(new (std::nothrow) UIPause()); }
+TSmartPtr<UIPause> UIPause::Create(IScreenServices& services) {
+  return TSmartPtr<UIPause>(new (std::nothrow) UIPause(services));
+}
 
-UIPause::UIPause() {
-  m_spMap = UIPauseMap::Create();
-  m_spOptions = UIOptions::Create(true);
+UIPause::UIPause(IScreenServices& services) : m_Services(services), m_Popups(&services) {
+  m_spMap = UIPauseMap::Create(services);
+  m_spOptions = UIOptions::Create(services, true);
   m_spBackdrop = CScreenBlur::Create(kBackdropDownscale);
-  m_spStore = UIStore::Create();
+  m_spStore = UIStore::Create(services);
   m_pCurrent = m_spMap.Get();
 }
 
@@ -83,9 +85,8 @@ void UIPause::Open(const bool* options) {
   if (m_abOptions[kOptionShowGoHome]) AddEntry("ui_ingame_exit", EUIImage::ICON_RESTART, "dlg_gohome", "go_home");
   m_iSelected = m_aEntries.IsEmpty() ? -1 : 0;
   if (m_pCurrent) m_pCurrent->OnOpen();
-  IGameServices* app = IGameServices::Get();
-  if (CSoundManager* sounds = app ? app->GetSoundManager() : nullptr) sounds->PauseAll(false);
-  PlayUISound(AppUISounds(), "MENU_action");
+  if (CSoundManager* sounds = m_Services.GetSoundManager()) sounds->PauseAll(false);
+  PlayUISound(m_Services.GetUISoundEvents(), "MENU_action");
 }
 
 void UIPause::AddEntry(const char* caption, EUIImage icon, const char* kind, const char* argument) {

@@ -33,6 +33,7 @@
 namespace vost {
 
 class CDraw2D;
+class IScreenServices;
 
 /// One button of the bar: the button, then what it runs.
 struct SPauseEntry : UIButton {
@@ -65,11 +66,11 @@ class UIPause : public UIGameSubClass {
   static constexpr float kMinContentHeight = 200.0f;
   static constexpr float kMaxContentHeight = 3000.0f;
 
-  /// A new page with its map, options, backdrop and store; null without
-  /// memory.
-  static TSmartPtr<UIPause> Create();
+  /// A new page with its map, options, backdrop and store, over
+  /// `services`, which outlive it; null without memory.
+  static TSmartPtr<UIPause> Create(IScreenServices& services);
 
-  UIPause();
+  explicit UIPause(IScreenServices& services);
   ~UIPause() override;
 
   // --- Page operations ---------------------------------------------------------------------
@@ -142,6 +143,7 @@ class UIPause : public UIGameSubClass {
 
   static Rect ms_ContentRect;
 
+  IScreenServices& m_Services;
   TArray<SPauseEntry> m_aEntries;
   i32 m_iSelected = -1;
   u8 m_bOpen = 0;

@@ -1,19 +1,21 @@
 #include "hud/UIPauseMap.h"
 
+#include "frontend/ScreenServices.h"
 #include "frontend/UISetup.h"
 #include "hud/UIPause.h"
 #include "input/GameInput.h"
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
-#include "services/GameServices.h"
 
 #include <new>
 
 namespace vost {
 
-TSmartPtr<UIPauseMap> UIPauseMap::Create() { return TSmartPtr<UIPauseMap>(new (std::nothrow) UIPauseMap()); }
+TSmartPtr<UIPauseMap> UIPauseMap::Create(IGameServices& services) {
+  return TSmartPtr<UIPauseMap>(new (std::nothrow) UIPauseMap(services));
+}
 
-UIPauseMap::UIPauseMap() : m_spMinimap(UIMinimap::Create()) {}
+UIPauseMap::UIPauseMap(IGameServices& services) : m_spMinimap(UIMinimap::Create(services)) {}
 
 void UIPauseMap::OnOpen() {
   if (m_spMinimap) m_spMinimap->Show(true);
@@ -34,8 +36,7 @@ void UIPauseMap::Update(SUIUpdateContext& context) {
   m_spMinimap->Update(context);
   const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
   if (!input || !input->IsGamepadMode()) return;
-  IGameServices* app = IGameServices::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  CPlatform* platform = context.m_pServices ? context.m_pServices->GetPlatform() : nullptr;
   CInputDevice* device = platform ? platform->GetInputDevice() : nullptr;
   Vec2 stick;
   if (!device || !device->ReadAxis(stick, kPanStick)) return;

@@ -18,10 +18,10 @@ class UIPauseMap : public UIGameSubClass {
   /// The gamepad stick that pans the map.
   static constexpr u32 kPanStick = 1;
 
-  /// A new page; null without memory.
-  static TSmartPtr<UIPauseMap> Create();
+  /// A new page over `services`, which outlive it; null without memory.
+  static TSmartPtr<UIPauseMap> Create(IGameServices& services);
 
-  UIPauseMap();
+  explicit UIPauseMap(IGameServices& services);
 
   void OnOpen() override;
   void OnClose() override;

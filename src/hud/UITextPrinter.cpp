@@ -52,9 +52,8 @@ u32 ColorWord(const Color4& c, float alpha) {
 
 /// The index of `name` in the 2D drawer's font set; 0 for a name that is
 /// not in it.
-u32 FontIndex(const String& name) {
-  IGameServices* app = IGameServices::Get();
-  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+u32 FontIndex(const IGameServices& services, const String& name) {
+  CDraw2D* draw = services.GetDraw2D();
   return draw ? draw->GetFontIndex(name.GetCStr()) : 0;
 }
 
@@ -81,11 +80,11 @@ bool SPrinterSlot::IsTyping() const {
 
 // --- The printer ----------------------------------------------------------------------------
 
-TSmartPtr<UITextPrinter> UITextPrinter::Create() {
-  return TSmartPtr<UITextPrinter>(new (std::nothrow) UITextPrinter());
+TSmartPtr<UITextPrinter> UITextPrinter::Create(IGameServices& services) {
+  return TSmartPtr<UITextPrinter>(new (std::nothrow) UITextPrinter(services));
 }
 
-UITextPrinter::UITextPrinter() {
+UITextPrinter::UITextPrinter(IGameServices& services) : m_Services(services) {
   for (u32 i = 0; i < kSlotCount; ++i) m_aSlots[i].m_uIndex = i;
 }
 
@@ -146,7 +145,7 @@ String UITextPrinter::RunAction(u32 index, CGameWorld* world, CSGCamera* camera,
   } else if (action == "print_argb") {
     slot.m_Color = Color4{ReadArgReal(words[2]), ReadArgReal(words[3]), ReadArgReal(words[4]), ReadArgReal(words[5])};
   } else if (action == "print_font") {
-    slot.m_uFont = FontIndex(words[2]);
+    slot.m_uFont = FontIndex(m_Services, words[2]);
   } else if (action == "attach" || action == "attach_snapshot") {
     CSGGroup* scene = world ? world->GetSceneRoot() : nullptr;
     CSGObject* object = scene ? SG::FindByName(scene, words[2].GetCStr()) : nullptr;

@@ -31,6 +31,7 @@ class CDraw2D;
 class CGameWorld;
 class CSGCamera;
 class CSGObject;
+class IGameServices;
 struct SUIDrawContext;
 struct SUIUpdateContext;
 
@@ -87,8 +88,9 @@ class UITextPrinter : public CRefObject {
   static constexpr float kInsetX = 18.0f;
   static constexpr float kInsetY = 15.0f;
 
-  /// A new printer with empty slots; null without memory.
-  static TSmartPtr<UITextPrinter> Create();
+  /// A new printer with empty slots, its fonts those of `services`' 2D
+  /// drawer (`services` outlive it); null without memory.
+  static TSmartPtr<UITextPrinter> Create(IGameServices& services);
 
   /// `words`: action, slot name, then up to four arguments (missing ones
   /// empty). "1" for "is_typing" while a line types, else empty.
@@ -106,7 +108,7 @@ class UITextPrinter : public CRefObject {
   float GetBlockHeight(u32 index, CDraw2D& draw);
 
  protected:
-  UITextPrinter();
+  explicit UITextPrinter(IGameServices& services);
 
  private:
   String RunAction(u32 index, CGameWorld* world, CSGCamera* camera, const String (&words)[kWordCount]);
@@ -115,6 +117,7 @@ class UITextPrinter : public CRefObject {
   static Vec2 Project(u32 index, CSGCamera* camera, const Vec3& point, float height);
   void DrawSlot(SPrinterSlot& slot, SUIDrawContext& context);
 
+  IGameServices& m_Services;
   SPrinterSlot m_aSlots[kSlotCount];
 };
 

@@ -9,7 +9,14 @@ TEventHandler<SControlsChanged>& ControlsChanged() {
   return source;
 }
 
+TEventHandler<SPopupAsked>& PopupAsked() {
+  static TEventHandler<SPopupAsked> source;
+  return source;
+}
+
 void RaiseControlsChanged() { ControlsChanged().Fire(SControlsChanged{}); }
+
+void RaisePopupAsked(const CDBNodePtr& popup, i32 argument) { PopupAsked().Fire(SPopupAsked{popup, argument}); }
 
 }  // namespace PlayNotices
 

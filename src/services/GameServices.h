@@ -6,9 +6,13 @@
 // the drawers, the notification queue, the analytics reporter, the social
 // manager and the photo cache, the level
 // generator, the save and the moves between the states. A list of
-// accessors and nothing else: it owns nothing and makes nothing. CApp
-// (gameapp/App.h) implements it and stays the one place that makes and
-// wires everything; Get answers it while it exists.
+// accessors and nothing else: it owns nothing and makes nothing. What only
+// the screens ask for (their popups, the rating and elevator pages, the
+// options' switches) lies on the screens' own face, IScreenServices
+// (frontend/ScreenServices.h). CApp (gameapp/App.h) implements both and
+// stays the one place that makes and wires everything; Get answers it while
+// it exists, for the application's own folders and the profile: the floor,
+// the screens and the states are handed their services.
 //
 // The classes handed out are only declared here: a caller includes the
 // header of what it uses, from a folder its row of the game's order reaches.
@@ -26,7 +30,6 @@ class CAchievementManager;
 class CAnalyticsReporter;
 class CApp;
 class CDBManager;
-class CDBNode;
 class CDBNodePtr;
 class CDBParser;
 class CDB_chapter_def;
@@ -49,9 +52,7 @@ class CSoundManager;
 class CTileMap;
 class CUISoundBank;
 class IRatingStars;
-class UIElevator;
 class UINotifications;
-class UIRating;
 
 class IGameServices {
  public:
@@ -92,11 +93,9 @@ class IGameServices {
   /// for the pages that name it after the floor.
   virtual const SFloorRequest& GetFloorRequest() const = 0;
   virtual CFloorDifficulty* GetFloorDifficulty() const = 0;
-  virtual UIRating* GetRatingScreen() const = 0;
-  /// The same screen seen from below the screens: the stars the stage score
+  /// The rating page seen from below the screens: the stars the stage score
   /// tracker fills and loses and the LOAD state resets.
   virtual IRatingStars* GetRatingStars() const = 0;
-  virtual UIElevator* GetElevatorScreen() const = 0;
   virtual CAchievementManager* GetAchievements() const = 0;
   virtual CAnalyticsReporter* GetAnalytics() const = 0;
   /// The social manager; null before the game's initialisation.
@@ -112,11 +111,6 @@ class IGameServices {
   /// A 2D drawer for an off-screen canvas of `screen`'s size (see
   /// CApp::CreateDraw2D); null when it cannot be made.
   virtual TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads) = 0;
-  /// Whether the social pages offer game-network challenges (the challenges
-  /// page, its button).
-  virtual bool AreChallengesEnabled() { return true; }
-  /// Whether a friend's row offers its challenge or invitation button.
-  virtual bool CanChallenge() { return true; }
   /// The platform's axis value for input code `code`; 0 when nothing gives
   /// it.
   virtual float ReadAxis(u32 code) = 0;
@@ -128,30 +122,12 @@ class IGameServices {
   virtual void StartStage(const CDB_chapter_def* chapter, u32 floor) = 0;
   virtual void SwitchToMenu() = 0;
   virtual void ReturnToMenu() = 0;
-  virtual bool ShowPopup(const CDBNodePtr& popup, i32 argument) = 0;
   virtual bool ShowMenuPopup(const CDBNodePtr& popup, i32 argument) = 0;
-  virtual bool MaybeShowRateGame() = 0;
-  /// Asks the player to confirm buying the item `definition` names, or
-  /// tells them they cannot afford it; whether a popup was shown. The
-  /// purchase itself follows the confirmation.
-  virtual bool ConfirmPurchase(CDBNode* definition) {
-    (void)definition;
-    return false;
-  }
   virtual bool SaveGame() = 0;
   virtual bool StartSaveLoad() = 0;
   virtual bool IsCloudBusy() = 0;
   virtual void ResolveSave() = 0;
   virtual void FinishStartup() = 0;
-
-  // --- The options page's switches and web links (CApp's) ---------------------------
-
-  /// True: the options page offers "achievement" and hides "social".
-  virtual bool GetOnlineMode() = 0;
-  /// False: the options list offers no web link and nothing opens one.
-  virtual bool CanOpenURL() = 0;
-  /// `address` to the platform's browser when CanOpenURL allows it.
-  virtual void OpenURL(const String& address) = 0;
 
  protected:
   ~IGameServices() = default;

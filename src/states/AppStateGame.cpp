@@ -9,12 +9,12 @@
 #include "floors/LevelGenerator.h"
 #include "foundation/MessageText.h"
 #include "frontend/LoadScreen.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIGame.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/PlaySession.h"
 #include "hud/UIIngame.h"
 #include "notices/UINotifications.h"
-#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "states/FloorRefusal.h"
 #include "states/GameCommands.h"
@@ -42,10 +42,10 @@ CDBNodePtr FollowLink(const CDBNodePtr& node, const char* name) {
 }  // namespace
 
 CAppState* CAppStateGame::Create(const char* name, CApp* app) {
-  return new (std::nothrow) CAppStateGame(name, IGameServices::Of(app));
+  return new (std::nothrow) CAppStateGame(name, IScreenServices::Of(app));
 }
 
-CAppStateGame::CAppStateGame(const char* name, IGameServices* app)
+CAppStateGame::CAppStateGame(const char* name, IScreenServices* app)
     : CAppState(name, app ? app->GetEngineApp() : nullptr), m_pGameApp(app) {
   m_CommandListener.Bind(this, &CAppStateGame::OnCommand);
 }
@@ -76,7 +76,7 @@ void CAppStateGame::OnEnter(CAppState*, CContext*) {
     m_spSession.Reset();
     return;
   }
-  m_spIngame = UIIngame::Create(*m_spSession);
+  m_spIngame = UIIngame::Create(*m_spSession, *m_pGameApp);
   m_spRoot = m_spIngame;
   PlayNextTrack();
 }

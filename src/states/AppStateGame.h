@@ -30,7 +30,7 @@ namespace vost {
 class CApp;
 class CGameWorld;
 class CPlaySession;
-class IGameServices;
+class IScreenServices;
 class UIGame;
 class UIIngame;
 
@@ -45,7 +45,7 @@ class CAppStateGame : public CAppState {
   /// The state `name` for `app` (the factory of "GAME"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
-  CAppStateGame(const char* name, IGameServices* app);
+  CAppStateGame(const char* name, IScreenServices* app);
   ~CAppStateGame() override;
 
   /// The floor the next enter's session plays.
@@ -74,7 +74,7 @@ class CAppStateGame : public CAppState {
   /// through m_CommandListener with the command's id and its words.
   void OnCommand(const CDBCommandCall& call, CContext* context);
 
-  IGameServices* GetGameApp() const { return m_pGameApp; }
+  IScreenServices* GetGameApp() const { return m_pGameApp; }
   /// Null while not current and when the world failed to load.
   CGameWorld* GetWorld() const;
   CPlaySession* GetSession() const { return m_spSession.Get(); }
@@ -91,7 +91,7 @@ class CAppStateGame : public CAppState {
   /// Plays the track after the playlist's "last_played".
   void PlayNextTrack();
 
-  IGameServices* m_pGameApp;
+  IScreenServices* m_pGameApp;
   SFloorRequest m_Request;
   /// Above 1 is drawn as 1; 0 draws no overlay.
   float m_fOverlayAlpha = 1.0f;

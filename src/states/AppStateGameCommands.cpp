@@ -8,7 +8,6 @@
 // of a line.
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
@@ -19,6 +18,7 @@
 #include "foundation/FileSystem.h"
 #include "foundation/MessageText.h"
 #include "foundation/Runtime.h"
+#include "frontend/ScreenServices.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
@@ -31,7 +31,6 @@
 #include "progress/Profile.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
-#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "states/AppStateGame.h"
 #include "states/GameCommands.h"
@@ -51,9 +50,8 @@ constexpr const char* kEffectSources = "data/db/effects.hxx";
 constexpr const char* kActorSources[] = {"data/db/actors.hxx", "data/db/player.hxx"};
 
 /// Prints on the console's output.
-__attribute__((format(printf, 1, 2))) void Print(const char* format, ...) {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CDBParser* parser = app ? app->GetParser() : nullptr;
+__attribute__((format(printf, 2, 3))) void Print(IGameServices& services, const char* format, ...) {
+  CDBParser* parser = services.GetParser();
   if (!parser) return;
   va_list args;
   va_start(args, format);
@@ -105,21 +103,18 @@ bool NameIs(const String& word, const char* name) { return NameIs(word, String(n
 // --- What the commands reach ----------------------------------------------------------
 
 /// The node a URL text names; null for the empty text.
-CDBNodePtr NodeAt(const String& url) {
+CDBNodePtr NodeAt(IGameServices& services, const String& url) {
   if (url.IsEmpty()) return CDBNodePtr();
-  return GetDBNode(CEngineGameApp::Get(), url.GetCStr());
+  return GetDBNode(services.GetEngineApp(), url.GetCStr());
 }
 
 /// The database's node at `path` taken out and dropped.
-void DetachNode(const char* path) {
-  CDBNodePtr node = GetDBNode(CEngineGameApp::Get(), path);
+void DetachNode(IGameServices& services, const char* path) {
+  CDBNodePtr node = GetDBNode(services.GetEngineApp(), path);
   if (node) CDBNodePtr::RemoveFromParent(node);
 }
 
-CDBManager* Database() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  return app ? app->GetDBManager() : nullptr;
-}
+CDBManager* Database(IGameServices& services) { return services.GetDBManager(); }
 
 CGameCharacter* LocalActor(CGameWorld* world) { return world ? world->GetLocalPlayer() : nullptr; }
 
@@ -152,117 +147,117 @@ String DefName(const CWorldObject* object) { return object ? object->GetDef().Ge
 
 // --- Inventory -------------------------------------------------------------------------
 
-void ListInventory(CGameCharacter& actor) {
-  Print("WEAPONS:\r\n");
+void ListInventory(IGameServices& services, CGameCharacter& actor) {
+  Print(services, "WEAPONS:\r\n");
   const TArray<TSmartPtr<CGameWeapon>>& weapons = actor.GetGear().GetWeapons();
   for (u32 i = 0; i < weapons.GetCount(); ++i) {
     const CGameWeapon* weapon = weapons[i].Get();
     if (!weapon) continue;
     const CDBGameWeaponDef* def = weapon->GetWeaponDef();
-    Print("[%d] %s\t%s %s\r\n", static_cast<i32>(i), def ? def->GetName().GetCStr() : "",
+    Print(services, "[%d] %s\t%s %s\r\n", static_cast<i32>(i), def ? def->GetName().GetCStr() : "",
           def ? def->m_sDisplay.GetCStr() : "", weapon == actor.GetGear().GetCurrentWeapon() ? " (WIELDING)" : "");
   }
-  Print("EQUIPMENT:\r\n");
+  Print(services, "EQUIPMENT:\r\n");
   const TArray<TSmartPtr<CGameEquipment>>& equipment = actor.GetGear().GetEquipment();
   for (u32 i = 0; i < equipment.GetCount(); ++i) {
-    if (equipment[i]) Print("[%d] %s\r\n", static_cast<i32>(i), DefName(equipment[i].Get()).GetCStr());
+    if (equipment[i]) Print(services, "[%d] %s\r\n", static_cast<i32>(i), DefName(equipment[i].Get()).GetCStr());
   }
-  Print("ITEMS:\r\n");
+  Print(services, "ITEMS:\r\n");
   const TArray<TSmartPtr<CGameItem>>& items = actor.GetGear().GetItems();
   for (u32 i = 0; i < items.GetCount(); ++i) {
-    if (items[i]) Print("[%d] %s\r\n", static_cast<i32>(i), DefName(items[i].Get()).GetCStr());
+    if (items[i]) Print(services, "[%d] %s\r\n", static_cast<i32>(i), DefName(items[i].Get()).GetCStr());
   }
 }
 
-void Equip(CGameCharacter& actor, const CDBCommandCall& call) {
+void Equip(IGameServices& services, CGameCharacter& actor, const CDBCommandCall& call) {
   if (Count(call) < 2) {
-    Print("Syntax: equip <item-index>\r\n");
+    Print(services, "Syntax: equip <item-index>\r\n");
     return;
   }
   const u32 index = ReadIndex(Word(call, 1));
   if (index >= actor.GetGear().GetItems().GetCount()) {
-    Print("No such item.\r\n");
+    Print(services, "No such item.\r\n");
     return;
   }
   // Equipping takes the item out of the carried list.
   const TSmartPtr<CGameItem> item = actor.GetGear().GetItems()[index];
   if (!item || !actor.GetGear().AddEquipment(item.Get())) {
-    Print("Failed to equip item.\r\n");
+    Print(services, "Failed to equip item.\r\n");
     return;
   }
-  Print("Now equiping %s.\r\n", DefName(item.Get()).GetCStr());
+  Print(services, "Now equiping %s.\r\n", DefName(item.Get()).GetCStr());
 }
 
-void Wield(CGameCharacter& actor, const CDBCommandCall& call) {
+void Wield(IGameServices& services, CGameCharacter& actor, const CDBCommandCall& call) {
   if (Count(call) < 2) {
-    Print("Syntax: wield <weapon-index>\r\n");
+    Print(services, "Syntax: wield <weapon-index>\r\n");
     return;
   }
   if (!actor.GetGear().CanSelectWeapon(static_cast<i32>(ReadIndex(Word(call, 1))))) {
-    Print("No such weapon.\r\n");
+    Print(services, "No such weapon.\r\n");
     return;
   }
   if (!actor.GetGear().GetCurrentWeapon()) {
-    Print("Now wielding a NULL weapon!?\r\n");
+    Print(services, "Now wielding a NULL weapon!?\r\n");
     return;
   }
   const CDBGameWeaponDef* def = actor.GetGear().GetCurrentWeaponDef();
-  Print("Now wielding %s.\r\n", def ? def->m_sDisplay.GetCStr() : "");
+  Print(services, "Now wielding %s.\r\n", def ? def->m_sDisplay.GetCStr() : "");
 }
 
-void Give(CGameCharacter& actor, const CDBCommandCall& call) {
+void Give(IGameServices& services, CGameCharacter& actor, const CDBCommandCall& call) {
   if (Count(call) < 2) {
-    Print("Syntax: give <URL>\r\n");
+    Print(services, "Syntax: give <URL>\r\n");
     return;
   }
-  const CDBNodePtr definition = NodeAt(Word(call, 1));
+  const CDBNodePtr definition = NodeAt(services, Word(call, 1));
   if (!definition) {
-    Print("Failed to give item.\r\n");
+    Print(services, "Failed to give item.\r\n");
     return;
   }
   // The give reports nothing back.
   actor.GetGear().GiveItem(definition, false);
-  Print("Item maybe given.\r\n");
+  Print(services, "Item maybe given.\r\n");
 }
 
 /// The four commands on the local player.
-void RunInventoryCommand(CGameWorld* world, const CDBCommandCall& call) {
+void RunInventoryCommand(IGameServices& services, CGameWorld* world, const CDBCommandCall& call) {
   CGameCharacter* actor = LocalActor(world);
   if (!actor) {
-    Print("%s : No local actor.\r\n", NameOf(call.m_uId));
+    Print(services, "%s : No local actor.\r\n", NameOf(call.m_uId));
     return;
   }
   switch (call.m_uId) {
     case kCmdInventory:
-      ListInventory(*actor);
+      ListInventory(services, *actor);
       return;
     case kCmdEquip:
-      Equip(*actor, call);
+      Equip(services, *actor, call);
       return;
     case kCmdWield:
-      Wield(*actor, call);
+      Wield(services, *actor, call);
       return;
     default:
-      Give(*actor, call);
+      Give(services, *actor, call);
       return;
   }
 }
 
 // --- Animations ---------------------------------------------------------------------------
 
-void RunAnimationCommand(CGameWorld* world, UIIngame* ingame, const CDBCommandCall& call) {
+void RunAnimationCommand(IGameServices& services, CGameWorld* world, UIIngame* ingame, const CDBCommandCall& call) {
   if (call.m_uId == kCmdAnimEvent && Count(call) < 5) {
-    Print("Invalid arguments.\r\n");
+    Print(services, "Invalid arguments.\r\n");
     return;
   }
   CSGAnimation* animation = FindAnimation(world, Word(call, 1));
   if (!animation) {
-    Print("No such animation object.\r\n");
+    Print(services, "No such animation object.\r\n");
     return;
   }
   const i32 clip = animation->FindClip(Text(call, 2));
   if (clip < 0) {
-    Print("No such animation sequence.\r\n");
+    Print(services, "No such animation sequence.\r\n");
     return;
   }
   const u32 index = static_cast<u32>(clip);
@@ -286,7 +281,7 @@ void RunAnimationCommand(CGameWorld* world, UIIngame* ingame, const CDBCommandCa
 
 // --- Signals ---------------------------------------------------------------------------------
 
-void Signal(CGameWorld* world, const CDBCommandCall& call) {
+void Signal(IGameServices& services, CGameWorld* world, const CDBCommandCall& call) {
   if (Count(call) < 2) return;
   const String& receiver = Word(call, 1);
   if (NameIs(receiver, "mission")) {
@@ -299,7 +294,7 @@ void Signal(CGameWorld* world, const CDBCommandCall& call) {
   }
   const CDBGameLocator* point = FindSpawnPoint(world, receiver);
   if (!point) {
-    Print("signal : Object %s not found.\r\n", MessageText(receiver.GetCStr()).GetCStr());
+    Print(services, "signal : Object %s not found.\r\n", MessageText(receiver.GetCStr()).GetCStr());
     return;
   }
   const TSmartPtr<CWorldObject> spawned(point->m_SpawnedObject.Get());
@@ -312,11 +307,10 @@ void Signal(CGameWorld* world, const CDBCommandCall& call) {
 
 // --- Sounds ------------------------------------------------------------------------------------
 
-void RunSoundCommand(const CDBCommandCall& call) {
+void RunSoundCommand(IGameServices& services, const CDBCommandCall& call) {
   if (Count(call) < 2) return;
-  const CDBNodePtr sample = NodeAt(Word(call, 1));
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
+  const CDBNodePtr sample = NodeAt(services, Word(call, 1));
+  CSoundManager* sounds = services.GetSoundManager();
   if (!sample || !sounds) return;
   if (call.m_uId == kCmdStopSound) {
     sounds->Stop(sample);
@@ -344,15 +338,15 @@ void PlaceAtSpawnPoint(CGameWorld& world, const CDBGameLocator& point, Vec3& pos
   direction = squared <= 0.0001f ? Vec3{1, 0, 0} : offset * FastRSqrt(squared);
 }
 
-void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
+void RunEffectCommand(IGameServices& services, CGameWorld* world, const CDBCommandCall& call) {
   const bool play = call.m_uId == kCmdPlayFX;
   if (Count(call) < 3) {
-    Print(play ? "playfx : Too few arguments.\r\n" : "stopfx : Too few arguments.\r\n");
+    Print(services, play ? "playfx : Too few arguments.\r\n" : "stopfx : Too few arguments.\r\n");
     return;
   }
-  const CDBNodePtr effect = NodeAt(Word(call, 1));
+  const CDBNodePtr effect = NodeAt(services, Word(call, 1));
   if (!effect) {
-    Print(play ? "playfx: Effect '%s' is not valid.\r\n" : "stopfx: Effect '%s' is not valid.\r\n",
+    Print(services, play ? "playfx: Effect '%s' is not valid.\r\n" : "stopfx: Effect '%s' is not valid.\r\n",
           Shown(call, 1).GetCStr());
     return;
   }
@@ -361,7 +355,8 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
   if (Count(call) > 3 && ReadFlag(Word(call, 3))) {
     CSGObject* node = world ? SG::FindByName(world->GetSceneRoot(), Text(call, 2)) : nullptr;
     if (!node) {
-      Print(play ? "playfx: Locator '%s' not found in scene.\r\n" : "stopfx: Locator '%s' not found in scene.\r\n",
+      Print(services,
+            play ? "playfx: Locator '%s' not found in scene.\r\n" : "stopfx: Locator '%s' not found in scene.\r\n",
             Shown(call, 2).GetCStr());
       return;
     }
@@ -376,7 +371,8 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
   } else {
     const CDBGameLocator* point = FindSpawnPoint(world, Word(call, 2));
     if (!point) {
-      Print(play ? "playfx : Point %s not found.\r\n" : "stopfx: Point '%s' not found.\r\n", Shown(call, 2).GetCStr());
+      Print(services, play ? "playfx : Point %s not found.\r\n" : "stopfx: Point '%s' not found.\r\n",
+            Shown(call, 2).GetCStr());
       return;
     }
     Vec3 position;
@@ -398,23 +394,23 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
 /// `command`. A reload drops what it reloads first, so without its sources
 /// (a data folder the tools built holds compiled files only) it would lose
 /// the effects, the player's definitions or the time of day for good.
-bool SourcesOpen(const char* command, std::initializer_list<const char*> paths) {
-  CDBManager* database = Database();
+bool SourcesOpen(IGameServices& services, const char* command, std::initializer_list<const char*> paths) {
+  CDBManager* database = Database(services);
   IFileSystem* files = database ? database->GetFileSystem() : nullptr;
   for (const char* path : paths) {
     if (files && files->Open(path, false)) continue;
-    Print("%s : %s cannot be read.\r\n", command, path);
+    Print(services, "%s : %s cannot be read.\r\n", command, path);
     return false;
   }
   return true;
 }
 
-void ReloadParticles() {
-  CDBManager* database = Database();
-  if (!database || !SourcesOpen("reload_particles", {"data/db/particles.hxx", kEffectSources})) return;
-  DetachNode("/particles.emitters");
+void ReloadParticles(IGameServices& services) {
+  CDBManager* database = Database(services);
+  if (!database || !SourcesOpen(services, "reload_particles", {"data/db/particles.hxx", kEffectSources})) return;
+  DetachNode(services, "/particles.emitters");
   database->Load("data/db/particles.hxx");
-  DetachNode("/game.fx");
+  DetachNode(services, "/game.fx");
   // The effect definitions live in the one file effects.hxx here, not in
   // "fx*" files: read it as the file it is.
   database->Load(kEffectSources);
@@ -422,12 +418,12 @@ void ReloadParticles() {
 
 /// The local player taken out and made anew from freshly read definitions,
 /// where it stood.
-void ReloadLocalActor(CGameWorld* world) {
+void ReloadLocalActor(IGameServices& services, CGameWorld* world) {
   CGameCharacter* actor = LocalActor(world);
-  CDBManager* database = Database();
-  if (!actor || !database || !SourcesOpen("rla", {kActorSources[0], kActorSources[1]})) return;
-  DetachNode("/game.animset");
-  DetachNode("/game.player");
+  CDBManager* database = Database(services);
+  if (!actor || !database || !SourcesOpen(services, "rla", {kActorSources[0], kActorSources[1]})) return;
+  DetachNode(services, "/game.animset");
+  DetachNode(services, "/game.player");
   const Vec3 position = actor->GetPosition();
   TSmartPtr<CWorldObject> old(actor);
   world->Remove(old);
@@ -441,10 +437,10 @@ void ReloadLocalActor(CGameWorld* world) {
   }
 }
 
-void ReloadTimeOfDay(CGameWorld* world) {
-  CDBManager* database = Database();
-  if (!world || !database || !SourcesOpen("rtod", {"data/db/timeofday.hxx"})) return;
-  DetachNode("/game.timeofday");
+void ReloadTimeOfDay(IGameServices& services, CGameWorld* world) {
+  CDBManager* database = Database(services);
+  if (!world || !database || !SourcesOpen(services, "rtod", {"data/db/timeofday.hxx"})) return;
+  DetachNode(services, "/game.timeofday");
   database->Load("data/db/timeofday.hxx");
   const CDBNodePtr environment = world->GetWorldNode().ResolveChild("environment");
   world->m_WorldLighting.SetTimeOfDay(CDBNode::GetLinkByURL(environment, CDBURL("timeofday"), CDBNodePtr()), true);
@@ -475,14 +471,14 @@ void MissionTimer(CGameWorld& world, const CDBCommandCall& call) {
 }
 
 /// The commands on the world that report nothing.
-void RunWorldCommand(CGameWorld* world, const CDBCommandCall& call) {
+void RunWorldCommand(IGameServices& services, CGameWorld* world, const CDBCommandCall& call) {
   if (!world) return;
   switch (call.m_uId) {
     case kCmdSetTimeOfDay:
-      world->m_WorldLighting.SetTimeOfDay(NodeAt(Word(call, 1)), ReadFlag(Word(call, 2)));
+      world->m_WorldLighting.SetTimeOfDay(NodeAt(services, Word(call, 1)), ReadFlag(Word(call, 2)));
       return;
     case kCmdSetLightning:
-      world->m_WorldLighting.SetLightning(NodeAt(Word(call, 1)), true);
+      world->m_WorldLighting.SetLightning(NodeAt(services, Word(call, 1)), true);
       return;
     case kCmdSetChannel:
       world->SetChannelValue(static_cast<u32>(ReadNumber(Word(call, 1))), ReadReal(Word(call, 2)));
@@ -498,11 +494,12 @@ void RunWorldCommand(CGameWorld* world, const CDBCommandCall& call) {
 
 // --- Spawn points --------------------------------------------------------------------------------
 
-void RunSpawnCommand(CGameWorld* world, const CDBCommandCall& call) {
+void RunSpawnCommand(IGameServices& services, CGameWorld* world, const CDBCommandCall& call) {
   if (Count(call) < 2) return;
   CDBGameLocator* point = FindSpawnPoint(world, Word(call, 1));
   if (!point) {
-    Print(call.m_uId == kCmdSpawn     ? "spawn : Spawnpoint %s not found.\r\n"
+    Print(services,
+          call.m_uId == kCmdSpawn     ? "spawn : Spawnpoint %s not found.\r\n"
           : call.m_uId == kCmdUnspawn ? "unspawn : Spawnpoint %s not found.\r\n"
                                       : "smite : Spawnpoint %s not found.\r\n",
           Shown(call, 1).GetCStr());
@@ -518,7 +515,7 @@ void RunSpawnCommand(CGameWorld* world, const CDBCommandCall& call) {
   }
   const TSmartPtr<CWorldObject> spawned(point->m_SpawnedObject.Get());
   if (!spawned) {
-    Print("smite : %s is not spawned.\r\n", Shown(call, 1).GetCStr());
+    Print(services, "smite : %s is not spawned.\r\n", Shown(call, 1).GetCStr());
     return;
   }
   WMsg_Damage message;
@@ -532,13 +529,13 @@ void RunSpawnCommand(CGameWorld* world, const CDBCommandCall& call) {
 
 // --- Loadout and rewards ---------------------------------------------------------------------------
 
-void SetLoadout(CGameWorld* world, const CDBCommandCall& call) {
+void SetLoadout(IGameServices& services, CGameWorld* world, const CDBCommandCall& call) {
   if (Count(call) < 2) {
-    Print("lo_set : Too few arguments.\r\n");
+    Print(services, "lo_set : Too few arguments.\r\n");
     return;
   }
   if (!world) {
-    Print("lo_set : No local actor.\r\n");
+    Print(services, "lo_set : No local actor.\r\n");
     return;
   }
   // Word 3, the help text's "temporary", is not read.
@@ -549,56 +546,56 @@ void SetLoadout(CGameWorld* world, const CDBCommandCall& call) {
 
 }  // namespace
 
-void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame* ingame) {
+void RunGameStateCommand(IGameServices& services, const CDBCommandCall& call, CGameWorld* world, UIIngame* ingame) {
   switch (call.m_uId) {
     case kCmdInventory:
     case kCmdEquip:
     case kCmdWield:
     case kCmdGive:
-      RunInventoryCommand(world, call);
+      RunInventoryCommand(services, world, call);
       return;
     case kCmdAnim:
     case kCmdAnimPause:
     case kCmdAnimEvent:
-      RunAnimationCommand(world, ingame, call);
+      RunAnimationCommand(services, world, ingame, call);
       return;
     case kCmdSignal:
-      Signal(world, call);
+      Signal(services, world, call);
       return;
     case kCmdPlaySound:
     case kCmdStopSound:
-      RunSoundCommand(call);
+      RunSoundCommand(services, call);
       return;
     case kCmdPlayFX:
     case kCmdStopFX:
-      RunEffectCommand(world, call);
+      RunEffectCommand(services, world, call);
       return;
     case kCmdReloadParticles:
-      ReloadParticles();
+      ReloadParticles(services);
       return;
     case kCmdReloadLocalActor:
-      ReloadLocalActor(world);
+      ReloadLocalActor(services, world);
       return;
     case kCmdReloadTimeOfDay:
-      ReloadTimeOfDay(world);
+      ReloadTimeOfDay(services, world);
       return;
     case kCmdSetTimeOfDay:
     case kCmdSetLightning:
     case kCmdSetChannel:
     case kCmdFaction:
     case kCmdMissionTimer:
-      RunWorldCommand(world, call);
+      RunWorldCommand(services, world, call);
       return;
     case kCmdSpawn:
     case kCmdUnspawn:
     case kCmdSmite:
-      RunSpawnCommand(world, call);
+      RunSpawnCommand(services, world, call);
       return;
     case kCmdLoadoutSet:
-      SetLoadout(world, call);
+      SetLoadout(services, world, call);
       return;
     case kCmdUnlockReward:
-      Profile::UnlockItem(IGameServices::Get(), GetActiveProfile().Get(), Word(call, 1));
+      Profile::UnlockItem(&services, GetActiveProfile().Get(), Word(call, 1));
       return;
     case kCmdCameraSet:
       // The screen picks the camera and reads the second word as its
@@ -616,7 +613,7 @@ void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame
 }
 
 void CAppStateGame::OnCommand(const CDBCommandCall& call, CContext*) {
-  RunGameStateCommand(call, GetWorld(), m_spIngame.Get());
+  if (m_pGameApp) RunGameStateCommand(*m_pGameApp, call, GetWorld(), m_spIngame.Get());
 }
 
 }  // namespace vost

@@ -10,6 +10,7 @@
 #include "floors/SlabCuller.h"
 #include "foundation/MessageText.h"
 #include "frontend/LocValues.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIElevator.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
@@ -21,7 +22,6 @@
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "scenegraph/SGAnimation.h"
-#include "services/GameServices.h"
 #include "states/AppStateGame.h"
 #include "states/FloorRefusal.h"
 
@@ -94,10 +94,10 @@ String FindUnloadedResource(const CDBNodePtr& node) {
 }  // namespace
 
 CAppState* CAppStateLoad::Create(const char* name, CApp* app) {
-  return new (std::nothrow) CAppStateLoad(name, IGameServices::Of(app));
+  return new (std::nothrow) CAppStateLoad(name, IScreenServices::Of(app));
 }
 
-CAppStateLoad::CAppStateLoad(const char* name, IGameServices* app)
+CAppStateLoad::CAppStateLoad(const char* name, IScreenServices* app)
     : CAppState(name, app ? app->GetEngineApp() : nullptr), m_pGameApp(app) {}
 
 // --- Enter ---------------------------------------------------------------------------------------
@@ -126,7 +126,7 @@ void CAppStateLoad::PrepareTexts() {
   // The floor the stage start asked for, not the current game's strings.
   const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(m_Request.m_sChapter);
   m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
-  LocValues::SetInt("floor", m_Request.m_iFloor + 1);
+  LocValues::SetInt(m_pGameApp, "floor", m_Request.m_iFloor + 1);
   CLocString floor("ui_lb_floor");
   m_FloorText.SetText(floor.ToString());
   m_ChapterText.Finish();
@@ -155,7 +155,7 @@ void CAppStateLoad::StartPlay() {
 }
 
 bool CAppStateLoad::RunStep() {
-  IGameServices* app = m_pGameApp;
+  IScreenServices* app = m_pGameApp;
   ++m_uiStepOperations;
   m_iLastStepRun = static_cast<i32>(m_iStep);
   switch (m_iStep) {

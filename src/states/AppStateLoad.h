@@ -46,7 +46,7 @@ namespace vost {
 
 class CApp;
 class CDraw2D;
-class IGameServices;
+class IScreenServices;
 
 class CAppStateLoad : public CAppState {
  public:
@@ -62,7 +62,7 @@ class CAppStateLoad : public CAppState {
   /// The state `name` for `app` (the factory of "LOAD"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
-  CAppStateLoad(const char* name, IGameServices* app);
+  CAppStateLoad(const char* name, IScreenServices* app);
 
   /// The floor the next enter builds and names.
   void SetFloorRequest(const SFloorRequest& request) { m_Request = request; }
@@ -118,7 +118,7 @@ class CAppStateLoad : public CAppState {
   void FailLoad(const String& why);
   void DrawBand(CDraw2D& draw);
 
-  IGameServices* m_pGameApp;
+  IScreenServices* m_pGameApp;
   SFloorRequest m_Request;
   bool m_bLoaded = false;
   bool m_bTapped = false;

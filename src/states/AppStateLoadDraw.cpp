@@ -6,10 +6,10 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "frontend/LoadScreen.h"
+#include "frontend/ScreenServices.h"
 #include "frontend/UIElevator.h"
 #include "input/GameInput.h"
 #include "render/RenderDevice.h"
-#include "services/GameServices.h"
 #include "states/AppStateLoad.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 #include "app/DBLookup.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "frontend/ScreenServices.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
-#include "services/GameServices.h"
 #include "states/MusicPlaylist.h"
 
 #include <new>
@@ -15,10 +15,10 @@ namespace vost {
 namespace {}  // namespace
 
 CAppState* CAppStateMenu::Create(const char* name, CApp* app) {
-  return new (std::nothrow) CAppStateMenu(name, IGameServices::Of(app));
+  return new (std::nothrow) CAppStateMenu(name, IScreenServices::Of(app));
 }
 
-CAppStateMenu::CAppStateMenu(const char* name, IGameServices* app, FrontendMaker maker)
+CAppStateMenu::CAppStateMenu(const char* name, IScreenServices* app, FrontendMaker maker)
     : CAppState(name, app ? app->GetEngineApp() : nullptr),
       m_pGameApp(app),
       m_spWorld(app ? new (std::nothrow) CGameWorld(*app) : new (std::nothrow) CGameWorld()) {
@@ -28,8 +28,9 @@ CAppStateMenu::CAppStateMenu(const char* name, IGameServices* app, FrontendMaker
   // deaf after play ends.
   if (m_spWorld) m_spWorld->GetMailbox().Unregister();
   // Without a world the front end would make one of its own; the state
-  // keeps none then, as it could not make one either.
-  if (m_spWorld && maker) m_spFrontend = maker(m_spWorld.Get());
+  // keeps none then, as it could not make one either. Without services
+  // there is nothing to hand it.
+  if (m_spWorld && maker && app) m_spFrontend = maker(*app, m_spWorld.Get());
 }
 
 CAppStateMenu::~CAppStateMenu() {

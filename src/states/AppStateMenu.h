@@ -23,21 +23,22 @@
 namespace vost {
 
 class CApp;
-class IGameServices;
+class IScreenServices;
 
 class CAppStateMenu : public CAppState {
  public:
   static constexpr const char* kPlaylistPath = "/music.pl_menu";
   static constexpr const char* kIntroPopup = "/game.ui.intro_shaft1";
 
-  /// Makes the front end over the backdrop world.
-  using FrontendMaker = TSmartPtr<UIFrontend> (*)(CGameWorld* world);
+  /// Makes the front end over the backdrop world, handed the state's
+  /// services.
+  using FrontendMaker = TSmartPtr<UIFrontend> (*)(IScreenServices& services, CGameWorld* world);
 
   /// The state `name` for `app` (the factory of "MENU"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
   /// A new backdrop world, then the front end over it made by `maker`.
-  CAppStateMenu(const char* name, IGameServices* app, FrontendMaker maker = &UIFrontend::Create);
+  CAppStateMenu(const char* name, IScreenServices* app, FrontendMaker maker = &UIFrontend::Create);
   /// The front end, then the world.
   ~CAppStateMenu() override;
 
@@ -66,7 +67,7 @@ class CAppStateMenu : public CAppState {
   UIFrontend* GetFrontend() const { return m_spFrontend.Get(); }
 
  private:
-  IGameServices* m_pGameApp;
+  IScreenServices* m_pGameApp;
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<UIFrontend> m_spFrontend;
 };

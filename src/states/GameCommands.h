@@ -13,6 +13,7 @@ namespace vost {
 
 struct CDBCommandCall;
 class CGameWorld;
+class IGameServices;
 class UIIngame;
 
 enum EGameStateCommand : u32 {
@@ -92,9 +93,9 @@ inline constexpr SGameStateCommand kGameStateCommands[kGameStateCommandCount] = 
     {kCmdCameraSet, "camera_set", "camera_set <camera_name> <bool - adjust_for_aspect_ratio>"},
 };
 
-/// Runs one of these commands on the play world (null when it failed to
-/// load) and the in-game screen (null: the screen's part is skipped): what
-/// the play state's command handler does.
-void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame* ingame);
+/// Runs one of these commands with `services` on the play world (null when
+/// it failed to load) and the in-game screen (null: the screen's part is
+/// skipped): what the play state's command handler does.
+void RunGameStateCommand(IGameServices& services, const CDBCommandCall& call, CGameWorld* world, UIIngame* ingame);
 
 }  // namespace vost

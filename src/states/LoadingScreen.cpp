@@ -13,8 +13,8 @@ namespace {
 /// Takes the child of the list at `listPath` after the one "/game.current"
 /// `parameter` names (the first when it names none of them), writes its
 /// path there and answers it; null, writing nothing, for an empty list.
-CDBNodePtr PickNext(const CDBNodePtr& current, const char* listPath, const char* parameter) {
-  const CDBNodePtr list = GetDBNode(CEngineGameApp::Get(), listPath);
+CDBNodePtr PickNext(CEngineGameApp* app, const CDBNodePtr& current, const char* listPath, const char* parameter) {
+  const CDBNodePtr list = GetDBNode(app, listPath);
   const CDBNodePtr last = CDBNode::GetLinkByURL(current, CDBURL(parameter), CDBNodePtr());
   u32 index = 0;
   u32 next = 0;
@@ -27,11 +27,10 @@ CDBNodePtr PickNext(const CDBNodePtr& current, const char* listPath, const char*
 
 }  // namespace
 
-void PrepareLoadingScreen() {
-  CEngineGameApp* app = CEngineGameApp::Get();
+void PrepareLoadingScreen(CEngineGameApp* app) {
   const CDBNodePtr current = GetDBNode(app, "/game.current");
-  const CDBNodePtr screen = PickNext(current, "/game.loading", "load_screen");
-  PickNext(current, "/game.hints", "load_hint");
+  const CDBNodePtr screen = PickNext(app, current, "/game.loading", "load_screen");
+  PickNext(app, current, "/game.hints", "load_hint");
   if (screen && app) screen.LoadResources(app->GetFactoryContext(), 0);
 }
 

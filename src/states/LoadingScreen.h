@@ -6,14 +6,17 @@
 // pick as its path in "/game.current" "load_screen" and "load_hint". The
 // first pick after a launch is the first child; a remembered path that
 // names no child of its list counts as no pick. An empty or missing list
-// leaves its parameter as it was. The picked screen's resources are loaded
-// with the application's resource factory.
+// leaves its parameter as it was. The lists and "/game.current" are those
+// of the given application's database, and the picked screen's resources
+// are loaded with its resource factory; nothing without one.
 //
 // Called by the application's stage start (CApp::SwitchToLoad) after the
 // run reset and before "LOAD" is entered. Main thread only.
 
 namespace vost {
 
-void PrepareLoadingScreen();
+class CEngineGameApp;
+
+void PrepareLoadingScreen(CEngineGameApp* app);
 
 }  // namespace vost

@@ -44,9 +44,11 @@ ARCHITECTURE = """# Layers
 
 # A tree that follows its layers and links: a header internal to its library
 # with its test suites, a game library with its own include root and its
-# folders in an order (two of them in one row, including each other), a
-# program, a fuzz target and a benchmark, a generated .inc file, and the
-# README's table with the architecture notes beside the tree.
+# folders in an order (two of them in one row, including each other) and
+# the folders handed their services (which name the global accessors only in
+# comments and texts, while the application calls them), a program, a fuzz
+# target and a benchmark, a generated .inc file, and the README's table with
+# the architecture notes beside the tree.
 TREE = {
     "README.md": README,
     "../shared/architecture.md": ARCHITECTURE,
@@ -66,13 +68,17 @@ TREE = {
     "engine/sound/Sound.h": '#pragma once\n\n#include "audio/Audio.h"\n#include "database/Node.h"\n',
     "src/CMakeLists.txt": ('set(VOST_FOLDER_ORDER\n    "services"\n    "gameworld characters"\n    "hud"\n'
                            '    "gameapp"\n    "main")\n'
+                           'set(VOST_HANDED_FOLDERS "gameworld characters" "hud")\n'
                            'vost_add_library(game LAYER 5 ROOT "${PROJECT_SOURCE_DIR}/src" DEPENDS vost::sound)\n'),
     "src/services/Services.h": '#pragma once\n\n#include "sound/Sound.h"\n',
     "src/gameworld/World.h": '#pragma once\n\n#include "services/Services.h"\n',
     "src/gameworld/World.cpp": '#include "gameworld/World.h"\n#include "characters/Character.h"\n',
     "src/characters/Character.h": '#pragma once\n\n#include "gameworld/World.h"\n',
     "src/hud/Hud.h": '#pragma once\n\n#include "characters/Character.h"\n',
+    "src/hud/Hud.cpp": ('#include "hud/Hud.h"\n\n// Handed, never IGameServices::Get().\n'
+                        'const char* kNote = "CEngineGameApp::Get()";\n/* IGameServices::Get() */\n'),
     "src/gameapp/App.h": '#pragma once\n\n#include "hud/Hud.h"\n',
+    "src/gameapp/App.cpp": '#include "gameapp/App.h"\n\nIGameServices* IGameServices::Get() { return CApp::Get(); }\n',
     "src/main/CMakeLists.txt": "add_executable(game main.cpp)\ntarget_link_libraries(game PRIVATE vost::game)\n",
     "src/main/main.cpp": '#include "gameapp/App.h"\n#include "foundation/Types.h"\n',
     "tests/database/CMakeLists.txt": "vost_add_test_suite(database DEPENDS vost::database)\nadd_subdirectory(gles)\n",
@@ -165,6 +171,14 @@ CASES = [
      {"src/characters/Character.h": '#include "hud/Hud.h"\n'},
      'src/characters/Character.h:4: characters (row 2) includes "hud/Hud.h" of hud (row 3), which is above it '
      "in the order of src/CMakeLists.txt"),
+    ("a global accessor called in a screen's file",
+     {"src/hud/Hud.cpp": "void Draw() { Draw2D(IGameServices::Get()); }\n"},
+     "src/hud/Hud.cpp:6: hud fetches its services through IGameServices::Get(); its files are handed them "
+     "(VOST_HANDED_FOLDERS in src/CMakeLists.txt)"),
+    ("the engine application's accessor in a play folder's header",
+     {"src/characters/Character.h": "inline int Frame() { return vost::CEngineGameApp::Get ( )->Frame(); }\n"},
+     "src/characters/Character.h:4: characters fetches its services through CEngineGameApp::Get(); its files are "
+     "handed them (VOST_HANDED_FOLDERS in src/CMakeLists.txt)"),
     ("a folder the order leaves out",
      {"src/social/Social.h": "#pragma once\n"},
      "src/social/: a folder of game that its order leaves out (VOST_FOLDER_ORDER in src/CMakeLists.txt)"),

@@ -275,7 +275,7 @@ class CHeadlessFloor {
     }
   }
 
-  void OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(call, m_World.Get(), nullptr); }
+  void OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(m_App, call, m_World.Get(), nullptr); }
 
   const bool m_bGuards;
   CRenderDevice m_Device;

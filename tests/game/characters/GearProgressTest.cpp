@@ -1,11 +1,12 @@
 // Pickups that count in the active profile, in the started application:
-// credit and weapon-upgrade pickups, the tutorial page each first one
-// opens, and the upgrade level the profile keeps.
+// credit and weapon-upgrade pickups, the tutorial page each first one asks
+// the screens for, and the upgrade level the profile keeps.
 
 #include "../gameworld/LevelTestSupport.h"
 #include "../progress/ProgressTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "items/DBGameWeaponDef.h"
+#include "notices/PlayNotices.h"
 #include "scenegraph/SGNode.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ class GearProgressTest : public ProgressTest {
     m_Player->GetVitals().m_fMaxHealth = 100.0f;
     const CDBNodePtr ui = Root().GetOrAddChild("game").GetOrAddChild("ui");
     for (const char* page : {"tutorial_first_credit", "tutorial_first_upgrade"}) ui.GetOrAddChild(page);
+    if (m_PopupListener.Bind(this, &GearProgressTest::OnPopupAsked)) PlayNotices::PopupAsked().Connect(m_PopupListener);
   }
   void TearDown() override {
     m_Player.Reset();
@@ -64,14 +66,19 @@ class GearProgressTest : public ProgressTest {
     Profile::UnlockItem(&App(), ActiveProfile().Get(), String(name));
     return weapon;
   }
-  static size_t Popups(const char* page) {
-    const std::string line = std::string(" popup ") + page + " 0";
-    return std::count_if(Journal().begin(), Journal().end(),
-                         [&](const std::string& entry) { return entry.find(line) != std::string::npos; });
+  /// The popups the floor asked the screens for, as "<name> <argument>".
+  void OnPopupAsked(const PlayNotices::SPopupAsked& notice, CContext*) {
+    m_aAsked.push_back(std::string(notice.m_Popup ? notice.m_Popup.GetName().GetCStr() : "null") + " " +
+                       std::to_string(notice.m_iArgument));
+  }
+  size_t Popups(const char* page) const {
+    return static_cast<size_t>(std::count(m_aAsked.begin(), m_aAsked.end(), std::string(page) + " 0"));
   }
 
   TSmartPtr<CLevelTestWorld> m_World;
   TSmartPtr<CProfileCharacter> m_Player;
+  TEventListener<PlayNotices::SPopupAsked> m_PopupListener;
+  std::vector<std::string> m_aAsked;
 };
 
 TEST_F(GearProgressTest, CreditPickupsCountAndTheFirstOpensItsPage) {

@@ -10,6 +10,7 @@
 #include "frontend/UIChapterPage.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIWorld.h"
+#include "gameworld/BareServices.h"
 #include "particles/ParticleManager.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
@@ -32,7 +33,8 @@ TEST(FloorSelectContentTest, TheScenesLoadWithTheirCamerasAndEffectPoints) {
     app.Load(VOST_SOURCE_DIR "/data/db", "progress.hxx");
     app.Load(VOST_SOURCE_DIR "/data/db", "ui_world.hxx");
     {
-      TSmartPtr<UIWorld> world = UIWorld::Create();
+      CBareServices services(&app);
+      TSmartPtr<UIWorld> world = UIWorld::Create(services);
       world->Load();
       ASSERT_TRUE(world->GetSceneCamera());
       ASSERT_TRUE(world->GetMainScene());

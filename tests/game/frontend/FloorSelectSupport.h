@@ -46,7 +46,7 @@ class FloorSelectFixture : public OptionsFixture {
     m_Setup.RGB_DARKBLUE = Color4{1, 0.0f, 0.0f, 0.4f};
     m_Update.m_pSetup = &m_Setup;
     m_Update.m_fDt = 1.0f / 60.0f;
-    m_spWorld = UIWorld::Create();
+    m_spWorld = UIWorld::Create(m_App);
   }
   void TearDown() override {
     m_spWorld.Reset();
@@ -64,7 +64,7 @@ class FloorSelectFixture : public OptionsFixture {
   TSmartPtr<CDB_profile_stats> ProfileStats() { return GetProfileStatistics(ActiveProfile().Get()); }
   /// A page of chapter `index` owned by the fixture's (unloaded) screen.
   TSmartPtr<UIChapterPage> Page(u32 index) {
-    return TSmartPtr<UIChapterPage>(new UIChapterPage(Chapter(index), m_spWorld.Get()));
+    return TSmartPtr<UIChapterPage>(new UIChapterPage(m_App, Chapter(index), m_spWorld.Get()));
   }
   /// Shown and faded in, its list built by a draw with the shaft at the top
   /// centre.

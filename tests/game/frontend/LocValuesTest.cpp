@@ -15,25 +15,25 @@ StringW Text(const char* key) { return CLocString(key).ToString(); }
 TEST(LocValuesTest, ATextShowsTheValueSetLast) {
   SAppWorld world;
   world.Start();
-  LocValues::SetInt("floor", 3);
+  LocValues::SetInt(world.app, "floor", 3);
   EXPECT_EQ(Text("floor_line"), StringW(u"Floor 3"));
-  LocValues::SetInt("floor", 4);
-  EXPECT_EQ(LocValues::GetNode()->GetInt("floor", 0), 4);
+  LocValues::SetInt(world.app, "floor", 4);
+  EXPECT_EQ(LocValues::GetNode(world.app)->GetInt("floor", 0), 4);
   EXPECT_EQ(Text("floor_line"), StringW(u"Floor 4"));
 }
 
 TEST(LocValuesTest, AValueTakesTheTypeItIsSetWith) {
   SAppWorld world;
   world.Start();
-  const CDBNodePtr values = LocValues::GetNode();
+  const CDBNodePtr values = LocValues::GetNode(world.app);
   ASSERT_EQ(values->GetStringW("item_name", StringW()), StringW(u"error"));
-  LocValues::SetInt("item_name", 7);
+  LocValues::SetInt(world.app, "item_name", 7);
   EXPECT_EQ(values->GetInt("item_name", 0), 7);
   EXPECT_EQ(values->GetStringW("item_name", StringW(u"none")), StringW(u"none"));
 
-  LocValues::SetInt("fresh", -5);
+  LocValues::SetInt(world.app, "fresh", -5);
   EXPECT_EQ(CDBNode::GetIntByURL(values, CDBURL("fresh"), 0), -5);
-  LocValues::SetString("fresh", StringW(u"five"));
+  LocValues::SetString(world.app, "fresh", StringW(u"five"));
   EXPECT_EQ(values->GetStringW("fresh", StringW()), StringW(u"five"));
 }
 
@@ -41,9 +41,9 @@ TEST(LocValuesTest, WithoutTheUINodeNothingIsStored) {
   SAppWorld world;
   world.Make();
   ASSERT_FALSE(world.Node("/game.ui").IsValid());
-  EXPECT_FALSE(LocValues::GetNode().IsValid());
-  LocValues::SetInt("floor", 3);
-  LocValues::SetString("item_name", StringW(u"x"));
+  EXPECT_FALSE(LocValues::GetNode(world.app).IsValid());
+  LocValues::SetInt(world.app, "floor", 3);
+  LocValues::SetString(world.app, "item_name", StringW(u"x"));
   EXPECT_FALSE(world.Node("/game").IsValid());
 }
 

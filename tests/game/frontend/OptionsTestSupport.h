@@ -138,7 +138,9 @@ class OptionsFixture : public UIDrawFixture {
     m_Setup.RGB_LIGHTGREEN = Color4{1, 0.5f, 1.0f, 0.5f};
     m_Draw.m_pDraw = &Draw2D();
     m_Draw.m_pSetup = &m_Setup;
+    m_Draw.m_pServices = &m_App;
     m_Context.m_pSetup = &m_Setup;
+    m_Context.m_pServices = &m_App;
     m_Context.m_pSounds = m_App.GetUISoundEvents();
     m_Context.m_pTouch = &m_Touch;
     m_Settings = m_App.Path("test_settings");

@@ -41,7 +41,7 @@ class CRecordingTracker : public CTouchTracker {
 
 class CRecordingRoot : public UIGame {
  public:
-  explicit CRecordingRoot(CGameWorld* world) : UIGame(world) {}
+  explicit CRecordingRoot(CGameWorld* world) : UIGame(nullptr, world) {}
   bool OnTouchReport(CTrackedTouch& touch) override {
     m_Log.push_back(Report(touch));
     if (m_iClaim == touch.m_iId) touch.m_bClaimed = true;

@@ -21,7 +21,7 @@ class UIArmorSelectTest : public LoadoutFixture {
  protected:
   void SetUp() override {
     LoadoutFixture::SetUp();
-    m_spPage = UIArmorSelect::Create();
+    m_spPage = UIArmorSelect::Create(m_App);
     ASSERT_TRUE(m_spPage);
   }
   void TearDown() override {

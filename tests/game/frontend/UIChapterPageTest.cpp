@@ -417,7 +417,7 @@ TEST_F(UIChapterPageTest, AClosedChapterTellsHowManyStarsItNeeds) {
   Open(*page);
   ChapterStats(0)->m_iRatingTotal = 1;
   Quads([&] { page->DrawOverlay(m_Draw); });
-  EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(), CDBURL("stars"), 0), 2);
+  EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(&m_App), CDBURL("stars"), 0), 2);
 }
 
 TEST_F(UIChapterPageTest, ThePanelsFirstSeparatorMakesRoomForTheStarsNeeded) {
@@ -434,7 +434,7 @@ TEST_F(UIChapterPageTest, ThePanelsFirstSeparatorMakesRoomForTheStarsNeeded) {
     i32 stars;
   } cases[] = {{0, 0, 50.0f, 0}, {1, 1, 95.0f, 3}};
   for (const auto& c : cases) {
-    LocValues::SetInt("stars", 0);
+    LocValues::SetInt(&m_App, "stars", 0);
     const TSmartPtr<UIChapterPage> page = Page(c.chapter);
     Open(*page);
     const std::vector<Quad> quads = Quads([&] { page->DrawOverlay(m_Draw); });
@@ -448,7 +448,7 @@ TEST_F(UIChapterPageTest, ThePanelsFirstSeparatorMakesRoomForTheStarsNeeded) {
     ASSERT_GT(lines.size(), c.index) << c.chapter;
     EXPECT_NEAR(lines[c.index], anchor + c.below, 0.01f) << c.chapter;
     EXPECT_NEAR(lines[c.index + 1], anchor + c.below + 50.0f, 0.01f) << "the difficulty row between, " << c.chapter;
-    EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(), CDBURL("stars"), 0), c.stars);
+    EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(&m_App), CDBURL("stars"), 0), c.stars);
   }
 }
 

@@ -74,7 +74,7 @@ TEST_F(UIElevatorTest, WithoutScenesEverythingIsDoneAtOnce) {
 
 TEST_F(UIElevatorTest, TheTransitionsPlayStopEachOtherAndFinish) {
   UseScenes();
-  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create(*world.app);
   ASSERT_TRUE(elevator && elevator->GetTransitionsAnimation() && elevator->GetDoorsAnimation());
   EXPECT_GE(elevator->GetOpenClip(), 0);
   EXPECT_GE(elevator->GetCloseClip(), 0);
@@ -99,7 +99,7 @@ TEST_F(UIElevatorTest, TheTransitionsPlayStopEachOtherAndFinish) {
 
 TEST_F(UIElevatorTest, ResetDoorsLeavesThemStill) {
   UseScenes();
-  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create(*world.app);
   ASSERT_TRUE(elevator && elevator->GetDoorsAnimation());
   elevator->OpenDoors();
   EXPECT_FALSE(elevator->AreDoorsDone());
@@ -148,7 +148,7 @@ TEST_F(UIElevatorTest, TheClosedDoorsAndTheCoverFillTheWholeView) {
   // The page of the floor's end is drawn over the closed doors: any gap
   // round them shows the floor behind it as a block in the middle.
   UseScenes();
-  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create(*world.app);
   ASSERT_TRUE(elevator && elevator->GetDoorsAnimation() && elevator->GetTransitionsAnimation());
   elevator->CloseDoors();
   elevator->PlayTransitionIn();
@@ -180,8 +180,8 @@ TEST_F(UIElevatorTest, TheClosedDoorsAndTheCoverFillTheWholeView) {
 
 TEST_F(UIElevatorTest, EachScreenHasItsOwnCopies) {
   UseScenes();
-  const TSmartPtr<UIElevator> first = UIElevator::Create();
-  const TSmartPtr<UIElevator> second = UIElevator::Create();
+  const TSmartPtr<UIElevator> first = UIElevator::Create(*world.app);
+  const TSmartPtr<UIElevator> second = UIElevator::Create(*world.app);
   ASSERT_TRUE(first && second && first->GetDoors() && second->GetDoors());
   EXPECT_NE(first->GetDoors(), second->GetDoors());
   EXPECT_NE(static_cast<IObject*>(first->GetDoors()), world.Node("/game.ui.level_end.elevator_doors").GetResource());
@@ -192,7 +192,7 @@ TEST_F(UIElevatorTest, EachScreenHasItsOwnCopies) {
 
 TEST_F(UIElevatorTest, KeysPlayTheTransitionsAndTheDoors) {
   UseScenes();
-  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create(*world.app);
   ASSERT_TRUE(elevator && elevator->GetDoorsAnimation() && elevator->GetTransitionsAnimation());
   CSGAnimation* doors = elevator->GetDoorsAnimation();
   CSGAnimation* transitions = elevator->GetTransitionsAnimation();
@@ -221,12 +221,12 @@ TEST_F(UIElevatorTest, KeysPlayTheTransitionsAndTheDoors) {
 
 TEST_F(UIElevatorTest, TheStageEndPagesFadeinClosesTheDoors) {
   UseScenes();
-  world.app->GetContext().m_spElevator = UIElevator::Create();
+  world.app->GetContext().m_spElevator = UIElevator::Create(*world.app);
   UIElevator* elevator = world.app->GetElevatorScreen();
   ASSERT_TRUE(elevator && elevator->GetDoorsAnimation());
   elevator->ResetDoors();
   ASSERT_TRUE(elevator->AreDoorsDone());
-  const TSmartPtr<UIStageEnd> page = UIStageEnd::Create();
+  const TSmartPtr<UIStageEnd> page = UIStageEnd::Create(*world.app);
   page->Command(String("fadein"));
   EXPECT_TRUE(elevator->GetDoorsAnimation()->IsClipPlaying(elevator->GetCloseClip()));
   EXPECT_FALSE(elevator->AreDoorsDone());
@@ -249,7 +249,7 @@ TEST_F(UIElevatorTest, ADoorClipMissingByNamePlaysNothingWhileTheDoorSoundStillP
   }
   world.app->GetContext().m_spUISounds = new CUISoundBank("/game.ui.sounds");
 
-  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create(*world.app);
   ASSERT_TRUE(elevator && elevator->GetDoorsAnimation());
   EXPECT_EQ(elevator->GetOpenClip(), -1);
   EXPECT_EQ(elevator->GetCloseClip(), -1);

@@ -59,7 +59,7 @@ class CStandIn : public UIGameSubClass {
 CStandIn& As(UIGameSubClass& page) { return static_cast<CStandIn&>(page); }
 
 template <const char* kName>
-TSmartPtr<UIGameSubClass> MakeStandIn() {
+TSmartPtr<UIGameSubClass> MakeStandIn(IScreenServices&) {
   return TSmartPtr<UIGameSubClass>(new CStandIn(kName));
 }
 
@@ -188,7 +188,7 @@ class UIFrontendPagesTest : public ::testing::Test {
     world.app->GetContext().m_spElevator = m_pElevator;
     UIFrontend::SetPages(StandIns());
     Journal().clear();
-    m_spFrontend = UIFrontend::Create(nullptr);
+    m_spFrontend = UIFrontend::Create(*world.app, nullptr);
     ASSERT_TRUE(m_spFrontend);
   }
   void TearDown() override {
@@ -210,7 +210,7 @@ class UIFrontendPagesTest : public ::testing::Test {
 
 TEST_F(UIFrontendPagesTest, ThePagesAreMadeListedAndDrawnInTheirOrders) {
   Journal().clear();
-  const TSmartPtr<UIFrontend> second = UIFrontend::Create(nullptr);
+  const TSmartPtr<UIFrontend> second = UIFrontend::Create(*world.app, nullptr);
   EXPECT_EQ(Lines({"made "}), (std::vector<std::string>{"made main menu", "made world", "made loadout", "made armour",
                                                         "made options", "made social"}));
   EXPECT_EQ(second->GetPageList().GetCount(), 6u);
@@ -395,7 +395,7 @@ TEST_F(UIFrontendPagesTest, EmptySlotsAreSkipped) {
   pages.m_pfnMainMenu = &MakeStandIn<kMainMenu>;
   pages.m_pfnWorldShowView = StandIns().m_pfnWorldShowView;
   UIFrontend::SetPages(pages);
-  const TSmartPtr<UIFrontend> frontend = UIFrontend::Create(nullptr);
+  const TSmartPtr<UIFrontend> frontend = UIFrontend::Create(*world.app, nullptr);
   EXPECT_EQ(frontend->GetPageList().GetCount(), 1u);
   EXPECT_EQ(frontend->GetWorldPage(), nullptr);
   m_spFrontend.Reset();
@@ -426,7 +426,7 @@ class UIFrontendRoadTest : public ::testing::Test {
     const CDBNodePtr screen = world.Node("/game.ui.level_end");
     screen.FindOrCreateChild("res", "elevator_doors")->SetString("url", "file:ui/level_end_doors.sg");
     screen.FindOrCreateChild("res", "transitions")->SetString("url", "file:ui/level_end_transitions.sg");
-    world.app->GetContext().m_spElevator = UIElevator::Create();
+    world.app->GetContext().m_spElevator = UIElevator::Create(*world.app);
     ASSERT_GE(world.app->GetElevatorScreen()->GetTransInClip(), 0);
     world.Tick();
   }

@@ -95,7 +95,7 @@ bool Inside(const Rect& inner, const Rect& outer) {
 }
 
 TEST_F(UILoadoutGLES, ThePrimarySlotMatchesItsGoldenPicture) {
-  TSmartPtr<UILoadout> page = UILoadout::Create();
+  TSmartPtr<UILoadout> page = UILoadout::Create(*m_pApp);
   ASSERT_TRUE(page);
   page->Show(true);
   Settle(*page);
@@ -105,7 +105,7 @@ TEST_F(UILoadoutGLES, ThePrimarySlotMatchesItsGoldenPicture) {
 }
 
 TEST_F(UILoadoutGLES, TheArmourPageMatchesItsGoldenPicture) {
-  TSmartPtr<UIArmorSelect> page = UIArmorSelect::Create();
+  TSmartPtr<UIArmorSelect> page = UIArmorSelect::Create(*m_pApp);
   ASSERT_TRUE(page);
   page->Show(true);
   Settle(*page);
@@ -115,7 +115,7 @@ TEST_F(UILoadoutGLES, TheArmourPageMatchesItsGoldenPicture) {
 }
 
 TEST_F(UILoadoutGLES, TheWeaponPanelsPartsStandApartAtEveryScreen) {
-  TSmartPtr<UILoadout> page = UILoadout::Create();
+  TSmartPtr<UILoadout> page = UILoadout::Create(*m_pApp);
   ASSERT_TRUE(page);
   page->Show(true);
   const struct { float w, h; } screens[] = {{1334, 750}, {1024, 768}, {2048, 1536}};

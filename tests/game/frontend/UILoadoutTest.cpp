@@ -22,7 +22,7 @@ class UILoadoutTest : public LoadoutFixture {
  protected:
   void SetUp() override {
     LoadoutFixture::SetUp();
-    m_spPage = UILoadout::Create();
+    m_spPage = UILoadout::Create(m_App);
     ASSERT_TRUE(m_spPage);
   }
   void TearDown() override {
@@ -436,7 +436,7 @@ TEST_F(UILoadoutPanelTest, TheCountLabelCentresTheIconAndNumberTogether) {
 
 TEST_F(UILoadoutTest, TheStoreCommandReachesEveryPageAndLeavesWithThem) {
   CNamedTable& commands = m_App.GetDBManager()->GetCommands();
-  TSmartPtr<UILoadout> second = UILoadout::Create();
+  TSmartPtr<UILoadout> second = UILoadout::Create(m_App);
   ASSERT_NE(commands.Find(String("fe_open_store")), nullptr);
   Open(1);
   Played();
@@ -453,7 +453,7 @@ TEST_F(UILoadoutTest, TheStoreCommandReachesEveryPageAndLeavesWithThem) {
 }
 
 TEST_F(UILoadoutTest, OnlyTheShownPageOpensItsStoreAndOnlyWithPayments) {
-  TSmartPtr<UIArmorSelect> armour = UIArmorSelect::Create();
+  TSmartPtr<UIArmorSelect> armour = UIArmorSelect::Create(m_App);
   ASSERT_TRUE(armour);
   Open(1);
   Played();

@@ -44,11 +44,12 @@ class UIMainMenuGLES : public UITextPlateGLES {
   }
   /// The menu after its fade in: twenty ticks of a sixtieth of a second.
   TSmartPtr<UIMainMenu> MenuAtRest() {
-    TSmartPtr<UIMainMenu> page(UIMainMenu::Create());
+    TSmartPtr<UIMainMenu> page(UIMainMenu::Create(*m_pTextApp));
     if (!page) return page;
     SUIUpdateContext tick;
     tick.m_fDt = 1.0f / 60.0f;
     tick.m_pSetup = &m_Setup;
+    tick.m_pServices = m_pTextApp;
     for (u32 i = 0; i < 20; ++i) page->Update(tick);
     return page;
   }

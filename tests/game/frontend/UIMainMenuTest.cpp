@@ -24,9 +24,10 @@ class UIMainMenuTest : public OptionsFixture {
  protected:
   void SetUp() override {
     OptionsFixture::SetUp();
-    m_spPage = UIMainMenu::Create();
+    m_spPage = UIMainMenu::Create(m_App);
     ASSERT_TRUE(m_spPage);
     m_Update.m_fDt = 1.0f / 60.0f;
+    m_Update.m_pServices = &m_App;
   }
   void TearDown() override {
     m_spPage.Reset();
@@ -451,7 +452,7 @@ TEST_F(UIMainMenuDrawTest, ThePlayBlockSetsTheFloorTextsValuesAndCentresItsIcons
   GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 4;
   GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedChapter = 0;
   const std::vector<Quad> quads = DrawPage();
-  const CDBNodePtr values = LocValues::GetNode();
+  const CDBNodePtr values = LocValues::GetNode(&m_App);
   ASSERT_TRUE(values);
   EXPECT_EQ(values->GetInt("floor", -1), 5) << "floors are counted from 1";
   EXPECT_EQ(values->GetInt("credits", -1), 12) << "the chapter's floor count";

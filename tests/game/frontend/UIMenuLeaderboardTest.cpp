@@ -346,7 +346,7 @@ TEST_F(UIMenuLeaderboardTest, ARowsRankAndScoreStandOverItsNameOnEachScreen) {
     SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
     Draw2D().SetScreenSize(Rect{0, 0, screen.x, screen.y}, false);
     Draw2D().OnScreenSize(screen);
-    TSmartPtr<UIMainMenu> menu = UIMainMenu::Create();
+    TSmartPtr<UIMainMenu> menu = UIMainMenu::Create(m_App);
     menu->SetFade(1.0f);
     menu->Layout(Draw2D().m_rcView, Draw2D().IsWideScreen());
     const Rect list = L::ListRect(menu->GetButton(UIMainMenu::kLeaderboard).m_Rect);

@@ -20,6 +20,7 @@
 #include "characters/GamePuppet.h"
 #include "files/FileDevice.h"
 #include "frontend/UIMinimap.h"
+#include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGNode.h"
@@ -66,7 +67,7 @@ class UIMinimapGLES : public UIPlateGLES {
     SetHeading(0.0f);
     m_Context.m_pWorld = m_spWorld.Get();
     m_Context.m_pCamera = m_spCamera.Get();
-    m_spMap = UIMinimap::Create();
+    m_spMap = UIMinimap::Create(m_Services);
     ASSERT_TRUE(m_spMap);
     m_spMap->Show(true);
     ASSERT_TRUE(m_spMap->ReadSettings());
@@ -159,6 +160,7 @@ class UIMinimapGLES : public UIPlateGLES {
     return count;
   }
 
+  CBareServices m_Services{&m_App};
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<CSGCamera> m_spCamera;
   std::unique_ptr<CMinimapTestGrid> m_Floor;

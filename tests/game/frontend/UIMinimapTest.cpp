@@ -87,7 +87,7 @@ class UIMinimapTest : public HudFixture {
     m_spCamera = new CSGCamera();
     SetHeading(0.0f);
     m_Draw.m_pCamera = m_spCamera.Get();
-    m_spMap = UIMinimap::Create();
+    m_spMap = UIMinimap::Create(m_App);
     ASSERT_TRUE(m_spMap);
     m_spMap->SetWindowRect(Rect{0, 120, 1024, 648});
   }
@@ -455,7 +455,7 @@ TEST_F(UIMinimapTest, APingBrightensThenFadesAndGrows) {
        {std::tuple{2.0f, 0.0f, 0.7f}, std::tuple{1.3f, 0.5f, 0.7f * 1.35f}, std::tuple{0.0001f, 0.0f, 1.4f}}) {
     SCOPED_TRACE(life);
     m_spMap.Reset();
-    m_spMap = UIMinimap::Create();
+    m_spMap = UIMinimap::Create(m_App);
     m_spMap->SetWindowRect(Rect{0, 120, 1024, 648});
     m_spMap->Show(true);
     m_spMap->Update(m_Tick);

@@ -42,7 +42,7 @@ class UIOptionsListTest : public OptionsFixture {
     return m_List.GetHitRect().width > 0.0f;
   }
 
-  UIOptionsList m_List;
+  UIOptionsList m_List{m_App};
   std::vector<Quad> m_aQuads;
 };
 

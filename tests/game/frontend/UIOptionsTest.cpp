@@ -20,7 +20,7 @@ class UIOptionsTest : public OptionsFixture {
     OptionsFixture::SetUp();
     Load("ui_options.hxx", kGameData);
     m_App.m_pDraw2D = &Draw2D();
-    m_spPage = UIOptions::Create(false);
+    m_spPage = UIOptions::Create(m_App, false);
     ASSERT_TRUE(m_spPage);
     m_spPage->Show(true);
     m_Update.m_fDt = 1.0f / 60.0f;
@@ -60,7 +60,7 @@ class UIOptionsTest : public OptionsFixture {
 TEST_F(UIOptionsTest, GraphicsAndSocialGetNoButtonAndTheRestStackWithoutGaps) {
   for (bool inGame : {false, true}) {
     SCOPED_TRACE(inGame ? "in game" : "front end");
-    m_spPage = UIOptions::Create(inGame);
+    m_spPage = UIOptions::Create(m_App, inGame);
     Page().Show(true);
     FadeIn();
     const std::vector<std::string> expected = {"language",    "sound", "controls",
@@ -214,7 +214,7 @@ TEST_F(UIOptionsTest, TheResetPopupDrawsItsButtonsAndATapPicksOne) {
 }
 
 TEST_F(UIOptionsTest, TheFadeTakesAQuarterOfASecondEachWay) {
-  m_spPage = UIOptions::Create(false);
+  m_spPage = UIOptions::Create(m_App, false);
   Page().Show(true);
   const float d = m_Update.m_fDt * UIOptions::kFadeRate;
   float expected = 0.0f;

@@ -34,7 +34,7 @@ class UIPopupGLES : public UITextPlateGLES {
     UITextPlateGLES::TearDown();
   }
 
-  UIPopupManager m_Popups;
+  UIPopupManager m_Popups{nullptr};
 };
 
 TEST_F(UIPopupGLES, AFadedInPopupMatchesItsGoldenPicture) {

@@ -99,7 +99,7 @@ class UIPopupManagerTest : public UIDrawFixture {
   UISetup m_Setup;
   SUIDrawContext m_Draw;
   SUIInputContext m_Input;
-  UIPopupManager m_Popups;
+  UIPopupManager m_Popups{&m_App};
   CDBCommandListener m_Listener;
   std::vector<std::string> m_aNotes;
 };
@@ -273,7 +273,7 @@ TEST_F(UIPopupManagerTest, ATextPopupClosesOnAnyTouchAndBackOnlyOnceFadedIn) {
   EXPECT_FALSE(m_Popups.IsShowing());
   EXPECT_FALSE(m_Popups.Back()) << "nothing left to close";
 
-  UIPopupManager fresh;
+  UIPopupManager fresh(&m_App);
   ASSERT_TRUE(fresh.ShowRef(Popup("text"), 0));
   EXPECT_FALSE(fresh.Back()) << "not faded in yet";
   EXPECT_TRUE(fresh.IsShowing());

@@ -15,6 +15,7 @@
 #include "files/FactoryContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIRating.h"
+#include "gameworld/BareServices.h"
 #include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
 #include "shaders/AppRenderMaterialArray.h"
@@ -65,7 +66,8 @@ class UIRatingGLES : public UIPlateGLES {
 };
 
 TEST_F(UIRatingGLES, ThreeStarsFilledToOneHalfAndNothingMatchTheirGoldenPicture) {
-  m_spRating = UIRating::Create();
+  CBareServices services(m_spApp.get());
+  m_spRating = UIRating::Create(services);
   ASSERT_TRUE(m_spRating);
   for (u32 i = 0; i < UIRating::kStarCount; ++i) {
     ASSERT_TRUE(m_spRating->GetStar(i).m_spScene) << i;

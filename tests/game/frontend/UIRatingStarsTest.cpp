@@ -54,7 +54,7 @@ class UIRatingStarsTest : public ::testing::Test {
     const CDBNodePtr rating = world.Node("/game.ui").GetOrAddChild("rating");
     rating.FindOrCreateChild("res", "nuke")->SetString("url", "file:ui/rating_star.sg");
     rating.GetOrAddChild("anim_events");
-    return UIRating::Create();
+    return UIRating::Create(*world.app);
   }
   /// Runs the screen for `seconds` in frames of 1/60 s.
   static void Run(UIRating& rating, float seconds) {

@@ -8,6 +8,7 @@
 #include "../frontend/UIDrawSupport.h"
 #include "foundation/FourCC.h"
 #include "frontend/UIRating.h"
+#include "gameworld/BareServices.h"
 #include "render/ShaderManager.h"
 #include "scenegraph/PolyMesh.h"
 #include "scenegraph/RenderMaterial.h"
@@ -45,7 +46,8 @@ class UIRatingTest : public UIDrawFixture {
   }
 
   CRatingDevice m_Device;
-  TSmartPtr<UIRating> m_spRating = UIRating::Create();
+  CBareServices m_Services;
+  TSmartPtr<UIRating> m_spRating = UIRating::Create(m_Services);
   const float m_aFills[UIRating::kStarCount] = {1.0f, 0.5f, 0.0f};
 };
 

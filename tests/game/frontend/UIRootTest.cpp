@@ -72,7 +72,7 @@ class CRecordingBanners : public UINotifications {
 
 class CPlainRoot : public UIGame {
  public:
-  CPlainRoot() : UIGame(nullptr) {}
+  CPlainRoot() : UIGame(nullptr, nullptr) {}
 };
 
 STouchEvent Touch(u32 state, i32 x, i32 y) {
@@ -91,7 +91,7 @@ class UIRootTest : public ::testing::Test {
     ASSERT_TRUE(world.RunToMenu());
     m_pElevator = new CRecordingElevator();
     world.app->GetContext().m_spElevator = m_pElevator;
-    m_spFrontend = UIFrontend::Create(nullptr);
+    m_spFrontend = UIFrontend::Create(*world.app, nullptr);
     m_spIngame = MakeIngame(world.app, new CGameWorld());
     ASSERT_TRUE(m_spFrontend && m_spIngame);
     m_spFrontend->AddPage(m_spFrontPage.Get());

@@ -53,7 +53,7 @@ class UISequenceTest : public HudFixture {
     Quads([&] { m_spPage->Draw(m_Draw); });
   }
 
-  TSmartPtr<UISequence> m_spPage = UISequence::Create();
+  TSmartPtr<UISequence> m_spPage = UISequence::Create(m_App);
 };
 
 TEST_F(UISequenceTest, TheLabelFadesInStaysFourSecondsAndFadesOut) {

@@ -11,6 +11,7 @@
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "frontend/UISocialDraw.h"
+#include "gameworld/BareServices.h"
 #include "input/GameInput.h"
 #include "render/Texture.h"
 #include "social/PhotoCache.h"
@@ -117,7 +118,7 @@ TEST_F(UISocialDrawTest, ScoreTextsNameTheFloorFromOne) {
   } cases[] = {{0, u"ui_floor ?"}, {0x0000000000020000ull, u"ui_floor 1"}, {0x0000000004020000ull, u"ui_floor 5"}};
   for (const auto& c : cases) {
     score->m_uUserData = c.context;
-    const SSocialRowTexts texts = UIDraw::SocialScoreTexts(*score);
+    const SSocialRowTexts texts = UIDraw::SocialScoreTexts(nullptr, *score);
     EXPECT_EQ(Text(texts.m_sLine), c.line);
     EXPECT_EQ(Text(texts.m_sRank), u"#3");
     EXPECT_EQ(Text(texts.m_sName), u"...") << "no name table";
@@ -141,7 +142,7 @@ TEST_F(UISocialDrawTest, ChallengeTextsByTypeAndState) {
   for (const auto& c : cases) {
     challenge->m_iType = c.type;
     challenge->m_iState = c.state;
-    const SSocialRowTexts texts = UIDraw::SocialChallengeTexts(*challenge);
+    const SSocialRowTexts texts = UIDraw::SocialChallengeTexts(nullptr, *challenge);
     EXPECT_EQ(Text(texts.m_sSide), c.side) << c.type << " " << c.state;
     EXPECT_EQ(texts.m_sLine.IsEmpty(), !c.line) << c.type;
     EXPECT_EQ(texts.m_sScore.IsEmpty(), !c.line) << "only a score challenge shows its score";
@@ -257,7 +258,8 @@ TEST_F(UISocialDrawTest, IconButtonWithoutRoomForItsLabel) {
 }
 
 TEST_F(UISocialDrawTest, TheChooseFriendPageDimsTheScreenByItsFade) {
-  TSmartPtr<UIChooseFriend> page = UIChooseFriend::Create();
+  CBareServices services;
+  TSmartPtr<UIChooseFriend> page = UIChooseFriend::Create(services);
   EXPECT_TRUE(Quads([&] { page->Draw(m_Context); }).empty()) << "made hidden";
   page->ShowImmediately(true);
   const auto dims = UIDrawFixture::Of(Quads([&] { page->Draw(m_Context); }), m_pFlat);

@@ -44,7 +44,8 @@ class CTestList : public UISocialList {
       return self.m_bAnswer;
     }
   };
-  CTestList(UIGameSubClass* owner, const CDBNodePtr& data, u32 flags) : UISocialList(owner, data, &DrawRow, flags) {}
+  CTestList(IGameServices& services, UIGameSubClass* owner, const CDBNodePtr& data, u32 flags)
+      : UISocialList(services, owner, data, &DrawRow, flags) {}
   /// The friend row, noting the clip it is drawn under (drawer pixels).
   static void DrawRow(SUIDrawContext& context, const SSocialRowView& row) {
     ms_Clip = context.m_pDraw->m_rcClip;
@@ -83,7 +84,7 @@ class UISocialListTest : public UIDrawFixture {
     m_In.m_pSetup = &m_Setup;
     m_In.m_pSounds = m_App.GetUISoundEvents();
     m_Data = m_App.Path("test_friends");
-    m_spList = new CTestList(&m_Owner, m_Data, UISocialList::kFlagLongButtons | UISocialList::kFlagHideOwner);
+    m_spList = new CTestList(m_App, &m_Owner, m_Data, UISocialList::kFlagLongButtons | UISocialList::kFlagHideOwner);
     m_spList->SetFocused(true);
   }
 

@@ -49,7 +49,7 @@ class UISocialNetworkTest : public UIDrawFixture {
     m_Draw.m_pSetup = &m_Setup;
     m_In.m_pSetup = &m_Setup;
     m_Update.m_fDt = 1.0f / 60.0f;
-    m_spSocial = UISocial::Create();
+    m_spSocial = UISocial::Create(*m_World.world.app);
     m_spSocial->ShowImmediately(true);
   }
   /// Enough steps for the network's answers to arrive.
@@ -97,7 +97,7 @@ TEST_F(UISocialNetworkTest, ThePagesFillFromTheNetwork) {
   std::vector<std::string> rows;
   for (u32 i = 0; i < 5; ++i) {
     const auto& score = Node<CDBLeaderboardScore>(board, i);
-    const SSocialRowTexts texts = UIDraw::SocialScoreTexts(score);
+    const SSocialRowTexts texts = UIDraw::SocialScoreTexts(m_World.world.app, score);
     rows.push_back(Narrow16(texts.m_sRank) + " " + Narrow16(texts.m_sName) + " " + Narrow16(texts.m_sLine) +
                    (score.m_bLocalPlayer ? " local" : ""));
   }

@@ -132,10 +132,11 @@ class UISocialPagesTest : public UIDrawFixture {
 // --- The list pages ---------------------------------------------------------------------------
 
 TEST_F(UISocialPagesTest, EachPageAsksForItsOwnData) {
-  TSmartPtr<UIFriendList> friends = new UIFriendList(nullptr, 0);
-  TSmartPtr<UIChallengeList> challenges = new UIChallengeList(nullptr, 0);
-  TSmartPtr<UILeaderboardList> board = new UILeaderboardList(nullptr, GetChapterDef(String("chapter_2")).Get(), 0);
-  TSmartPtr<UILeaderboardList> lost = new UILeaderboardList(nullptr, nullptr, 0);
+  TSmartPtr<UIFriendList> friends = new UIFriendList(*m_World.world.app, nullptr, 0);
+  TSmartPtr<UIChallengeList> challenges = new UIChallengeList(*m_World.world.app, nullptr, 0);
+  TSmartPtr<UILeaderboardList> board =
+      new UILeaderboardList(*m_World.world.app, nullptr, GetChapterDef(String("chapter_2")).Get(), 0);
+  TSmartPtr<UILeaderboardList> lost = new UILeaderboardList(*m_World.world.app, nullptr, nullptr, 0);
   EXPECT_FALSE(friends->OnPrimaryButton());
   EXPECT_FALSE(challenges->OnPrimaryButton());
   EXPECT_TRUE(board->OnPrimaryButton());
@@ -157,9 +158,10 @@ TEST_F(UISocialPagesTest, EachPageAsksForItsOwnData) {
 }
 
 TEST_F(UISocialPagesTest, EmptyPagesNameWhatIsMissing) {
-  TSmartPtr<UIFriendList> friends = new UIFriendList(nullptr, 0);
-  TSmartPtr<UIChallengeList> challenges = new UIChallengeList(nullptr, 0);
-  TSmartPtr<UILeaderboardList> board = new UILeaderboardList(nullptr, GetChapterDef(String("chapter_3")).Get(), 0);
+  TSmartPtr<UIFriendList> friends = new UIFriendList(*m_World.world.app, nullptr, 0);
+  TSmartPtr<UIChallengeList> challenges = new UIChallengeList(*m_World.world.app, nullptr, 0);
+  TSmartPtr<UILeaderboardList> board =
+      new UILeaderboardList(*m_World.world.app, nullptr, GetChapterDef(String("chapter_3")).Get(), 0);
   const std::pair<UISocialList*, const char16_t*> cases[] = {{friends.Get(), u"ui_no_friends_found"},
                                                              {challenges.Get(), u"ui_no_challenges_found"},
                                                              {board.Get(), u"ui_no_scores_found"}};
@@ -173,7 +175,7 @@ TEST_F(UISocialPagesTest, EmptyPagesNameWhatIsMissing) {
 TEST_F(UISocialPagesTest, AFriendIsChallengedOnItsBoardOrInvited) {
   AddFriend(u"Ann", u"G:1", 300, 0x0000000102020000ull);
   AddFriend(u"Bea", u"G:2", -1);
-  TSmartPtr<UIFriendList> page = new UIFriendList(nullptr, 0);
+  TSmartPtr<UIFriendList> page = new UIFriendList(*m_World.world.app, nullptr, 0);
   page->SetFocused(true);
   DrawPage(*page);
   ASSERT_EQ(page->GetRowCount(), 2u);
@@ -195,7 +197,7 @@ TEST_F(UISocialPagesTest, AFriendIsChallengedOnItsBoardOrInvited) {
 }
 
 TEST_F(UISocialPagesTest, OnlyAPendingChallengeOfAKnownFloorIsPlayed) {
-  TSmartPtr<UIChallengeList> page = new UIChallengeList(nullptr, 0);
+  TSmartPtr<UIChallengeList> page = new UIChallengeList(*m_World.world.app, nullptr, 0);
   struct Case {
     i32 state;
     u64 context;
@@ -222,7 +224,7 @@ TEST_F(UISocialPagesTest, OnlyAPendingChallengeOfAKnownFloorIsPlayed) {
 // --- The social page --------------------------------------------------------------------------
 
 TEST_F(UISocialPagesTest, TheCarouselHoldsFriendsChaptersAndChallenges) {
-  TSmartPtr<UISocial> social = UISocial::Create();
+  TSmartPtr<UISocial> social = UISocial::Create(*m_World.world.app);
   ASSERT_EQ(social->GetPageCount(), 5u);
   EXPECT_EQ(social->GetPage(0)->GetTitle().GetKey(), String("ui_ch_friends"));
   EXPECT_EQ(social->GetChallengesIndex(), 4);
@@ -248,7 +250,7 @@ TEST_F(UISocialPagesTest, TheCarouselHoldsFriendsChaptersAndChallenges) {
 TEST_F(UISocialPagesTest, APageMadeBeforeTheAtlasDrawsItsArrowsAndButtons) {
   // The front end makes the page before the start-up loads the atlas.
   UIAtlas_Clear();
-  TSmartPtr<UISocial> social = UISocial::Create();
+  TSmartPtr<UISocial> social = UISocial::Create(*m_World.world.app);
   AddImages({{"ARROW_LARGE_SWIPE", 128, 96},
              {"BUTTON_REFRESH", 96, 96},
              {"BUTTON_SORT", 96, 96},
@@ -286,7 +288,7 @@ TEST_F(UISocialPagesTest, APageMadeBeforeTheAtlasDrawsItsArrowsAndButtons) {
 }
 
 TEST_F(UISocialPagesTest, AMoveEasesOverATwentiethOfTheUpdates) {
-  TSmartPtr<UISocial> social = UISocial::Create();
+  TSmartPtr<UISocial> social = UISocial::Create(*m_World.world.app);
   social->ShowImmediately(true);
   Updates(*social, 1);
   EXPECT_TRUE(Key(*social, kRight));
@@ -303,7 +305,7 @@ TEST_F(UISocialPagesTest, AMoveEasesOverATwentiethOfTheUpdates) {
 }
 
 TEST_F(UISocialPagesTest, FlicksMoveBeyondTenPixels) {
-  TSmartPtr<UISocial> social = UISocial::Create();
+  TSmartPtr<UISocial> social = UISocial::Create(*m_World.world.app);
   social->ShowImmediately(true);
   DrawPage(*social);
   const Vec2 middle{512, 400};
@@ -328,7 +330,7 @@ TEST_F(UISocialPagesTest, FlicksMoveBeyondTenPixels) {
 }
 
 TEST_F(UISocialPagesTest, ButtonsActOnThePageInView) {
-  TSmartPtr<UISocial> social = UISocial::Create();
+  TSmartPtr<UISocial> social = UISocial::Create(*m_World.world.app);
   social->ShowImmediately(true);
   Updates(*social, 1);
   DrawPage(*social);
@@ -370,7 +372,7 @@ TEST_F(UISocialPagesTest, ButtonsActOnThePageInView) {
 }
 
 TEST_F(UISocialPagesTest, FadingSwallowsInputAndBackWaitsForTheEnd) {
-  TSmartPtr<UISocial> social = UISocial::Create();
+  TSmartPtr<UISocial> social = UISocial::Create(*m_World.world.app);
   EXPECT_FALSE(Touch(*social, Vec2{512, 400}, false)) << "hidden";
   EXPECT_FALSE(social->OnBack(m_In));
   social->Show(true);
@@ -404,7 +406,7 @@ class UIChooseFriendTest : public UISocialPagesTest {
     SetCurrentChapter(String("chapter_2"));
     SetCurrentFloor(3);
     CStageStats::ms_nTotalScore = 900;
-    m_spPage = UIChooseFriend::Create();
+    m_spPage = UIChooseFriend::Create(*m_World.world.app);
     m_spPage->ShowImmediately(true);
     Updates(*m_spPage, 1);
     DrawPage(*m_spPage);
@@ -420,7 +422,7 @@ class UIChooseFriendTest : public UISocialPagesTest {
 };
 
 TEST_F(UIChooseFriendTest, MadeHiddenAndDimsWhenShown) {
-  TSmartPtr<UIChooseFriend> page = UIChooseFriend::Create();
+  TSmartPtr<UIChooseFriend> page = UIChooseFriend::Create(*m_World.world.app);
   EXPECT_FALSE(page->IsShown());
   EXPECT_EQ(page->GetAlpha(), 0.0f);
   EXPECT_TRUE(Quads([&] { page->Draw(m_Draw); }).empty());

@@ -73,10 +73,10 @@ class UIStageEndGLES : public UITextPlateGLES {
 
     // The rating screen over sgbuild's star, and an elevator screen
     // without scenes.
-    m_spRating = UIRating::Create();
+    m_spRating = UIRating::Create(*m_spApp);
     ASSERT_TRUE(m_spRating && m_spRating->GetStar(0).m_spCamera && m_spRating->GetStar(0).m_GainFX.GetInstance());
     m_spApp->GetContext().m_spRatingScreen = m_spRating.Get();
-    m_spApp->GetContext().m_spElevator = UIElevator::Create();
+    m_spApp->GetContext().m_spElevator = UIElevator::Create(*m_spApp);
 
     m_Setup.RGB_WHITE = {1, 1, 1, 1};
     m_Setup.RGB_DARKBLUE = {0.8f, 0.05f, 0.1f, 0.25f};
@@ -89,7 +89,7 @@ class UIStageEndGLES : public UITextPlateGLES {
     // The second floor of the second chapter, a shaft of three floors.
     ASSERT_TRUE(SetCurrentChapter(String("chapter_2")));
     SetCurrentFloor(1);
-    m_spPage = UIStageEnd::Create();
+    m_spPage = UIStageEnd::Create(*m_spApp);
     ASSERT_TRUE(m_spPage);
   }
   void TearDown() override {

@@ -96,7 +96,7 @@ class UIStageEndTest : public UIDrawFixture {
       m_App.Path("game.ui.sounds")->SetString(name, (std::string("/ui_samples.") + name).c_str());
     }
     m_App.GetContext().m_spRatingScreen = m_spRating.Get();
-    m_App.GetContext().m_spElevator = UIElevator::Create();
+    m_App.GetContext().m_spElevator = UIElevator::Create(m_App);
     Buttons({"continue", "restart", "i_challenge"});
 
     m_Input.AddBinding(1, kKeyActivate, EUIImage::STORE_BAR);
@@ -113,7 +113,7 @@ class UIStageEndTest : public UIDrawFixture {
     m_Update.m_fDt = kTick;
 
     Tracker(false, false);
-    m_spPage = UIStageEnd::Create();
+    m_spPage = UIStageEnd::Create(m_App);
     ASSERT_TRUE(m_spPage);
     m_App.Played();
   }

@@ -96,7 +96,7 @@ class UIStoreGLES : public UITextPlateGLES {
 };
 
 TEST_F(UIStoreGLES, TheOpenStoreMatchesItsGoldenPicture) {
-  TSmartPtr<UIStore> page(UIStore::Create());
+  TSmartPtr<UIStore> page(UIStore::Create(*m_pApp));
   page->Show(true);
   SUIUpdateContext tick;
   tick.m_fDt = 1.0f / 60.0f;
@@ -143,7 +143,7 @@ TEST_F(UIStoreGLES, TheCreditCountReadsOnTheBrickFace) {
   // The count stands right of the pack's well on the brick's light face:
   // drawn once without fonts and once in the game's fonts, the pixels that
   // differ are its letters, and their cores must stand out from the face.
-  TSmartPtr<UIStore> page(UIStore::Create());
+  TSmartPtr<UIStore> page(UIStore::Create(*m_pApp));
   page->Show(true);
   SUIUpdateContext tick;
   tick.m_fDt = 1.0f / 60.0f;

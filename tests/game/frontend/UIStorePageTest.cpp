@@ -145,7 +145,7 @@ class UIStorePageTest : public UIDrawFixture {
     m_Tick.m_pSetup = &m_Setup;
     m_In.m_pSetup = &m_Setup;
     m_In.m_pSounds = m_App.GetUISoundEvents();
-    m_spPage = UIStore::Create();
+    m_spPage = UIStore::Create(m_App);
   }
   void TearDown() override {
     m_spPage.Reset();

@@ -57,7 +57,8 @@ class UIStorePurchaseTest : public ::testing::Test {
     m_Input.AddBinding(8, kKeyRight, EUIImage::BUTTON_BACK);
     m_Setup.m_pInput = &m_Input;
     m_In.m_pSetup = &m_Setup;
-    m_spPage = UIStore::Create();
+    m_In.m_pServices = &App();
+    m_spPage = UIStore::Create(App());
     m_spPage->Show(true);
     m_spPage->BuildOfferList(Rect{0, 0, 1024, 768});
     Journal().clear();
@@ -92,7 +93,7 @@ TEST_F(UIStorePurchaseTest, TheCheapestPackAddsItsCreditsShowsThePopupAndSaves) 
   EXPECT_EQ(Buy(),
             (std::vector<std::string>{"INIT popup purchase_complete 0", "analytics IAP_BOUGHT item=credits_small"}));
   EXPECT_EQ(Credits(), before + 500);
-  EXPECT_EQ(LocValues::GetNode()->GetInt("credits_iap", 0), 500);
+  EXPECT_EQ(LocValues::GetNode(&App())->GetInt("credits_iap", 0), 500);
   EXPECT_EQ(m_World.Node("/game.ui.store.popups.purchase_complete")->GetString("icon", String()), String("ICON_SMALL"));
   EXPECT_EQ(App().GetSave()->GetRevision(), revision + 1);
 }

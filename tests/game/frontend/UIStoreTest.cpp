@@ -22,18 +22,18 @@ TEST(UIStoreTest, EachErrorHasItsPopup) {
                         {4, "error_purchase_fail"},
                         {6, "error_purchase_fail"}};
   for (const Case& c : cases) {
-    EXPECT_STREQ(UIStore::ShowPurchaseError(c.error).GetName().GetCStr(), c.popup) << c.error;
+    EXPECT_STREQ(UIStore::ShowPurchaseError(*world.app, c.error).GetName().GetCStr(), c.popup) << c.error;
   }
 }
 
 TEST(UIStoreTest, ThePurchaseCompletePopupShowsTheCreditsAndTheIcon) {
   SAppWorld world;
   world.Make().LoadDatabase(nullptr);
-  const CDBNodePtr popup = UIStore::ShowPurchaseComplete(2500, String("ICON_LARGE"));
+  const CDBNodePtr popup = UIStore::ShowPurchaseComplete(*world.app, 2500, String("ICON_LARGE"));
   ASSERT_TRUE(popup.IsValid());
   EXPECT_EQ(popup.GetName(), String("purchase_complete"));
   EXPECT_EQ(popup->GetString("icon", String()), String("ICON_LARGE"));
-  EXPECT_EQ(LocValues::GetNode()->GetInt("credits_iap", 0), 2500);
+  EXPECT_EQ(LocValues::GetNode(world.app)->GetInt("credits_iap", 0), 2500);
 }
 
 }  // namespace

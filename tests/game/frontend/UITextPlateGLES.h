@@ -115,6 +115,7 @@ class UITextPlateGLES : public UIPlateGLES {
     ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
     m_pTextApp = new CApp(m_spPlatform.get());
     m_pTextApp->SetPlateRegistry(m_spTiles.Get());
+    m_Context.m_pServices = m_pTextApp;
     CDBManager& database = *m_pTextApp->GetDBManager();
     ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, {"fonts.hxx", "ui_palette.hxx", "app.hxx"}));
     ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, sources));

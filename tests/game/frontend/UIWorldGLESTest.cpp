@@ -151,7 +151,7 @@ class UIWorldGLES : public UITextPlateGLES {
 
 TEST_F(UIWorldGLES, ChapterOnesViewAfterItsGlideMatchesItsGoldenPicture) {
   CParticleManager::ResetRandom();
-  m_spWorld = UIWorld::Create();
+  m_spWorld = UIWorld::Create(*m_pApp);
   ASSERT_TRUE(m_spWorld);
   m_spWorld->Load();
   ASSERT_EQ(m_spWorld->GetShafts().GetCount(), 2u);

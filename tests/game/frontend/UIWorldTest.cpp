@@ -146,7 +146,7 @@ TEST_F(UIWorldTest, StepsFromTheOverviewAndWithoutChapters) {
   EXPECT_EQ(m_spWorld->GetView(), 1);
 
   for (const char* name : {"chapter_1", "chapter_2", "chapter_3"}) GetChaptersNode().DetachChild(name);
-  TSmartPtr<UIWorld> empty = UIWorld::Create();
+  TSmartPtr<UIWorld> empty = UIWorld::Create(m_App);
   empty->Load();
   EXPECT_TRUE(empty->GetPages().IsEmpty());
   EXPECT_FALSE(empty->StepChapter(1)) << "asks for the overview, which it shows";
@@ -329,7 +329,7 @@ TEST_F(UIWorldTest, TheBackgroundTilesWrapWithTheOffset) {
     }
     EXPECT_EQ(drawn, expected) << c.offset.x << ", " << c.offset.y;
   }
-  TSmartPtr<UIWorld> bare = UIWorld::Create();
+  TSmartPtr<UIWorld> bare = UIWorld::Create(m_App);
   EXPECT_TRUE(Quads([&] { bare->DrawBackground(Draw2D(), 1.0f); }).empty());
 }
 

@@ -251,7 +251,7 @@ TEST_F(AppHandlersTest, PurchaseResults) {
             (std::vector<std::string>{"INIT popup purchase_complete 0", "analytics IAP_BOUGHT item=credits_small"}));
   EXPECT_EQ(stats->m_iCredits, 520);
   EXPECT_EQ(CDBNodePtr(stats).GetParent(), m_World.Node("/savegame.current_profile"));
-  EXPECT_EQ(LocValues::GetNode()->GetInt("credits_iap", 0), 500);
+  EXPECT_EQ(LocValues::GetNode(&App())->GetInt("credits_iap", 0), 500);
   EXPECT_EQ(m_World.Node("/game.ui.store.popups.purchase_complete")->GetString("icon", String()), String("ICON_SMALL"));
   EXPECT_EQ(App().GetSave()->GetRevision(), 1u);
 }

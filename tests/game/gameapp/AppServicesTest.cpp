@@ -46,9 +46,9 @@ TEST_F(AppServicesTest, APurchaseIsConfirmedOnlyWhenAffordable) {
   App().GetContext().m_PurchaseItem = Cap();
   EXPECT_TRUE(App().ConfirmPurchase(Pistol()));
   EXPECT_EQ(Journal(), std::vector<std::string>{"INIT popup cant_afford 0"});
-  EXPECT_EQ(LocValues::GetNode()->GetInt("cost", 0), 300);
+  EXPECT_EQ(LocValues::GetNode(&App())->GetInt("cost", 0), 300);
   // The display key names the English text.
-  EXPECT_EQ(LocValues::GetNode()->GetStringW("item_name", StringW()), StringW(u"Pistol"));
+  EXPECT_EQ(LocValues::GetNode(&App())->GetStringW("item_name", StringW()), StringW(u"Pistol"));
   EXPECT_EQ(Awaited(), Cap());
 
   Journal().clear();
@@ -61,8 +61,8 @@ TEST_F(AppServicesTest, APurchaseIsConfirmedOnlyWhenAffordable) {
   // Without its popup node nothing shows; the values are set all the same.
   Node("/game.ui").DetachChild("confirm_purchase");
   EXPECT_FALSE(App().ConfirmPurchase(Cap()));
-  EXPECT_EQ(LocValues::GetNode()->GetInt("cost", 0), 120);
-  EXPECT_EQ(LocValues::GetNode()->GetStringW("item_name", StringW(u"?")), StringW());
+  EXPECT_EQ(LocValues::GetNode(&App())->GetInt("cost", 0), 120);
+  EXPECT_EQ(LocValues::GetNode(&App())->GetStringW("item_name", StringW(u"?")), StringW());
 }
 
 TEST_F(AppServicesTest, TheAwaitedItemIsHeldWeakly) {

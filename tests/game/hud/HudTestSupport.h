@@ -173,6 +173,7 @@ class HudFixture : public UIDrawFixture {
          {static_cast<SUIContext*>(&m_Draw), static_cast<SUIContext*>(&m_Tick), static_cast<SUIContext*>(&m_In)}) {
       context->m_pWorld = m_spWorld.Get();
       context->m_pSetup = &m_Setup;
+      context->m_pServices = &m_App;
     }
     m_Draw.m_pDraw = &Draw2D();
     m_Tick.m_fDt = kHudStep;

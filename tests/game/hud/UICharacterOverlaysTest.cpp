@@ -6,6 +6,7 @@
 // nodes stand aside, and another character's awareness (its head column,
 // its vision cone and its laser) with what hides each part.
 
+#include "../frontend/BareScreenServices.h"
 #include "../frontend/UIDrawSupport.h"
 #include "../gameworld/LevelTestSupport.h"
 #include "WalledWorldSupport.h"
@@ -82,6 +83,7 @@ class UICharacterOverlaysTest : public UIDrawFixture {
     m_World.m_pDraw = &Draw2D();
     m_World.m_pSetup = &m_Setup;
     m_World.m_pWorld = m_spWorld.Get();
+    m_World.m_pServices = &m_Services;
     m_World.m_apDraw3D[1] = m_spDraw3D.Get();
   }
   struct SVertex3D {
@@ -112,6 +114,7 @@ class UICharacterOverlaysTest : public UIDrawFixture {
   }
 
   CLevelTestApp m_App{&m_Platform};
+  CBareScreenServices m_Services{&m_App};
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<CGameCharacter> m_spCharacter;
   TSmartPtr<CNoController> m_spController{new CNoController()};

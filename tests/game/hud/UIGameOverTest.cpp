@@ -73,7 +73,7 @@ class UIGameOverTest : public HudFixture {
   static constexpr u16 kKeyPrevious = 219;
   static constexpr u16 kKeyNext = 220;
 
-  TSmartPtr<UIGameOver> m_spPage = UIGameOver::Create();
+  TSmartPtr<UIGameOver> m_spPage = UIGameOver::Create(m_App);
   CDBCommandListener m_Listener;
   std::vector<std::string> m_Lines;
   CRecordingOperations m_Operations;
@@ -111,7 +111,7 @@ TEST_F(UIGameOverTest, ThePanelFollowsTheSettledDeathTickByTick) {
 }
 
 TEST_F(UIGameOverTest, EverySettledUpdateShowsTheLastPendingLossOfTheRating) {
-  m_App.GetContext().m_spRatingScreen = UIRating::Create();
+  m_App.GetContext().m_spRatingScreen = UIRating::Create(m_App);
   UIRating* rating = m_App.GetRatingScreen();
   ASSERT_NE(rating, nullptr);
   for (u32 star = 0; star < 3; ++star) rating->MarkLost(star, false);

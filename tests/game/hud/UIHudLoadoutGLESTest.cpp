@@ -84,6 +84,7 @@ class UIHudLoadoutGLES : public UIPlateGLES {
     }
     ASSERT_TRUE(m_spPlayer->GetGear().CanSelectWeapon(0));
     m_Context.m_pWorld = m_spWorld.Get();
+    m_Context.m_pServices = m_pApp;
   }
   void TearDown() override {
     m_aWeapons.clear();

@@ -173,6 +173,7 @@ TEST_F(UIHudWidgetsTest, TheDatabaseSetsTheHeartsRanges) {
   node->SetVec2("heartrate_range", Vec2{120, 40});
   node->SetVec2("heartrate_volume", Vec2{0.5f, 0.5f});
   UIHeartMonitor heart;
+  UIHeartMonitor::ReadRanges(heart, m_Tick);
   EXPECT_EQ(heart.m_vRateRange, (Vec2{120, 40}));
   EXPECT_EQ(UIHeartMonitor::GetBeatVolume(0.25f, heart.m_vVolumeRange), 1.0f) << "a range of nothing: full volume";
   EXPECT_EQ(UIHeartMonitor::GetBeatVolume(0.0f, heart.m_vVolumeRange), 0.0f) << "no health, no sound";

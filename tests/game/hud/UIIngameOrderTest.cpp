@@ -18,6 +18,7 @@
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIChooseFriend.h"
 #include "frontend/UIStageEnd.h"
+#include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIControls.h"
 #include "hud/UIHud.h"
@@ -60,7 +61,8 @@ class CDeferredNote : public IUIDeferredDrawable {
 template <typename Base>
 class TRecordingPage : public Base {
  public:
-  TRecordingPage(SRecord& record, const char* name) : m_Record(record), m_sName(name) {}
+  template <typename... Args>
+  TRecordingPage(SRecord& record, const char* name, Args&... base) : Base(base...), m_Record(record), m_sName(name) {}
   void Update(SUIUpdateContext& context) override {
     m_Record.Note(m_sName + ".update");
     m_Record.m_aUpdateTimes.push_back(m_Record.m_pRoot ? m_Record.m_pRoot->GetTime() : -1.0f);
@@ -190,8 +192,9 @@ class UIIngameOrderTest : public ::testing::Test {
     banners = new CRecordingBanners(m_Record);
     m_spSession = MakeSession(world.app, m_spWorld.Get());
     ASSERT_TRUE(m_spSession);
-    m_spRoot = UIIngame::Create(*m_spSession);
+    m_spRoot = UIIngame::Create(*m_spSession, *world.app);
     ASSERT_TRUE(m_spRoot);
+    m_spStageEnd = new CRecordingStageEnd(m_Record, "stage_end", *world.app);
     m_Record.m_pRoot = m_spRoot.Get();
     m_spRoot->UseHud(m_spHud);
     m_spRoot->UseStageEnd(m_spStageEnd);
@@ -224,8 +227,11 @@ class UIIngameOrderTest : public ::testing::Test {
   TSmartPtr<CRecordingCamera> m_spCamera{new CRecordingCamera(m_Record)};
   TSmartPtr<CRecordingWorld> m_spWorld{new CRecordingWorld(m_Record)};
   TSmartPtr<CRecordingHud> m_spHud{new CRecordingHud(m_Record)};
-  TSmartPtr<CRecordingStageEnd> m_spStageEnd{new CRecordingStageEnd(m_Record, "stage_end")};
-  TSmartPtr<TRecordingPage<UIChooseFriend>> m_spChallenge{new TRecordingPage<UIChooseFriend>(m_Record, "challenge")};
+  /// The challenge page lists the friends of no social manager.
+  CBareServices m_NoSocial;
+  TSmartPtr<CRecordingStageEnd> m_spStageEnd;
+  TSmartPtr<TRecordingPage<UIChooseFriend>> m_spChallenge{
+      new TRecordingPage<UIChooseFriend>(m_Record, "challenge", m_NoSocial)};
   TSmartPtr<CRecordingControls> m_spControls{new CRecordingControls(m_Record)};
   TSmartPtr<CPlaySession> m_spSession;
   TSmartPtr<UIIngame> m_spRoot;

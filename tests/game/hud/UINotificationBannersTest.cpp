@@ -280,8 +280,8 @@ TEST_F(UINotificationBannersTest, AnUnknownKindHasAnEmptyTitle) {
   Draw2D().GetTextBuilder().Start(u"before");
   DrawBanners();
   EXPECT_EQ(std::u16string(Draw2D().GetTextBuilder().GetText()), u"");
-  EXPECT_TRUE(UINotificationBanners::GetTitle(42, SNotificationData::GetEmpty()).IsEmpty());
-  EXPECT_TRUE(UINotificationBanners::GetSubtitle(0, SNotificationData::GetEmpty()).IsEmpty());
+  EXPECT_TRUE(UINotificationBanners::GetTitle(nullptr, 42, SNotificationData::GetEmpty()).IsEmpty());
+  EXPECT_TRUE(UINotificationBanners::GetSubtitle(nullptr, 0, SNotificationData::GetEmpty()).IsEmpty());
 }
 
 TEST_F(UINotificationBannersTest, AKillStreakShowsItsOwnKillsAndBonus) {
@@ -294,15 +294,16 @@ TEST_F(UINotificationBannersTest, AKillStreakShowsItsOwnKillsAndBonus) {
   data.m_iKills = 10;
   data.m_iBonus = 500;
   ASSERT_TRUE(queue->Push(7, data));
-  LocValues::SetInt("kills", 3);
-  LocValues::SetInt("bonus", 1);
+  LocValues::SetInt(world.app, "kills", 3);
+  LocValues::SetInt(world.app, "bonus", 1);
+  m_Draw.m_pServices = world.app;
   Quads([&] { queue->Draw(m_Draw); });
   EXPECT_EQ(std::u16string(Draw2D().GetTextBuilder().GetText()), u"Slaughter bonus +500");
   EXPECT_EQ(CLocString("ui_notif_killstreak").ToString(), StringW(u"10 kill streak!"));
 
-  LocValues::SetInt("kills", 3);
-  EXPECT_EQ(UINotificationBanners::GetTitle(7, data), StringW(u"10 kill streak!"));
-  EXPECT_EQ(UINotificationBanners::GetSubtitle(7, data), StringW(u"Slaughter bonus +500"));
+  LocValues::SetInt(world.app, "kills", 3);
+  EXPECT_EQ(UINotificationBanners::GetTitle(world.app, 7, data), StringW(u"10 kill streak!"));
+  EXPECT_EQ(UINotificationBanners::GetSubtitle(world.app, 7, data), StringW(u"Slaughter bonus +500"));
 }
 
 }  // namespace

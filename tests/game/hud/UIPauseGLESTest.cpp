@@ -119,7 +119,7 @@ TEST_F(UIPauseGLES, ThePageFullyOpenOverAFloorsMapMatchesItsGoldenPicture) {
   m_Context.m_pWorld = world.Get();
   m_Context.m_pCamera = camera.Get();
 
-  TSmartPtr<UIPause> page = UIPause::Create();
+  TSmartPtr<UIPause> page = UIPause::Create(*m_pApp);
   ASSERT_TRUE(page);
   const bool options[UIPause::kOptionCount] = {true, true, true, true, true};
   page->Open(options);

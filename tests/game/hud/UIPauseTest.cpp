@@ -56,7 +56,7 @@ class UIPauseTest : public HudFixture {
     database.GetCommands().Register(1, "resume", "", m_Listener);
     database.GetCommands().Register(2, "goto_frontend", "", m_Listener);
 
-    m_spPause = UIPause::Create();
+    m_spPause = UIPause::Create(m_App);
     ASSERT_TRUE(m_spPause);
     UIPause::SetContentRect(Rect{});
   }

@@ -60,7 +60,7 @@ class UITextPrinterTest : public HudFixture {
   CLocaleManager m_Locale;
   CLocaleManager* m_pPrevious = nullptr;
   std::unique_ptr<CFileDevice> m_Texts;
-  TSmartPtr<UITextPrinter> m_spPrinter = UITextPrinter::Create();
+  TSmartPtr<UITextPrinter> m_spPrinter = UITextPrinter::Create(m_App);
 };
 
 TEST_F(UITextPrinterTest, SlotsByNameAndTheirPlacesOnTheScreen) {

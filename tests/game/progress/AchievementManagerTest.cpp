@@ -180,7 +180,7 @@ TEST_F(AchievementTest, GiveAchievementWithoutANameQueuesNothing) {
   App().ExecuteCommandLine(String("show_achievement"));
   EXPECT_EQ(Journal(), std::vector<std::string>{"achievements screen"});
   // A UI root's operation shows the same screen as the command.
-  TSmartPtr<UIGame> root(new UIGame(new CGameWorld(App())));
+  TSmartPtr<UIGame> root(new UIGame(&App(), new CGameWorld(App())));
   root->ShowAchievements();
   EXPECT_EQ(Journal(), (std::vector<std::string>{"achievements screen", "achievements screen"}));
 }

@@ -40,7 +40,9 @@ class CRecordingFrontend : public UIFrontend {
   }
 };
 
-TSmartPtr<UIFrontend> MakeRecordingFrontend(CGameWorld* world) { return new CRecordingFrontend(world); }
+TSmartPtr<UIFrontend> MakeRecordingFrontend(IScreenServices& services, CGameWorld* world) {
+  return new CRecordingFrontend(services, world);
+}
 
 CAppState* MakeMenu(const char* name, CApp* app) { return new CAppStateMenu(name, app, &MakeRecordingFrontend); }
 
@@ -240,7 +242,7 @@ TEST_F(AppStateMenuTest, TheFrameClearsDarkBlueAndThePhasesRun) {
   EXPECT_EQ(world.device->m_ClearColor, (Color4{1.0f, 0.0f, 0.0f, 0.5f}));
 
   // A front end of its own, updated by hand: time, angle and listener.
-  const TSmartPtr<UIFrontend> frontend = UIFrontend::Create(nullptr);
+  const TSmartPtr<UIFrontend> frontend = UIFrontend::Create(*world.app, nullptr);
   ASSERT_TRUE(frontend);
   ASSERT_NE(frontend->GetWorld(), nullptr) << "an empty world of its own";
   frontend->GetWorld()->m_vFocusPoint = Vec3{1.0f, 2.0f, 3.0f};
@@ -323,8 +325,8 @@ TEST_F(AppStateMenuTest, ATransitionWhoseTargetIsGoneCallsNothingAndStopsDrawing
   CRecordingElevator* elevator = new CRecordingElevator();
   ASSERT_TRUE(world.RunToMenu());
   world.app->GetContext().m_spElevator = elevator;
-  const TSmartPtr<UIFrontend> root = UIFrontend::Create(nullptr);
-  TSmartPtr<UIFrontend> target = UIFrontend::Create(nullptr);
+  const TSmartPtr<UIFrontend> root = UIFrontend::Create(*world.app, nullptr);
+  TSmartPtr<UIFrontend> target = UIFrontend::Create(*world.app, nullptr);
   ASSERT_TRUE(root && target);
   SetLoadout("rifle", "shotgun", "vest");
   root->StartTransitionInWithCallback(target.Get(),
@@ -347,7 +349,7 @@ TEST_F(AppStateMenuTest, AFrontEndsCommandGoesWithIt) {
   EXPECT_EQ(entry->m_uId, UIFrontend::kCmdStartStage);
   EXPECT_EQ(entry->m_Listeners.GetListenerCount(), 1u);
   {
-    const TSmartPtr<UIFrontend> second = UIFrontend::Create(nullptr);
+    const TSmartPtr<UIFrontend> second = UIFrontend::Create(*world.app, nullptr);
     ASSERT_TRUE(second);
     EXPECT_EQ(entry->m_Listeners.GetListenerCount(), 2u);
   }

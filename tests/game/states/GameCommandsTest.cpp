@@ -120,7 +120,7 @@ class GameCommandsTest : public ::testing::Test {
     CRenderDevice::Set(nullptr);
   }
 
-  void OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(call, m_pWorld, m_pIngame); }
+  void OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(m_App, call, m_pWorld, m_pIngame); }
 
   /// What running `line` printed.
   std::string Run(const char* line) {
@@ -298,7 +298,7 @@ TEST_F(GameCommandsTest, AnimPlaysAClipExclusivelyUnlessTold) {
 TEST_F(GameCommandsTest, AnimAndCameraSetReachTheInGameScreen) {
   TSmartPtr<CPlaySession> session(new CPlaySession(*IGameServices::Of(&m_App), SFloorRequest{}));
   session->UseWorld(m_World.Get());
-  TSmartPtr<CRecordingIngame> ingame(new CRecordingIngame(*session));
+  TSmartPtr<CRecordingIngame> ingame(new CRecordingIngame(*session, m_App));
   m_pIngame = ingame.Get();
   Animation("door");
   EXPECT_EQ(Run("anim door open 0"), "");

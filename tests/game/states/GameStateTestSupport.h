@@ -93,7 +93,7 @@ inline TSmartPtr<CPlaySession> MakeSession(CApp* app, CGameWorld* world, const S
 /// without memory.
 inline TSmartPtr<UIIngame> MakeIngame(CApp* app, CGameWorld* world, const SFloorRequest& request = {}) {
   const TSmartPtr<CPlaySession> session = MakeSession(app, world, request);
-  return TSmartPtr<UIIngame>(session ? UIIngame::Create(*session) : nullptr);
+  return TSmartPtr<UIIngame>(session ? UIIngame::Create(*session, *app) : nullptr);
 }
 
 /// One tick as the play state runs it: the session's, then the screen's.

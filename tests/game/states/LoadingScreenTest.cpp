@@ -18,7 +18,7 @@ TEST_F(LoadingScreenTest, EachStartTakesTheNextChildAndWraps) {
   std::vector<std::string> screens;
   std::vector<std::string> hints;
   for (int start = 0; start < 7; ++start) {
-    PrepareLoadingScreen();
+    PrepareLoadingScreen(&App());
     screens.push_back(Picked("load_screen"));
     hints.push_back(Picked("load_hint"));
   }
@@ -31,10 +31,10 @@ TEST_F(LoadingScreenTest, EachStartTakesTheNextChildAndWraps) {
 
 TEST_F(LoadingScreenTest, APickOutsideTheListCountsAsNone) {
   Node("/game.current")->SetString("load_screen", "/game.hints.hint_a");
-  PrepareLoadingScreen();
+  PrepareLoadingScreen(&App());
   EXPECT_EQ(Picked("load_screen"), "/game.loading.screen_a");
   Node("/game.current")->SetString("load_screen", "/game.nowhere");
-  PrepareLoadingScreen();
+  PrepareLoadingScreen(&App());
   EXPECT_EQ(Picked("load_screen"), "/game.loading.screen_a");
 }
 
@@ -42,7 +42,7 @@ TEST_F(LoadingScreenTest, AnEmptyListKeepsThePreviousPick) {
   Node("/game.current")->SetString("load_screen", "/game.loading.screen_b");
   Node("/game.loading").RemoveChildren(nullptr);
   Node("/game").DetachChild("hints");
-  PrepareLoadingScreen();
+  PrepareLoadingScreen(&App());
   EXPECT_EQ(Picked("load_screen"), "/game.loading.screen_b");
   EXPECT_EQ(Picked("load_hint"), "<none>");
 }

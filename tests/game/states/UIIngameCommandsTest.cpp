@@ -373,6 +373,20 @@ TEST_F(UIIngameCommandsTest, TheWorldsFloorEndEndsTheStageOnceAsTheCommandDoes) 
   EXPECT_EQ(App().m_uSaves - saves, 1u);
 }
 
+TEST_F(UIIngameCommandsTest, APopupTheFloorAsksForShowsAtOnceWhileTheScreenLives) {
+  const CDBNodePtr tutorial = FindOrMakePath(world.Root(), "game.ui").FindOrCreateChild("ui_Popup", "tutorial_test");
+  ASSERT_TRUE(tutorial.IsValid());
+  PlayNotices::RaisePopupAsked(tutorial, 0);
+  ASSERT_TRUE(m_spRoot->GetPopups().IsShowing()) << "within the raising call, as the floor's tick asked";
+  EXPECT_EQ(m_spRoot->GetPopups().GetPopup(), tutorial.Get());
+
+  m_spRoot->GetPopups().Close();
+  PlayNotices::RaisePopupAsked(CDBNodePtr(), 0);
+  EXPECT_FALSE(m_spRoot->GetPopups().IsShowing()) << "no node, no popup";
+  m_spRoot.Reset();
+  EXPECT_EQ(PlayNotices::PopupAsked().GetListenerCount(), 0u) << "the screen leaves the notice with it";
+}
+
 TEST_F(UIIngameCommandsTest, RestartingTwiceLeavesOnceWhenTheElevatorIsDone) {
   TSmartPtr<CTakingHud> hud(new CTakingHud());
   m_spRoot->UseHud(hud);
