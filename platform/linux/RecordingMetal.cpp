@@ -30,11 +30,31 @@ u32 BytesPerPixel(u32 format) {
   }
 }
 
+bool IsPVRTC(u32 format) { return format == kMTLPixelPVRTC2 || format == kMTLPixelPVRTC4; }
+
 // The bytes one PVRTC level of w x h pixels takes (blocks of at least 8 x 8
 // or 16 x 8 pixels).
-u32 PVRTCLevelSize(u32 format, u32 width, u32 height) {
-  if (format == kMTLPixelPVRTC4) return (width < 8 ? 8 : width) * (height < 8 ? 8 : height) / 2;
-  return (width < 16 ? 16 : width) * (height < 8 ? 8 : height) / 4;
+u64 PVRTCLevelSize(u32 format, u32 width, u32 height) {
+  if (format == kMTLPixelPVRTC4) return u64(width < 8 ? 8 : width) * (height < 8 ? 8 : height) / 2;
+  return u64(width < 16 ? 16 : width) * (height < 8 ? 8 : height) / 4;
+}
+
+// The bytes replaceRegion reads for `region`, as Metal takes them: rows
+// `bytesPerRow` apart, the last one only as far as its pixels go, for the
+// formats with pixels; a whole level for PVRTC, which takes no row pitch.
+// False for a region that cannot be read whole: a pitch shorter than a row
+// (0 included), a pitch given for PVRTC, or a format of unknown size.
+bool RegionSize(u32 format, const SMetalRegion& region, u32 bytesPerRow, u64& size) {
+  size = 0;
+  if (region.width == 0 || region.height == 0) return true;
+  if (IsPVRTC(format)) {
+    size = PVRTCLevelSize(format, region.width, region.height);
+    return bytesPerRow == 0;
+  }
+  const u64 row = u64(region.width) * BytesPerPixel(format);
+  if (row == 0 || bytesPerRow < row) return false;
+  size = u64(bytesPerRow) * (region.height - 1) + row;
+  return true;
 }
 
 }  // namespace
@@ -341,8 +361,9 @@ void CRecordingMetal::ReplaceRegion(MetalHandle texture, const SMetalRegion& reg
   STexture* found = FindTexture(texture);
   if (!found || !bytes) return;
   const u32 format = found->m_Desc.m_uPixelFormat;
-  const u64 size =
-      bytesPerRow != 0 ? u64(bytesPerRow) * region.height : PVRTCLevelSize(format, region.width, region.height);
+  // What cannot be read whole is refused: recorded, not kept.
+  u64 size = 0;
+  if (!RegionSize(format, region, bytesPerRow, size) || size == 0) return;
   SRecordedWrite write;
   write.m_uLevel = level;
   write.m_Region = region;

@@ -13,9 +13,12 @@
 // per kind, which live as long as the recorder. A buffer keeps its bytes (the
 // bytes it was made with, then whatever is written through its contents); a
 // texture keeps every replaceRegion write, and level 0 of an uncompressed
-// texture as pixels that getBytes reads (zeros until written). What it
-// cannot make answers nil: a buffer or texture of size 0, a pipeline while
-// SetRefusePipelines is on, a drawable while drawables are withheld.
+// texture as pixels that getBytes reads (zeros until written). A write it
+// cannot read whole, as Metal would not (a row pitch shorter than a row, a
+// pitch given for PVRTC, a format of unknown size), or one of no pixels is
+// recorded and not kept. What it cannot make answers nil: a buffer or
+// texture of size 0, a pipeline while SetRefusePipelines is on, a drawable
+// while drawables are withheld.
 //
 // Completion: a committed command buffer completes only when a test says so
 // (CompleteCommandBuffer); its handlers then run on a thread of their own,
