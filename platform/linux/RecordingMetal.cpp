@@ -1,5 +1,6 @@
 #include "platform/linux/RecordingMetal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -81,6 +82,11 @@ struct CRecordingMetal::SLibraryEntry {
   SMetalFunction m_Function;
   SMetalStructType m_Struct;
   TArray<SMetalStructMember> m_Members;
+  /// What reflection reports of a vertex function's arguments, with and
+  /// without the buffers' types.
+  SMetalArgument m_aTyped[2];
+  SMetalArgument m_aUntyped[2];
+  u32 m_uArguments = 0;
 };
 
 class CRecordingMetal::CEncoder final : public IMetalEncoder {
@@ -248,9 +254,62 @@ MetalHandle CRecordingMetal::NewSamplerState(const SMetalSamplerDesc& desc) {
   return m_Samplers.Append(desc) ? m_Samplers.GetCount() : 0;
 }
 
-MetalHandle CRecordingMetal::NewRenderPipelineState(const SMetalPipelineDesc& desc) {
-  if (!m_Pipelines.Append(desc)) return 0;
-  return m_bRefusePipelines ? 0 : m_Pipelines.GetCount();
+namespace {
+
+void SetError(SMetalError* error, const char* text) {
+  if (error) std::snprintf(error->m_acDescription, sizeof error->m_acDescription, "%s", text);
+}
+
+}  // namespace
+
+const char* CRecordingMetal::RefusalOf(const SMetalPipelineDesc& desc) const {
+  if (m_bRefusePipelines) return m_pRefusal ? m_pRefusal : "Render pipeline refused.";
+  const SMetalFunction* vertex = FindFunction(desc.m_hVertexFunction);
+  if (!vertex) return "No vertex function was set.";
+  if (vertex->m_uType != kMTLFunctionTypeVertex) return "The vertex function is not a vertex function.";
+  if (desc.m_hFragmentFunction == 0) return nullptr;
+  const SMetalFunction* fragment = FindFunction(desc.m_hFragmentFunction);
+  if (!fragment || fragment->m_uType != kMTLFunctionTypeFragment)
+    return "The fragment function is not a fragment function.";
+  return nullptr;
+}
+
+MetalHandle CRecordingMetal::MakePipeline(const SMetalPipelineDesc& desc, SMetalError* error) {
+  if (error) *error = SMetalError();
+  if (!m_Pipelines.Append(desc)) {
+    SetError(error, "Out of memory.");
+    return 0;
+  }
+  const char* refusal = RefusalOf(desc);
+  SetError(error, refusal ? refusal : "");
+  return refusal ? 0 : m_Pipelines.GetCount();
+}
+
+MetalHandle CRecordingMetal::NewRenderPipelineState(const SMetalPipelineDesc& desc, SMetalError* error) {
+  return MakePipeline(desc, error);
+}
+
+MetalHandle CRecordingMetal::NewRenderPipelineStateWithReflection(const SMetalPipelineDesc& desc, u64 options,
+                                                                  SMetalPipelineReflection& reflection,
+                                                                  SMetalError* error) {
+  reflection = SMetalPipelineReflection();
+  const MetalHandle state = MakePipeline(desc, error);
+  if (state == 0 || !(options & kMTLPipelineOptionArgumentInfo)) return state;
+  const SLibraryEntry* entry = m_Library[u32(desc.m_hVertexFunction - 1)];
+  reflection.m_pVertexArguments = (options & kMTLPipelineOptionBufferTypeInfo) ? entry->m_aTyped : entry->m_aUntyped;
+  reflection.m_uVertexArgumentCount = entry->m_uArguments;
+  return state;
+}
+
+void CRecordingMetal::ReleaseRenderPipelineState(MetalHandle state) {
+  if (state >= 1 && state <= m_Pipelines.GetCount()) m_ReleasedPipelines.Append(state);
+}
+
+bool CRecordingMetal::IsPipelineReleased(MetalHandle state) const {
+  for (MetalHandle released : m_ReleasedPipelines) {
+    if (released == state) return true;
+  }
+  return false;
 }
 
 IMetalCommandQueue* CRecordingMetal::NewCommandQueue() {
@@ -516,6 +575,11 @@ bool CRecordingMetal::AddFunctions(const SRecordedFunction* rows, u32 count) {
     function.m_uType = row.m_uType;
     function.m_ppAttributes = row.m_ppAttributes;
     while (row.m_ppAttributes && row.m_ppAttributes[function.m_uAttributeCount]) ++function.m_uAttributeCount;
+    if (row.m_uType != kMTLFunctionTypeVertex) continue;
+    // The stage-in attributes come through buffer 0, which holds no struct.
+    entry->m_aTyped[0] = SMetalArgument{"vertexBuffer.0", kMTLArgumentTypeBuffer, 0, kMTLDataTypeNone, nullptr, 0};
+    entry->m_aUntyped[0] = entry->m_aTyped[0];
+    entry->m_uArguments = 1;
     if (!row.m_pUniforms) continue;
     // Members one after another, each starting at a multiple of 16 bytes
     // (a float3 takes the room of a float4, as in Metal's structs).
@@ -527,8 +591,11 @@ bool CRecordingMetal::AddFunctions(const SRecordedFunction* rows, u32 count) {
       offset += (uniform->m_uSize + 15) & ~15u;
     }
     entry->m_Struct = SMetalStructType{entry->m_Members.GetData(), entry->m_Members.GetCount()};
-    function.m_pUniforms = &entry->m_Struct;
-    function.m_uUniformSize = offset;
+    entry->m_aTyped[1] =
+        SMetalArgument{"uniforms", kMTLArgumentTypeBuffer, 1, kMTLDataTypeStruct, &entry->m_Struct, offset};
+    entry->m_aUntyped[1] = entry->m_aTyped[1];
+    entry->m_aUntyped[1].m_pBufferStructType = nullptr;
+    entry->m_uArguments = 2;
   }
   return true;
 }

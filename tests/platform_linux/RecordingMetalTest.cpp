@@ -1,6 +1,7 @@
 // The Linux recorder of Metal: nil for what it cannot make, the bytes it
-// keeps and the writes it cannot read whole, drawables withheld, and
-// completion handlers on a thread of their own.
+// keeps and the writes it cannot read whole, drawables withheld, pipelines
+// refused with a reason, what a reflection pipeline reports, and completion
+// handlers on a thread of their own.
 
 #include "../metal/MetalTestSupport.h"
 #include "platform/linux/RecordingMetal.h"
@@ -113,6 +114,85 @@ TEST(RecordingMetal, AKeptRowIsReadBack) {
   u8 read[8] = {};
   metal.GetBytes(texture, read, 8, SMetalRegion{0, 0, 4, 1}, 0);
   EXPECT_EQ(std::memcmp(read + 2, row, 6), 0);
+}
+
+constexpr const char* kAttributes[] = {"position", "uv0", nullptr};
+constexpr SRecordedUniform kUniforms[] = {{"ModelViewProjection", 64}, {"v3ViewPos", 12}, {"fScale", 4}, {}};
+constexpr SRecordedFunction kLibrary[] = {
+    {"vs", kMTLFunctionTypeVertex, kAttributes, kUniforms},
+    {"vs_bare", kMTLFunctionTypeVertex, kAttributes, nullptr},
+    {"fs", kMTLFunctionTypeFragment, nullptr, nullptr},
+};
+
+TEST(RecordingMetal, AReflectionPipelineReportsTheVertexArguments) {
+  CRecordingMetal metal;
+  ASSERT_TRUE(metal.AddFunctions(kLibrary, 3));
+  SMetalPipelineDesc desc;
+  desc.m_hVertexFunction = 1;
+  SMetalPipelineReflection reflection;
+  const MetalHandle state = metal.NewRenderPipelineStateWithReflection(
+      desc, kMTLPipelineOptionArgumentInfo | kMTLPipelineOptionBufferTypeInfo, reflection, nullptr);
+  ASSERT_NE(state, 0u);
+  ASSERT_EQ(reflection.m_uVertexArgumentCount, 2u);
+  const SMetalArgument& stageIn = reflection.m_pVertexArguments[0];
+  EXPECT_EQ(stageIn.m_uIndex, 0u);
+  EXPECT_EQ(stageIn.m_pBufferStructType, nullptr);
+  const SMetalArgument& uniforms = reflection.m_pVertexArguments[1];
+  EXPECT_EQ(uniforms.m_uIndex, 1u);
+  EXPECT_EQ(uniforms.m_uBufferDataType, u32(kMTLDataTypeStruct));
+  EXPECT_EQ(uniforms.m_uBufferDataSize, 96u) << "a float3 takes a float4's room";
+  ASSERT_NE(uniforms.m_pBufferStructType, nullptr);
+  const SMetalStructType& block = *uniforms.m_pBufferStructType;
+  ASSERT_EQ(block.m_uCount, 3u);
+  EXPECT_STREQ(block.m_pMembers[2].m_pName, "fScale");
+  EXPECT_EQ(block.m_pMembers[1].m_uOffset, 64u);
+  EXPECT_EQ(block.m_pMembers[2].m_uOffset, 80u);
+  metal.ReleaseRenderPipelineState(state);
+  EXPECT_TRUE(metal.IsPipelineReleased(state));
+
+  metal.NewRenderPipelineStateWithReflection(desc, kMTLPipelineOptionArgumentInfo, reflection, nullptr);
+  ASSERT_EQ(reflection.m_uVertexArgumentCount, 2u);
+  EXPECT_EQ(reflection.m_pVertexArguments[1].m_pBufferStructType, nullptr) << "no buffer types unless asked";
+  metal.NewRenderPipelineStateWithReflection(desc, 0, reflection, nullptr);
+  EXPECT_EQ(reflection.m_uVertexArgumentCount, 0u) << "no arguments unless asked";
+  desc.m_hVertexFunction = 2;
+  metal.NewRenderPipelineStateWithReflection(desc, 3, reflection, nullptr);
+  EXPECT_EQ(reflection.m_uVertexArgumentCount, 1u) << "a function without uniforms has the stage-in buffer only";
+}
+
+TEST(RecordingMetal, PipelinesAreRefusedWithTheReason) {
+  CRecordingMetal metal;
+  ASSERT_TRUE(metal.AddFunctions(kLibrary, 3));
+  struct Case {
+    MetalHandle vertex, fragment;
+    const char* reason;  // empty: made
+  };
+  const Case cases[] = {
+      {1, 3, ""},
+      {1, 0, ""},
+      {0, 3, "No vertex function was set."},
+      {3, 0, "The vertex function is not a vertex function."},
+      {1, 2, "The fragment function is not a fragment function."},
+      {1, 9, "The fragment function is not a fragment function."},
+  };
+  for (const Case& c : cases) {
+    SMetalPipelineDesc desc;
+    desc.m_hVertexFunction = c.vertex;
+    desc.m_hFragmentFunction = c.fragment;
+    SMetalError error;
+    const MetalHandle state = metal.NewRenderPipelineState(desc, &error);
+    EXPECT_EQ(state != 0, *c.reason == 0) << c.vertex << " " << c.fragment;
+    EXPECT_STREQ(error.m_acDescription, c.reason);
+  }
+  metal.SetRefusePipelines(true, "too many");
+  SMetalPipelineDesc desc;
+  desc.m_hVertexFunction = 1;
+  SMetalError error;
+  SMetalPipelineReflection reflection;
+  EXPECT_EQ(metal.NewRenderPipelineStateWithReflection(desc, 3, reflection, &error), 0u);
+  EXPECT_STREQ(error.m_acDescription, "too many");
+  EXPECT_EQ(reflection.m_uVertexArgumentCount, 0u);
+  EXPECT_EQ(metal.GetPipelineDescs().GetCount(), 7u) << "every description is recorded";
 }
 
 std::thread::id g_Handler;
