@@ -193,6 +193,7 @@ TEST_F(RenderMETAL, ClearsStartPassesAndTheLastFlagDecidesASwitchsClears) {
   EXPECT_EQ(back.m_Color.m_hTexture, m_Metal.GetDrawableTexture(1));
   EXPECT_EQ(back.m_Color.m_uLoadAction, kMTLLoadActionLoad) << "the view keeps what it has";
   EXPECT_EQ(back.m_Depth.m_uLoadAction, kMTLLoadActionDontCare);
+  EXPECT_EQ(back.m_Stencil.m_uLoadAction, kMTLLoadActionClear) << "a stencil the x-ray draws can test";
 
   Device().Clear(true, false);
   EXPECT_EQ(m_Metal.GetPass(4)->m_Color.m_uLoadAction, kMTLLoadActionClear);
