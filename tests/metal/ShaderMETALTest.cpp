@@ -178,6 +178,22 @@ TEST_F(ShaderMETAL, TheLightMapFollowsTheRecordsProjectors) {
   EXPECT_EQ(Current(), "vs_default_dynlight/fs_default_vcolor") << "a projector that is gone counts as none";
 }
 
+TEST_F(ShaderMETAL, TheLitProgramsSeeTheEyeInTheDrawnObjectsFrame) {
+  Matrix43 world = kMatrix43Identity;
+  world.Translation() = {10, 0, 0};
+  Matrix43 eye = kMatrix43Identity;
+  eye.Translation() = {14, 0, 0};
+  CRenderCall record = LitRecord();
+  record.m_uFlags = RCF_LIT;
+  record.m_bContextColors = 1;
+  record.m_apTextures[0] = m_spTexture.Get();
+  record.m_pWorld = &world;
+  record.m_pAuxMatrix1 = &eye;
+  Device().DrawEntry(record, 0, 3, 0);
+  ASSERT_EQ(Current(), "vs_default_dynlight/fs_default_vcolor");
+  EXPECT_EQ(Uniform("v3ViewPos", 3), (std::vector<float>{4, 0, 0})) << "the eye 4 along x from the object";
+}
+
 TEST_F(ShaderMETAL, TheDepthProgramDrawsOnlyOpaqueRecords) {
   CShader* depth = CShaderManager::GetShader(CShaderManager::kTypeDepth);
   Device().SetShaderOverride(depth);
