@@ -149,6 +149,9 @@ const GLubyte* GL_APIENTRY glGetString(GLenum name) { VOST_GL_FORWARD(glGetStrin
 void GL_APIENTRY glGetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
   VOST_GL_FORWARD(glGetTexParameteriv, target, pname, params);
 }
+void GL_APIENTRY glGetUniformfv(GLuint program, GLint location, GLfloat* params) {
+  VOST_GL_FORWARD(glGetUniformfv, program, location, params);
+}
 GLint GL_APIENTRY glGetUniformLocation(GLuint program, const GLchar* name) {
   VOST_GL_FORWARD(glGetUniformLocation, program, name);
 }

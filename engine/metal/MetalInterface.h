@@ -7,8 +7,9 @@
 // default shader library; command queues, command buffers (with their
 // completion handlers, drawable presentation and commit), render command
 // encoders with their start and end; the layer that hands out drawables; and
-// the shader library whose functions programs are made of, with what
-// reflection tells about each function.
+// the shader library whose functions programs are made of, with what a
+// pipeline made with reflection tells about a function's arguments. A
+// pipeline Metal refuses comes back nil with the reason.
 //
 // Resources (state objects, buffers, textures, functions) are opaque
 // handles, 0 being nil; what Metal asks of a buffer or a texture (contents,
@@ -158,6 +159,8 @@ struct SMetalVertexDescriptor {
 
 /// What a render pipeline state is made from.
 struct SMetalPipelineDesc {
+  /// Names the pipeline in Metal's tools and messages; null for none.
+  const char* m_pLabel = nullptr;
   /// The program's functions; a program without a fragment stage has nil.
   MetalHandle m_hVertexFunction = 0;
   MetalHandle m_hFragmentFunction = 0;
@@ -252,19 +255,52 @@ struct SMetalStructType {
   u32 m_uCount = 0;
 };
 
-/// A function of the shader library and what reflection tells about it. A
-/// vertex function lists its attributes in the order Metal reports them (an
-/// attribute's index is its position) and the struct of its uniform buffer
-/// argument with the buffer's size; a function without one has a null
-/// struct and size 0.
+/// A function of the shader library: its name, its stage and, for a vertex
+/// function, its attributes (vertexAttributes) in the order Metal reports
+/// them, an attribute's index being its position. What its buffers hold is
+/// told only by a pipeline made with reflection.
 struct SMetalFunction {
   MetalHandle m_hFunction = 0;
   const char* m_pName = nullptr;
   u32 m_uType = kMTLFunctionTypeVertex;
   const char* const* m_ppAttributes = nullptr;
   u32 m_uAttributeCount = 0;
-  const SMetalStructType* m_pUniforms = nullptr;
-  u32 m_uUniformSize = 0;
+};
+
+enum EMetalArgumentType : u32 { kMTLArgumentTypeBuffer = 0 };
+
+/// One argument of a function, as a pipeline's reflection reports it
+/// (MTLArgument): a buffer's index, the type of its data and, for a struct,
+/// the struct's members and the buffer's size in bytes.
+struct SMetalArgument {
+  const char* m_pName = nullptr;
+  u32 m_uType = kMTLArgumentTypeBuffer;
+  u32 m_uIndex = 0;
+  /// bufferDataType: kMTLDataTypeStruct for a struct buffer.
+  u32 m_uBufferDataType = kMTLDataTypeNone;
+  /// bufferStructType; null when the buffer holds no struct, or when the
+  /// reflection was asked without kMTLPipelineOptionBufferTypeInfo.
+  const SMetalStructType* m_pBufferStructType = nullptr;
+  u32 m_uBufferDataSize = 0;
+};
+
+/// What a pipeline made with reflection tells (MTLRenderPipelineReflection):
+/// the vertex function's arguments in the order Metal reports them.
+struct SMetalPipelineReflection {
+  const SMetalArgument* m_pVertexArguments = nullptr;
+  u32 m_uVertexArgumentCount = 0;
+};
+
+/// What reflection is asked for (MTLPipelineOption).
+enum EMetalPipelineOption : u64 {
+  kMTLPipelineOptionArgumentInfo = 1,
+  kMTLPipelineOptionBufferTypeInfo = 2,
+};
+
+/// Why Metal refused to make something: its localizedDescription.
+struct SMetalError {
+  char m_acDescription[256] = {};
+  bool IsSet() const { return m_acDescription[0] != 0; }
 };
 
 /// The application's shader library. Functions live as long as the library.
@@ -334,7 +370,17 @@ class IMetalDevice {
   virtual ~IMetalDevice() = default;
   virtual MetalHandle NewDepthStencilState(const SMetalDepthStencilDesc& desc) = 0;
   virtual MetalHandle NewSamplerState(const SMetalSamplerDesc& desc) = 0;
-  virtual MetalHandle NewRenderPipelineState(const SMetalPipelineDesc& desc) = 0;
+  /// newRenderPipelineStateWithDescriptor:error: nil when Metal refuses the
+  /// description, with `error` (may be null) saying why.
+  virtual MetalHandle NewRenderPipelineState(const SMetalPipelineDesc& desc, SMetalError* error) = 0;
+  /// newRenderPipelineStateWithDescriptor:options:reflection:error: as
+  /// NewRenderPipelineState, and on success `reflection` tells what
+  /// `options` (kMTLPipelineOption...) ask of the functions' arguments. The
+  /// reflection's records live as long as the device.
+  virtual MetalHandle NewRenderPipelineStateWithReflection(const SMetalPipelineDesc& desc, u64 options,
+                                                           SMetalPipelineReflection& reflection,
+                                                           SMetalError* error) = 0;
+  virtual void ReleaseRenderPipelineState(MetalHandle state) = 0;
   virtual IMetalCommandQueue* NewCommandQueue() = 0;
   /// The application's precompiled shader library; null without one.
   virtual IMetalLibrary* NewDefaultLibrary() = 0;

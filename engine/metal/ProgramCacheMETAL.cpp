@@ -1,8 +1,11 @@
 #include "metal/ProgramCacheMETAL.h"
 
+#include "foundation/Log.h"
 #include "metal/ReflectionMETAL.h"
 #include "metal/RenderMETAL.h"
+#include "platform/Platform.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -19,14 +22,20 @@ const SMetalFunction* FindFunction(IMetalLibrary* library, const char* name, u32
 
 // --- Programs -------------------------------------------------------------------------
 
-CMETALProgram::CMETALProgram(const SMetalFunction* vertex, const SMetalFunction* fragment, u32 id)
-    : m_pVertex(vertex),
-      m_pFragment(fragment),
-      // The uniform block is the vertex stage's struct argument; the
-      // fragment stage is bound to the same block.
-      m_pUniforms(vertex->m_pUniforms),
-      m_uUniformSize(vertex->m_pUniforms ? vertex->m_uUniformSize : 0),
-      m_uId(id) {}
+CMETALProgram::CMETALProgram(CProgramCache& cache, const SMetalFunction* vertex, const SMetalFunction* fragment, u32 id)
+    : m_Cache(cache), m_pVertex(vertex), m_pFragment(fragment), m_uId(id) {}
+
+// The uniform block is the vertex stage's struct argument; the fragment
+// stage is bound to the same block. Only a pipeline's reflection tells it,
+// so one is made for the vertex function alone and let go at once.
+void CMETALProgram::ReflectUniforms(IMetalDevice& device) {
+  SMetalPipelineReflection reflection;
+  const MetalHandle state = device.NewRenderPipelineStateWithReflection(MakeReflectionPipeline(*m_pVertex),
+                                                                        kReflectionOptions, reflection, nullptr);
+  if (state == 0) return;
+  FindUniformBlock(reflection, m_pUniforms, m_uUniformSize);
+  device.ReleaseRenderPipelineState(state);
+}
 
 CMETALProgram* CMETALProgram::Build(CProgramCache& cache, u32 id, const char* vertexName, const char* fragmentName) {
   CMETALProgram* held = nullptr;
@@ -38,7 +47,8 @@ CMETALProgram* CMETALProgram::Build(CProgramCache& cache, u32 id, const char* ve
     fragment = FindFunction(cache.m_pLibrary, fragmentName, kMTLFunctionTypeFragment);
     if (!fragment) return nullptr;
   }
-  auto* program = new (std::nothrow) CMETALProgram(vertex, fragment, id != 0 ? id : cache.m_uNextId);
+  auto* program = new (std::nothrow) CMETALProgram(cache, vertex, fragment, id != 0 ? id : cache.m_uNextId);
+  if (program && cache.m_pMetal) program->ReflectUniforms(*cache.m_pMetal);
   if (!program || !cache.Keep(program)) {
     delete program;
     return nullptr;
@@ -59,13 +69,17 @@ i32 CMETALProgram::GetAttributeIndex(const char* name) const {
 i32 CMETALProgram::GetUniformIndex(const char* name) const { return FindMemberOffset(m_pUniforms, name); }
 
 MetalHandle CMETALProgram::GetPipelineState(IMetalDevice& device, u64 key, const SMetalVertexDescriptor* vertex) {
-  return m_PipelineStates.GetPipelineState(device, key, m_pVertex->m_hFunction,
-                                           m_pFragment ? m_pFragment->m_hFunction : 0, vertex);
+  SMetalError refusal;
+  const MetalHandle state = m_PipelineStates.GetPipelineState(
+      device, key, m_pVertex->m_hFunction, m_pFragment ? m_pFragment->m_hFunction : 0, vertex, &refusal);
+  if (refusal.IsSet()) m_Cache.Report(refusal);
+  return state;
 }
 
 // --- The cache ------------------------------------------------------------------------
 
-CProgramCache::CProgramCache(IMetalLibrary* library, CRenderMETAL* device) : m_pLibrary(library), m_pDevice(device) {}
+CProgramCache::CProgramCache(IMetalDevice* metal, IMetalLibrary* library, CRenderMETAL* device)
+    : m_pMetal(metal), m_pLibrary(library), m_pDevice(device) {}
 
 CProgramCache::~CProgramCache() {
   for (CMETALProgram* program : m_Programs) delete program;
@@ -77,6 +91,16 @@ bool CProgramCache::Keep(CMETALProgram* program) {
   // (and built) again.
   m_Map.Insert(program->m_uId, program);
   return true;
+}
+
+void CProgramCache::Report(const SMetalError& error) {
+  char text[sizeof error.m_acDescription + 32];
+  std::snprintf(text, sizeof text, ">>CMETALProgram ERROR: '%s'", error.m_acDescription);
+  if (m_pLog) {
+    m_pLog->Log("%s", text);
+  } else if (CPlatform* platform = CPlatform::Get()) {
+    platform->Log(text);
+  }
 }
 
 i32 CProgramCache::UseById(u32 id) {

@@ -2,9 +2,13 @@
 
 // CMETALProgram: one Metal program, a vertex function and (except for
 // depth-only programs) a fragment function taken by name from the shader
-// library. It answers its vertex attributes' indices and its uniforms' byte
-// offsets by name from the functions' reflection, and builds its render
-// pipeline states on demand, one per pipeline key, from its two functions.
+// library. When built it learns its uniform block (the struct of its vertex
+// function's first struct buffer, and that buffer's size) from a pipeline
+// made only to reflect the vertex function; it answers its vertex
+// attributes' indices from the function and its uniforms' byte offsets from
+// that struct, by name, and builds its render pipeline states on demand, one
+// per pipeline key, from its two functions. A pipeline Metal refuses is
+// logged once, with Metal's reason: ">>CMETALProgram ERROR: '<reason>'".
 //
 // CProgramCache: builds each program once, finds programs again by a 32-bit
 // id (any id the caller chooses; 0 asks for the cache's next one),
@@ -14,7 +18,7 @@
 // first built under it.
 //
 // The cache owns its programs and deletes them with itself; it borrows the
-// library and the device, which must outlive it. Programs and the map's and
+// Metal device, the library and the render device, which must outlive it. Programs and the map's and
 // list's storage are allocated when built; a use allocates nothing. Main
 // thread only.
 
@@ -29,6 +33,7 @@ namespace vost {
 
 class CProgramCache;
 class CRenderMETAL;
+class ILog;
 
 class CMETALProgram {
  public:
@@ -51,7 +56,8 @@ class CMETALProgram {
   i32 GetUniformIndex(const char* name) const;
   /// The render pipeline state for `key` (a pipeline key of the device),
   /// made from the key's description, the two functions and the draw's
-  /// vertex descriptor on first request; nil when Metal refused it.
+  /// vertex descriptor on first request; nil when Metal refused it (then
+  /// logged, and not asked again).
   MetalHandle GetPipelineState(IMetalDevice& device, u64 key, const SMetalVertexDescriptor* vertex = nullptr);
 
   u32 GetId() const { return m_uId; }
@@ -60,16 +66,23 @@ class CMETALProgram {
   const SMetalFunction* GetFragmentFunction() const { return m_pFragment; }
   /// The block the last use handed out; null before one or for size 0.
   u8* GetUniformBlock() const { return m_pUniformBlock; }
+  /// 0 when reflection found no uniform block (or failed).
   u32 GetUniformSize() const { return m_uUniformSize; }
+  /// Null when reflection found no uniform block (or failed).
+  const SMetalStructType* GetUniformStruct() const { return m_pUniforms; }
 
  private:
   friend class CProgramCache;
-  CMETALProgram(const SMetalFunction* vertex, const SMetalFunction* fragment, u32 id);
+  CMETALProgram(CProgramCache& cache, const SMetalFunction* vertex, const SMetalFunction* fragment, u32 id);
+  /// The uniform block by reflection of the vertex function; nothing when
+  /// Metal refuses the reflection pipeline.
+  void ReflectUniforms(IMetalDevice& device);
 
+  CProgramCache& m_Cache;
   const SMetalFunction* m_pVertex;
   const SMetalFunction* m_pFragment;
-  const SMetalStructType* m_pUniforms;
-  u32 m_uUniformSize;
+  const SMetalStructType* m_pUniforms = nullptr;
+  u32 m_uUniformSize = 0;
   u8* m_pUniformBlock = nullptr;
   u32 m_uId;
   CPipelineStateList m_PipelineStates;
@@ -80,8 +93,9 @@ class CProgramCache {
   using ProgramMap = TMap<u32, CMETALProgram*, TStdHash<8, u32>, TStdAllocator<256, 64>>;
 
   /// `device` (may be null: no uniform blocks) takes each use's block and
-  /// the current program; without a library nothing is built.
-  CProgramCache(IMetalLibrary* library, CRenderMETAL* device);
+  /// the current program; without a library nothing is built, and without
+  /// a Metal device no program learns its uniform block.
+  CProgramCache(IMetalDevice* metal, IMetalLibrary* library, CRenderMETAL* device);
   ~CProgramCache();
   CProgramCache(const CProgramCache&) = delete;
   CProgramCache& operator=(const CProgramCache&) = delete;
@@ -96,6 +110,9 @@ class CProgramCache {
   void ClearCurrent() { m_pCurrent = nullptr; }
 
   IMetalLibrary* GetLibrary() { return m_pLibrary; }
+  /// Where refused pipelines are written (not owned); null writes them to
+  /// the platform's log.
+  void SetLog(ILog* log) { m_pLog = log; }
   u32 GetProgramCount() const { return m_Programs.GetCount(); }
   /// Every program built, in build order.
   const TArray<CMETALProgram*>& GetPrograms() const { return m_Programs; }
@@ -107,8 +124,11 @@ class CProgramCache {
   /// Lists the program and enters it under its id; false (nothing kept)
   /// when it cannot even be listed.
   bool Keep(CMETALProgram* program);
+  void Report(const SMetalError& error);
 
+  IMetalDevice* m_pMetal;
   IMetalLibrary* m_pLibrary;
+  ILog* m_pLog = nullptr;
   CRenderMETAL* m_pDevice;
   u32 m_uNextId = 1;
   ProgramMap m_Map;

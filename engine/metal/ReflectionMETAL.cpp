@@ -44,16 +44,52 @@ void GetAttributeLayout(const char* name, u64& format, u32& size) {
   }
 }
 
-u32 BuildReflectionLayout(const char* const* names, u32 count, SReflectedAttribute* out) {
+u32 BuildReflectionLayout(const char* const* names, u32 count, SMetalVertexDescriptor& out) {
   u32 offset = 0;
-  for (u32 i = 0; i < count; ++i) {
+  const u32 used = count < kMetalVertexAttributes ? count : kMetalVertexAttributes;
+  for (u32 i = 0; i < used; ++i) {
+    SMetalVertexAttribute& attribute = out.m_aAttributes[i];
     u32 size = 0;
-    out[i].m_uBufferIndex = 0;
-    out[i].m_uOffset = offset;
-    GetAttributeLayout(names[i], out[i].m_uFormat, size);
+    attribute.m_uBufferIndex = 0;
+    attribute.m_uOffset = offset;
+    GetAttributeLayout(names[i], attribute.m_uFormat, size);
     offset += size;
   }
+  if (used > out.m_uAttributeCount) out.m_uAttributeCount = used;
   return offset;
+}
+
+SMetalPipelineDesc MakeReflectionPipeline(const SMetalFunction& vertex) {
+  SMetalPipelineDesc desc;
+  desc.m_pLabel = kReflectionLabel;
+  desc.m_hVertexFunction = vertex.m_hFunction;
+  desc.m_hFragmentFunction = 0;
+  // A reset vertex descriptor with attribute 0 set, for a function that
+  // reports no attributes.
+  desc.m_Vertex = SMetalVertexDescriptor();
+  desc.m_Vertex.m_aAttributes[0] = SMetalVertexAttribute{kMTLVertexFloat3, 0, 0};
+  desc.m_Vertex.m_uAttributeCount = 1;
+  desc.m_Vertex.m_uStride = BuildReflectionLayout(vertex.m_ppAttributes, vertex.m_uAttributeCount, desc.m_Vertex);
+  desc.m_Vertex.m_uStepFunction = kMTLStepFunctionPerVertex;
+  desc.m_Vertex.m_uStepRate = 1;
+  desc.m_uColorFormat = kMTLPixelInvalid;
+  // Not a depth format: this pipeline draws nothing, it only reflects.
+  desc.m_uDepthFormat = kMTLPixelR32Float;
+  return desc;
+}
+
+bool FindUniformBlock(const SMetalPipelineReflection& reflection, const SMetalStructType*& type, u32& size) {
+  type = nullptr;
+  size = 0;
+  for (u32 i = 0; i < reflection.m_uVertexArgumentCount; ++i) {
+    const SMetalArgument& argument = reflection.m_pVertexArguments[i];
+    if (argument.m_pBufferStructType && argument.m_uBufferDataType == kMTLDataTypeStruct) {
+      type = argument.m_pBufferStructType;
+      size = argument.m_uBufferDataSize;
+      return true;
+    }
+  }
+  return false;
 }
 
 i32 FindMemberOffset(const SMetalStructType* type, const char* name, i32 base) {

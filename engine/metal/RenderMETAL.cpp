@@ -55,10 +55,13 @@ bool CRenderMETAL::Init() {
 IMetalDevice* CRenderMETAL::GetMetalDevice() const { return CMetalFrameState::Get().Device(); }
 
 CProgramCache& CRenderMETAL::GetProgramCache() {
-  if (!m_pCache) m_pCache = new (std::nothrow) CProgramCache(CMetalFrameState::GetLibrary(), this);
+  if (!m_pCache) {
+    IMetalLibrary* library = CMetalFrameState::GetLibrary();
+    m_pCache = new (std::nothrow) CProgramCache(CMetalFrameState::Get().Device(), library, this);
+  }
   // Without memory for the cache there is nothing to draw with: a program
   // cache over no library builds nothing.
-  static CProgramCache s_Empty(nullptr, nullptr);
+  static CProgramCache s_Empty(nullptr, nullptr, nullptr);
   return m_pCache ? *m_pCache : s_Empty;
 }
 

@@ -122,7 +122,7 @@ class CRenderMETAL : public CRenderDevice {
   void SetDepthGreater(bool greater) override { m_Draw.SetDepthGreater(greater); }
   void SetClearColor(const Color4& color) override { m_ClearColor = color; }
   /// Starts a new pass on the current target with clear load actions for
-  /// what is asked, and for the stencil whenever the target has one.
+  /// what is asked; the view's stencil is cleared by every pass, asked or not.
   /// Counted; before the first target switch (drawing into the view's pass
   /// that BeginFrame started cleared) it only counts.
   void Clear(bool color, bool depth) override;
@@ -167,7 +167,8 @@ class CRenderMETAL : public CRenderDevice {
   /// The completion handler: signals the frame semaphore (any thread).
   static void OnFrameCompleted(void* context);
   /// Makes `target` (null: the view's) current with a new pass, clearing as
-  /// asked and drawing into cube face or slice `slice`; starts the frame
+  /// asked (the view's stencil always) and drawing into cube face or slice
+  /// `slice`; starts the frame
   /// first when none is open. Nothing more when the target is current.
   /// Answers the previous target.
   IRenderTarget* SwitchRenderTarget(IRenderTarget* target, bool clearColor, bool clearDepth, u32 slice);

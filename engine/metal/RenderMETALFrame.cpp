@@ -27,7 +27,9 @@ void SetClearColor(SMetalColorAttachment& color, const Color4& clear) {
 }
 
 // The load actions of a pass that starts on a target: what is asked is
-// cleared; otherwise the view's colour is kept and anything else may go.
+// cleared; otherwise the view's colour is kept and anything else may go. The
+// view's stencil keeps the clear it was set up with, so every pass on the
+// screen starts from a stencil of 0 that the x-ray draws can test.
 void SetLoadActions(SMetalRenderPassDesc& pass, bool clearColor, bool clearDepth, bool view, const Color4& clear) {
   if (clearColor) {
     pass.m_Color.m_uLoadAction = kMTLLoadActionClear;
@@ -38,9 +40,6 @@ void SetLoadActions(SMetalRenderPassDesc& pass, bool clearColor, bool clearDepth
   if (pass.m_Depth.m_hTexture != 0) {
     pass.m_Depth.m_uLoadAction = clearDepth ? kMTLLoadActionClear : kMTLLoadActionDontCare;
     pass.m_Depth.m_dClearDepth = 1.0;
-  }
-  if (pass.m_Stencil.m_hTexture != 0) {
-    pass.m_Stencil.m_uLoadAction = clearColor || clearDepth ? kMTLLoadActionClear : kMTLLoadActionDontCare;
   }
 }
 
@@ -218,8 +217,11 @@ void CRenderMETAL::FinishGPUWork() {
   if (!pass) return;
   pass->m_Color.m_uLoadAction = kMTLLoadActionLoad;
   if (pass->m_Depth.m_hTexture != 0) pass->m_Depth.m_uLoadAction = kMTLLoadActionLoad;
+  // Only the pass that carries on keeps the stencil; later passes clear it again.
+  const u64 stencil = pass->m_Stencil.m_uLoadAction;
   if (pass->m_Stencil.m_hTexture != 0) pass->m_Stencil.m_uLoadAction = kMTLLoadActionLoad;
   StartEncoder(*pass);
+  pass->m_Stencil.m_uLoadAction = stencil;
 }
 
 bool CRenderMETAL::CaptureToStream(IRenderTarget* target, IStream* stream) {

@@ -236,9 +236,9 @@ bool CDefaultProgramMETAL::Use(const CRenderCall& record) {
     }
     if (m_uBinds & kLighting) {
       // As the OpenGL ES programs are lit: the eye is the record's viewer
-      // matrix, the light is light 0 in the drawn object's space.
+      // matrix, it and light 0 in the drawn object's space.
       if (offset(kViewPos) >= 0 && record.m_pAuxMatrix1) {
-        device->SetVec3Uniform(u32(offset(kViewPos)), record.m_pAuxMatrix1->Translation());
+        device->SetUniformLightViewPos(u32(offset(kViewPos)), record.m_pAuxMatrix1->Translation());
       }
       if (offset(kPoint) >= 0) {
         float point[4];

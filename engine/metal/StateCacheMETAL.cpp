@@ -2,6 +2,8 @@
 
 #include "metal/StateKeysMETAL.h"
 
+#include <cstdio>
+
 namespace vost {
 
 MetalHandle CStateCacheMETAL::GetDepthStencilState(IMetalDevice& device, bool depthWrite, u64 compare,
@@ -19,7 +21,8 @@ MetalHandle CStateCacheMETAL::GetSamplerState(IMetalDevice& device, u32 textureF
 }
 
 MetalHandle CPipelineStateList::GetPipelineState(IMetalDevice& device, u64 key, MetalHandle vertexFunction,
-                                                 MetalHandle fragmentFunction, const SMetalVertexDescriptor* vertex) {
+                                                 MetalHandle fragmentFunction, const SMetalVertexDescriptor* vertex,
+                                                 SMetalError* refusal) {
   const u32 count = m_States.GetCount();
   for (u32 step = 0; step < count; ++step) {
     const u32 position = (m_uLastHit + step) % count;
@@ -32,7 +35,13 @@ MetalHandle CPipelineStateList::GetPipelineState(IMetalDevice& device, u64 key, 
   desc.m_hVertexFunction = vertexFunction;
   desc.m_hFragmentFunction = fragmentFunction;
   if (vertex) desc.m_Vertex = *vertex;
-  const MetalHandle state = device.NewRenderPipelineState(desc);
+  SMetalError error;
+  const MetalHandle state = device.NewRenderPipelineState(desc, &error);
+  if (refusal && state == 0) {
+    *refusal = error;
+    // A refusal is reported even when Metal says nothing of why.
+    if (!refusal->IsSet()) std::snprintf(refusal->m_acDescription, sizeof refusal->m_acDescription, "no reason given");
+  }
   // When the list cannot grow the state is still used for this draw; it is
   // asked for again next time.
   m_States.Append(SEntry{key, state});

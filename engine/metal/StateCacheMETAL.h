@@ -41,9 +41,11 @@ class CPipelineStateList {
   /// The state for `key`, built from the key's description, the
   /// program's two functions and the draw's vertex descriptor (none: no
   /// attributes) on first request. Nil when Metal refused it (then or
-  /// earlier).
+  /// earlier); when this call built it and Metal refused, `refusal` (may be
+  /// null) gets why.
   MetalHandle GetPipelineState(IMetalDevice& device, u64 key, MetalHandle vertexFunction = 0,
-                               MetalHandle fragmentFunction = 0, const SMetalVertexDescriptor* vertex = nullptr);
+                               MetalHandle fragmentFunction = 0, const SMetalVertexDescriptor* vertex = nullptr,
+                               SMetalError* refusal = nullptr);
   u32 GetCount() const { return m_States.GetCount(); }
 
  private:

@@ -1,6 +1,5 @@
 #include "metal/StateKeysMETAL.h"
 
-#include "render/BlendModes.h"
 #include "render/RenderTypes.h"
 
 namespace vost {
@@ -18,25 +17,35 @@ constexpr u32 kKeySamplesShift = 41;
 // Bits 26 to 40: colour attachment, blending and write mask.
 constexpr u64 kKeyColorBits = ((1ull << 41) - 1) & ~((1ull << 26) - 1);
 
-u64 MetalFactor(EBlendFactor factor) {
-  switch (factor) {
-    case kBlendZero:
-      return kMTLBlendZero;
-    case kBlendOne:
-      return kMTLBlendOne;
-    case kBlendSrcColor:
-      return kMTLBlendSourceColor;
-    case kBlendOneMinusSrcColor:
-      return kMTLBlendOneMinusSourceColor;
-    case kBlendSrcAlpha:
-      return kMTLBlendSourceAlpha;
-    case kBlendOneMinusSrcAlpha:
-      return kMTLBlendOneMinusSourceAlpha;
-    case kBlendDstColor:
-      return kMTLBlendDestinationColor;
-  }
-  return kMTLBlendOne;
-}
+struct SBlendFactors {
+  u64 m_uSource;
+  u64 m_uDestination;
+};
+
+// The RGB factors of each blend mode. Two modes keep the factors the OpenGL
+// ES device blends them with, so that a mode draws one picture on both:
+// mode 4 (premultiplied alpha) takes one minus the source alpha where the
+// blend colour's alpha would be, which no one sets and so is 0 (the colour
+// would replace what lies below); mode 9 (the 2D drawer's "multiply")
+// multiplies by the colour below where one, zero would paint over it.
+constexpr SBlendFactors kBlendFactors[16] = {
+    {kMTLBlendOne, kMTLBlendZero},                         // 0: no mode
+    {kMTLBlendSourceAlpha, kMTLBlendOneMinusSourceAlpha},  // 1: alpha blend
+    {kMTLBlendOne, kMTLBlendOne},                          // 2: additive
+    {kMTLBlendSourceAlpha, kMTLBlendOne},                  // 3: additive by alpha
+    {kMTLBlendOne, kMTLBlendOneMinusSourceAlpha},          // 4: premultiplied alpha
+    {kMTLBlendDestinationColor, kMTLBlendZero},            // 5: multiply
+    {kMTLBlendZero, kMTLBlendOneMinusSourceColor},         // 6: darken by the colour
+    {kMTLBlendDestinationColor, kMTLBlendSourceColor},     // 7: double multiply
+    {kMTLBlendOne, kMTLBlendZero},                         // 8: replace
+    {kMTLBlendDestinationColor, kMTLBlendSourceAlpha},     // 9: multiply by alpha
+    {kMTLBlendOne, kMTLBlendZero},
+    {kMTLBlendOne, kMTLBlendZero},
+    {kMTLBlendOne, kMTLBlendZero},
+    {kMTLBlendOne, kMTLBlendZero},
+    {kMTLBlendOne, kMTLBlendZero},
+    {kMTLBlendOne, kMTLBlendZero},
+};
 
 }  // namespace
 
@@ -71,9 +80,9 @@ SMetalPipelineDesc DecodePipelineKey(u64 key) {
   const bool reversed = operation == 2;
   desc.m_uSourceAlpha = reversed ? kMTLBlendDestinationAlpha : kMTLBlendSourceAlpha;
   desc.m_uDestinationAlpha = reversed ? kMTLBlendSourceAlpha : kMTLBlendDestinationAlpha;
-  const SBlendMode* mode = GetBlendMode(static_cast<u32>((key >> kKeyBlendModeShift) & 0xF));
-  desc.m_uSourceRGB = mode ? MetalFactor(mode->m_eSource) : kMTLBlendOne;
-  desc.m_uDestinationRGB = mode ? MetalFactor(mode->m_eDestination) : kMTLBlendZero;
+  const SBlendFactors& factors = kBlendFactors[(key >> kKeyBlendModeShift) & 0xF];
+  desc.m_uSourceRGB = factors.m_uSource;
+  desc.m_uDestinationRGB = factors.m_uDestination;
   return desc;
 }
 

@@ -11,7 +11,7 @@
 //   texture's clamp, filter and mipmap flags.
 //
 // Also the engine's primitive and index codes in Metal's terms. Pure
-// functions; blending comes from the blend table both back ends share.
+// functions.
 //
 // Internal to the metal library: the Metal device's state-object keys.
 
@@ -47,8 +47,9 @@ struct SPipelineKeyInput {
 u64 MakePipelineKey(const SPipelineKeyInput& input);
 
 /// The attachments, samples and blending a pipeline key stands for. Blend
-/// modes 1 to 9 take their factors from the shared blend table; any other
-/// mode blends one, zero.
+/// modes 1 to 9 have their own RGB factors (those of the OpenGL ES device's
+/// table, mode 5 as destination colour, zero); any other mode blends one,
+/// zero. The alpha factors follow the blend operation.
 SMetalPipelineDesc DecodePipelineKey(u64 key);
 
 /// write | (compare & 7) << 1 | (stencil & 7) << 4 | (pass & 7) << 7 | (fail & 7) << 10.

@@ -2,8 +2,10 @@
 
 // The blend modes of transparent records: a record's blend word 1 to 9 picks
 // a source and destination factor (and for word 2 no depth writes); any other
-// word draws without blending. The factors are named neutrally so that every
-// back end maps this one table to its own enumerations.
+// word draws without blending. The factors are named neutrally; the OpenGL
+// ES device blends by them, while the Metal device keeps its own factors for
+// the same modes (which draw the same pictures) and takes only the depth
+// writes from here.
 
 #include "foundation/Types.h"
 

@@ -1,5 +1,6 @@
 #include "platform/linux/RecordingMetal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -30,11 +31,31 @@ u32 BytesPerPixel(u32 format) {
   }
 }
 
+bool IsPVRTC(u32 format) { return format == kMTLPixelPVRTC2 || format == kMTLPixelPVRTC4; }
+
 // The bytes one PVRTC level of w x h pixels takes (blocks of at least 8 x 8
 // or 16 x 8 pixels).
-u32 PVRTCLevelSize(u32 format, u32 width, u32 height) {
-  if (format == kMTLPixelPVRTC4) return (width < 8 ? 8 : width) * (height < 8 ? 8 : height) / 2;
-  return (width < 16 ? 16 : width) * (height < 8 ? 8 : height) / 4;
+u64 PVRTCLevelSize(u32 format, u32 width, u32 height) {
+  if (format == kMTLPixelPVRTC4) return u64(width < 8 ? 8 : width) * (height < 8 ? 8 : height) / 2;
+  return u64(width < 16 ? 16 : width) * (height < 8 ? 8 : height) / 4;
+}
+
+// The bytes replaceRegion reads for `region`, as Metal takes them: rows
+// `bytesPerRow` apart, the last one only as far as its pixels go, for the
+// formats with pixels; a whole level for PVRTC, which takes no row pitch.
+// False for a region that cannot be read whole: a pitch shorter than a row
+// (0 included), a pitch given for PVRTC, or a format of unknown size.
+bool RegionSize(u32 format, const SMetalRegion& region, u32 bytesPerRow, u64& size) {
+  size = 0;
+  if (region.width == 0 || region.height == 0) return true;
+  if (IsPVRTC(format)) {
+    size = PVRTCLevelSize(format, region.width, region.height);
+    return bytesPerRow == 0;
+  }
+  const u64 row = u64(region.width) * BytesPerPixel(format);
+  if (row == 0 || bytesPerRow < row) return false;
+  size = u64(bytesPerRow) * (region.height - 1) + row;
+  return true;
 }
 
 }  // namespace
@@ -61,6 +82,11 @@ struct CRecordingMetal::SLibraryEntry {
   SMetalFunction m_Function;
   SMetalStructType m_Struct;
   TArray<SMetalStructMember> m_Members;
+  /// What reflection reports of a vertex function's arguments, with and
+  /// without the buffers' types.
+  SMetalArgument m_aTyped[2];
+  SMetalArgument m_aUntyped[2];
+  u32 m_uArguments = 0;
 };
 
 class CRecordingMetal::CEncoder final : public IMetalEncoder {
@@ -228,9 +254,62 @@ MetalHandle CRecordingMetal::NewSamplerState(const SMetalSamplerDesc& desc) {
   return m_Samplers.Append(desc) ? m_Samplers.GetCount() : 0;
 }
 
-MetalHandle CRecordingMetal::NewRenderPipelineState(const SMetalPipelineDesc& desc) {
-  if (!m_Pipelines.Append(desc)) return 0;
-  return m_bRefusePipelines ? 0 : m_Pipelines.GetCount();
+namespace {
+
+void SetError(SMetalError* error, const char* text) {
+  if (error) std::snprintf(error->m_acDescription, sizeof error->m_acDescription, "%s", text);
+}
+
+}  // namespace
+
+const char* CRecordingMetal::RefusalOf(const SMetalPipelineDesc& desc) const {
+  if (m_bRefusePipelines) return m_pRefusal ? m_pRefusal : "Render pipeline refused.";
+  const SMetalFunction* vertex = FindFunction(desc.m_hVertexFunction);
+  if (!vertex) return "No vertex function was set.";
+  if (vertex->m_uType != kMTLFunctionTypeVertex) return "The vertex function is not a vertex function.";
+  if (desc.m_hFragmentFunction == 0) return nullptr;
+  const SMetalFunction* fragment = FindFunction(desc.m_hFragmentFunction);
+  if (!fragment || fragment->m_uType != kMTLFunctionTypeFragment)
+    return "The fragment function is not a fragment function.";
+  return nullptr;
+}
+
+MetalHandle CRecordingMetal::MakePipeline(const SMetalPipelineDesc& desc, SMetalError* error) {
+  if (error) *error = SMetalError();
+  if (!m_Pipelines.Append(desc)) {
+    SetError(error, "Out of memory.");
+    return 0;
+  }
+  const char* refusal = RefusalOf(desc);
+  SetError(error, refusal ? refusal : "");
+  return refusal ? 0 : m_Pipelines.GetCount();
+}
+
+MetalHandle CRecordingMetal::NewRenderPipelineState(const SMetalPipelineDesc& desc, SMetalError* error) {
+  return MakePipeline(desc, error);
+}
+
+MetalHandle CRecordingMetal::NewRenderPipelineStateWithReflection(const SMetalPipelineDesc& desc, u64 options,
+                                                                  SMetalPipelineReflection& reflection,
+                                                                  SMetalError* error) {
+  reflection = SMetalPipelineReflection();
+  const MetalHandle state = MakePipeline(desc, error);
+  if (state == 0 || !(options & kMTLPipelineOptionArgumentInfo)) return state;
+  const SLibraryEntry* entry = m_Library[u32(desc.m_hVertexFunction - 1)];
+  reflection.m_pVertexArguments = (options & kMTLPipelineOptionBufferTypeInfo) ? entry->m_aTyped : entry->m_aUntyped;
+  reflection.m_uVertexArgumentCount = entry->m_uArguments;
+  return state;
+}
+
+void CRecordingMetal::ReleaseRenderPipelineState(MetalHandle state) {
+  if (state >= 1 && state <= m_Pipelines.GetCount()) m_ReleasedPipelines.Append(state);
+}
+
+bool CRecordingMetal::IsPipelineReleased(MetalHandle state) const {
+  for (MetalHandle released : m_ReleasedPipelines) {
+    if (released == state) return true;
+  }
+  return false;
 }
 
 IMetalCommandQueue* CRecordingMetal::NewCommandQueue() {
@@ -341,8 +420,9 @@ void CRecordingMetal::ReplaceRegion(MetalHandle texture, const SMetalRegion& reg
   STexture* found = FindTexture(texture);
   if (!found || !bytes) return;
   const u32 format = found->m_Desc.m_uPixelFormat;
-  const u64 size =
-      bytesPerRow != 0 ? u64(bytesPerRow) * region.height : PVRTCLevelSize(format, region.width, region.height);
+  // What cannot be read whole is refused: recorded, not kept.
+  u64 size = 0;
+  if (!RegionSize(format, region, bytesPerRow, size) || size == 0) return;
   SRecordedWrite write;
   write.m_uLevel = level;
   write.m_Region = region;
@@ -495,6 +575,11 @@ bool CRecordingMetal::AddFunctions(const SRecordedFunction* rows, u32 count) {
     function.m_uType = row.m_uType;
     function.m_ppAttributes = row.m_ppAttributes;
     while (row.m_ppAttributes && row.m_ppAttributes[function.m_uAttributeCount]) ++function.m_uAttributeCount;
+    if (row.m_uType != kMTLFunctionTypeVertex) continue;
+    // The stage-in attributes come through buffer 0, which holds no struct.
+    entry->m_aTyped[0] = SMetalArgument{"vertexBuffer.0", kMTLArgumentTypeBuffer, 0, kMTLDataTypeNone, nullptr, 0};
+    entry->m_aUntyped[0] = entry->m_aTyped[0];
+    entry->m_uArguments = 1;
     if (!row.m_pUniforms) continue;
     // Members one after another, each starting at a multiple of 16 bytes
     // (a float3 takes the room of a float4, as in Metal's structs).
@@ -506,8 +591,11 @@ bool CRecordingMetal::AddFunctions(const SRecordedFunction* rows, u32 count) {
       offset += (uniform->m_uSize + 15) & ~15u;
     }
     entry->m_Struct = SMetalStructType{entry->m_Members.GetData(), entry->m_Members.GetCount()};
-    function.m_pUniforms = &entry->m_Struct;
-    function.m_uUniformSize = offset;
+    entry->m_aTyped[1] =
+        SMetalArgument{"uniforms", kMTLArgumentTypeBuffer, 1, kMTLDataTypeStruct, &entry->m_Struct, offset};
+    entry->m_aUntyped[1] = entry->m_aTyped[1];
+    entry->m_aUntyped[1].m_pBufferStructType = nullptr;
+    entry->m_uArguments = 2;
   }
   return true;
 }

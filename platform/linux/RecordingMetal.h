@@ -13,9 +13,12 @@
 // per kind, which live as long as the recorder. A buffer keeps its bytes (the
 // bytes it was made with, then whatever is written through its contents); a
 // texture keeps every replaceRegion write, and level 0 of an uncompressed
-// texture as pixels that getBytes reads (zeros until written). What it
-// cannot make answers nil: a buffer or texture of size 0, a pipeline while
-// SetRefusePipelines is on, a drawable while drawables are withheld.
+// texture as pixels that getBytes reads (zeros until written). A write it
+// cannot read whole, as Metal would not (a row pitch shorter than a row, a
+// pitch given for PVRTC, a format of unknown size), or one of no pixels is
+// recorded and not kept. What it cannot make answers nil: a buffer or
+// texture of size 0, a pipeline while SetRefusePipelines is on, a drawable
+// while drawables are withheld.
 //
 // Completion: a committed command buffer completes only when a test says so
 // (CompleteCommandBuffer); its handlers then run on a thread of their own,
@@ -25,9 +28,16 @@
 // The library holds the functions it is given as a table (AddFunctions):
 // each function's stage, a vertex function's attribute names and its
 // uniform struct, whose members the recorder places one after another at
-// multiples of 16 bytes, so that reflection answers as Metal would for
-// sources that declare them in that order. The table's texts are borrowed
-// and must outlive the recorder; the reflection records are owned.
+// multiples of 16 bytes, as Metal lays out sources that declare them in that
+// order. A pipeline made with reflection reports the vertex function's
+// arguments: the stage-in vertex buffer 0 (no struct), then, when the
+// function has a uniform struct, buffer 1 holding it, with the struct's
+// members and size only when buffer type information is asked for. A
+// pipeline is refused, with the reason Metal would give, when its vertex
+// function is missing or of the other stage, when its fragment function is
+// of the other stage, or while SetRefusePipelines is on. The table's texts
+// are borrowed and must outlive the recorder; the reflection records are
+// owned.
 
 #include "foundation/Array.h"
 #include "metal/MetalInterface.h"
@@ -120,7 +130,10 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
   // --- IMetalDevice -------------------------------------------------------------
   MetalHandle NewDepthStencilState(const SMetalDepthStencilDesc& desc) override;
   MetalHandle NewSamplerState(const SMetalSamplerDesc& desc) override;
-  MetalHandle NewRenderPipelineState(const SMetalPipelineDesc& desc) override;
+  MetalHandle NewRenderPipelineState(const SMetalPipelineDesc& desc, SMetalError* error) override;
+  MetalHandle NewRenderPipelineStateWithReflection(const SMetalPipelineDesc& desc, u64 options,
+                                                   SMetalPipelineReflection& reflection, SMetalError* error) override;
+  void ReleaseRenderPipelineState(MetalHandle state) override;
   IMetalCommandQueue* NewCommandQueue() override;
   IMetalLibrary* NewDefaultLibrary() override;
   MetalHandle NewBufferWithBytes(const void* bytes, u32 length, u64 options) override;
@@ -176,9 +189,15 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
   const TArray<SMetalDepthStencilDesc>& GetDepthStencilDescs() const { return m_DepthStencil; }
   const TArray<SMetalSamplerDesc>& GetSamplerDescs() const { return m_Samplers; }
   const TArray<SMetalPipelineDesc>& GetPipelineDescs() const { return m_Pipelines; }
-  /// Makes NewRenderPipelineState fail (nil), as Metal does for a pipeline
-  /// it rejects; the description is still recorded.
-  void SetRefusePipelines(bool refuse) { m_bRefusePipelines = refuse; }
+  /// Makes every pipeline fail (nil) with `reason`, as Metal does for a
+  /// pipeline it rejects; the description is still recorded. The reason is
+  /// borrowed.
+  void SetRefusePipelines(bool refuse, const char* reason = "Render pipeline refused.") {
+    m_bRefusePipelines = refuse;
+    m_pRefusal = reason;
+  }
+  /// Whether the pipeline with that handle was released.
+  bool IsPipelineReleased(MetalHandle state) const;
   /// The descriptor encoder `number` was made with; null for none.
   const SMetalRenderPassDesc* GetPass(u32 number) const;
   /// The replaceRegion writes of a texture, in order; null for nil.
@@ -205,6 +224,10 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
   MetalHandle MakeTexture(const SMetalTextureDesc& desc);
   SBuffer* FindBuffer(MetalHandle buffer) const;
   STexture* FindTexture(MetalHandle texture) const;
+  /// Records the description; nil, with the reason in `error`, for one
+  /// Metal would refuse.
+  MetalHandle MakePipeline(const SMetalPipelineDesc& desc, SMetalError* error);
+  const char* RefusalOf(const SMetalPipelineDesc& desc) const;
   static void RunHandlers(CCommandBuffer* buffer);
 
   TArray<SLibraryEntry*> m_Library;
@@ -216,6 +239,7 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
   TArray<SMetalDepthStencilDesc> m_DepthStencil;
   TArray<SMetalSamplerDesc> m_Samplers;
   TArray<SMetalPipelineDesc> m_Pipelines;
+  TArray<MetalHandle> m_ReleasedPipelines;
   TArray<SBuffer*> m_Buffers;
   TArray<STexture*> m_Textures;
   TArray<CQueue*> m_Queues;
@@ -223,6 +247,7 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
   TArray<CEncoder*> m_Encoders;
   TArray<CDrawable*> m_Drawables;
   bool m_bRefusePipelines = false;
+  const char* m_pRefusal = nullptr;
   bool m_bWithholdDrawables = false;
   u32 m_uLayerFormat = kMTLPixelBGRA8Unorm;
   u32 m_uDrawableWidth = 0;

@@ -1,18 +1,24 @@
 // The Metal program cache and the device's shader-facing side, over the
-// recorder's library: building by id, stage checks, reflection answers,
-// uniform blocks per use, pipeline states from the two functions, and the
+// recorder's library: building by id, stage checks, the uniform block from a
+// reflection pipeline, reflection answers, uniform blocks per use, pipeline
+// states from the two functions and the line a refused one logs, and the
 // writers and vertex bindings a shader leaves for the draw.
 
 #include "MetalTestSupport.h"
+#include "foundation/Log.h"
 #include "metal/ProgramCacheMETAL.h"
+#include "metal/ReflectionMETAL.h"
 #include "metal/RenderMETAL.h"
 #include "render/RenderTypes.h"
 #include "render/VertexStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -30,13 +36,30 @@ constexpr SRecordedFunction kLibrary[] = {
     {"fs_other", kMTLFunctionTypeFragment, nullptr, nullptr},
 };
 
+class CLineLog : public ILog {
+ public:
+  void Write(const char* format, va_list args) override {
+    char line[512];
+    std::vsnprintf(line, sizeof line, format, args);
+    m_Lines.emplace_back(line);
+  }
+  std::vector<std::string> m_Lines;
+};
+
 // The device over this library alone, so that no engine program takes an id.
 class ProgramCacheMETAL : public CMetalDeviceTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_Metal.AddFunctions(kLibrary, 4));
     StartDevice();
+    Cache().SetLog(&m_Log);
   }
+  void TearDown() override {
+    if (m_spDevice) Cache().SetLog(nullptr);
+    CMetalDeviceTest::TearDown();
+  }
+
+  CLineLog m_Log;
 };
 
 TEST_F(ProgramCacheMETAL, AnIdKeepsItsFirstProgram) {
@@ -94,6 +117,54 @@ TEST_F(ProgramCacheMETAL, ReflectionAnswersByName) {
   EXPECT_EQ(lit->GetUniformSize(), 112u);
 }
 
+TEST_F(ProgramCacheMETAL, TheUniformBlockIsLearntFromAPipelineMadeToReflect) {
+  const u32 before = m_Metal.GetPipelineDescs().GetCount();
+  CMETALProgram* lit = CMETALProgram::Build(Cache(), 1, "vs_lit", "fs_lit");
+  ASSERT_NE(lit, nullptr);
+  ASSERT_EQ(m_Metal.GetPipelineDescs().GetCount(), before + 1) << "one pipeline, for the reflection";
+  const SMetalPipelineDesc& reflected = m_Metal.GetPipelineDescs()[before];
+  EXPECT_STREQ(reflected.m_pLabel, "reflection compiler");
+  EXPECT_EQ(reflected.m_hVertexFunction, lit->GetVertexFunction()->m_hFunction);
+  EXPECT_EQ(reflected.m_hFragmentFunction, 0u) << "the vertex function alone";
+  EXPECT_EQ(reflected.m_Vertex.m_uStride, 32u) << "position, normal, uv0";
+  EXPECT_TRUE(m_Metal.IsPipelineReleased(before + 1)) << "made only to reflect";
+  ASSERT_NE(lit->GetUniformStruct(), nullptr);
+  EXPECT_EQ(lit->GetUniformStruct()->m_uCount, 4u);
+  EXPECT_EQ(lit->GetUniformSize(), 112u) << "the buffer's size as reflection tells it";
+  EXPECT_TRUE(m_Log.m_Lines.empty());
+}
+
+TEST_F(ProgramCacheMETAL, ARefusedReflectionLeavesNoUniformsAndLogsNothing) {
+  m_Metal.SetRefusePipelines(true, "reflection refused");
+  CMETALProgram* lit = CMETALProgram::Build(Cache(), 1, "vs_lit", "fs_lit");
+  m_Metal.SetRefusePipelines(false);
+  ASSERT_NE(lit, nullptr) << "the program is built all the same";
+  EXPECT_EQ(lit->GetUniformStruct(), nullptr);
+  EXPECT_EQ(lit->GetUniformSize(), 0u);
+  EXPECT_EQ(lit->GetUniformIndex("ModelViewProjection"), -1);
+  EXPECT_EQ(lit->GetAttributeIndex("uv0"), 2) << "attributes come from the function";
+  EXPECT_EQ(Cache().UseById(1), 1);
+  EXPECT_EQ(lit->GetUniformBlock(), nullptr) << "a block of no bytes";
+  EXPECT_TRUE(m_Log.m_Lines.empty());
+}
+
+TEST_F(ProgramCacheMETAL, ARefusedPipelineIsLoggedOnceWithMetalsReason) {
+  CMETALProgram* lit = CMETALProgram::Build(Cache(), 1, "vs_lit", "fs_lit");
+  ASSERT_NE(lit, nullptr);
+  m_Metal.SetRefusePipelines(true, "Fragment input(s) `uv0` mismatching vertex shader output type(s)");
+  const u64 key = 1ull << 26;
+  EXPECT_EQ(lit->GetPipelineState(m_Metal, key), 0u);
+  EXPECT_EQ(lit->GetPipelineState(m_Metal, key), 0u);
+  EXPECT_EQ(m_Log.m_Lines,
+            (std::vector<std::string>{
+                ">>CMETALProgram ERROR: 'Fragment input(s) `uv0` mismatching vertex shader output type(s)'"}))
+      << "once per program and key";
+  m_Metal.SetRefusePipelines(false);
+  EXPECT_EQ(lit->GetPipelineState(m_Metal, key), 0u) << "the key stays refused";
+  EXPECT_NE(lit->GetPipelineState(m_Metal, key | 1), 0u);
+  EXPECT_EQ(m_Log.m_Lines.size(), 1u);
+}
+
 TEST_F(ProgramCacheMETAL, EveryUseTakesAFreshBlock) {
   CMETALProgram* lit = CMETALProgram::Build(Cache(), 1, "vs_lit", "fs_lit");
   CMETALProgram* depth = CMETALProgram::Build(Cache(), 2, "vs_depth", nullptr);
@@ -121,18 +192,20 @@ TEST_F(ProgramCacheMETAL, PipelineStatesAreMadeFromBothFunctions) {
   CMETALProgram* depth = CMETALProgram::Build(Cache(), 2, "vs_depth", nullptr);
   ASSERT_TRUE(lit && depth);
   const u64 key = (1ull << 24) | (1ull << 26);
+  const u32 reflected = m_Metal.GetPipelineDescs().GetCount();
   const MetalHandle state = lit->GetPipelineState(m_Metal, key);
   ASSERT_NE(state, 0u);
   EXPECT_EQ(lit->GetPipelineState(m_Metal, key), state) << "made once per key";
-  ASSERT_EQ(m_Metal.GetPipelineDescs().GetCount(), 1u);
-  const SMetalPipelineDesc& desc = m_Metal.GetPipelineDescs()[0];
+  ASSERT_EQ(m_Metal.GetPipelineDescs().GetCount(), reflected + 1);
+  const SMetalPipelineDesc& desc = m_Metal.GetPipelineDescs()[reflected];
+  EXPECT_EQ(desc.m_pLabel, nullptr);
   EXPECT_EQ(desc.m_hVertexFunction, lit->GetVertexFunction()->m_hFunction);
   EXPECT_EQ(desc.m_hFragmentFunction, lit->GetFragmentFunction()->m_hFunction);
   EXPECT_STREQ(m_Metal.FindFunction(desc.m_hFragmentFunction)->m_pName, "fs_lit");
   EXPECT_EQ(desc.m_uDepthFormat, u32(kMTLPixelDepth32Float));
 
   EXPECT_NE(depth->GetPipelineState(m_Metal, key), state) << "the same key is another state per program";
-  EXPECT_EQ(m_Metal.GetPipelineDescs()[1].m_hFragmentFunction, 0u);
+  EXPECT_EQ(m_Metal.GetPipelineDescs()[reflected + 1].m_hFragmentFunction, 0u);
 }
 
 TEST_F(ProgramCacheMETAL, WritersFillTheCurrentProgramsBlock) {

@@ -1,24 +1,28 @@
-// The reflection pipeline's vertex layout by attribute name and the search
-// for a uniform's byte offset through nested structs.
+// The reflection pipeline's descriptor and vertex layout by attribute name,
+// the uniform block among a function's arguments, and the search for a
+// uniform's byte offset through nested structs.
 
 #include "metal/ReflectionMETAL.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace vost::test {
 namespace {
 
 TEST(ReflectionMETAL, AttributesArePackedByName) {
   const char* names[] = {"position", "uv0", "color"};
-  SReflectedAttribute out[3];
+  SMetalVertexDescriptor out;
   EXPECT_EQ(BuildReflectionLayout(names, 3, out), 24u);
-  EXPECT_EQ(out[0].m_uOffset, 0u);
-  EXPECT_EQ(out[0].m_uFormat, kMTLVertexFloat3);
-  EXPECT_EQ(out[1].m_uOffset, 12u);
-  EXPECT_EQ(out[1].m_uFormat, kMTLVertexFloat2);
-  EXPECT_EQ(out[2].m_uOffset, 20u);
-  EXPECT_EQ(out[2].m_uFormat, kMTLVertexUChar4Normalized);
-  for (const SReflectedAttribute& a : out) EXPECT_EQ(a.m_uBufferIndex, 0u);
+  EXPECT_EQ(out.m_uAttributeCount, 3u);
+  EXPECT_EQ(out.m_aAttributes[0].m_uOffset, 0u);
+  EXPECT_EQ(out.m_aAttributes[0].m_uFormat, kMTLVertexFloat3);
+  EXPECT_EQ(out.m_aAttributes[1].m_uOffset, 12u);
+  EXPECT_EQ(out.m_aAttributes[1].m_uFormat, kMTLVertexFloat2);
+  EXPECT_EQ(out.m_aAttributes[2].m_uOffset, 20u);
+  EXPECT_EQ(out.m_aAttributes[2].m_uFormat, kMTLVertexUChar4Normalized);
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(out.m_aAttributes[i].m_uBufferIndex, 0u);
 }
 
 TEST(ReflectionMETAL, LayoutTable) {
@@ -47,9 +51,61 @@ TEST(ReflectionMETAL, LayoutTable) {
     EXPECT_EQ(size, c.size) << c.name;
   }
   const char* names[] = {"position", "mystery", "normal"};
-  SReflectedAttribute out[3];
+  SMetalVertexDescriptor out;
   EXPECT_EQ(BuildReflectionLayout(names, 3, out), 24u);
-  EXPECT_EQ(out[2].m_uOffset, 12u) << "an unknown attribute takes no room";
+  EXPECT_EQ(out.m_aAttributes[2].m_uOffset, 12u) << "an unknown attribute takes no room";
+}
+
+TEST(ReflectionMETAL, TheReflectionPipelineHasTheVertexFunctionAlone) {
+  const char* names[] = {"position", "uv0", "color"};
+  const SMetalFunction vertex{7, "vs", kMTLFunctionTypeVertex, names, 3};
+  const SMetalPipelineDesc desc = MakeReflectionPipeline(vertex);
+  EXPECT_STREQ(desc.m_pLabel, "reflection compiler");
+  EXPECT_EQ(desc.m_hVertexFunction, 7u);
+  EXPECT_EQ(desc.m_hFragmentFunction, 0u);
+  EXPECT_EQ(desc.m_Vertex.m_uAttributeCount, 3u);
+  EXPECT_EQ(desc.m_Vertex.m_aAttributes[2].m_uOffset, 20u);
+  EXPECT_EQ(desc.m_Vertex.m_uStride, 24u);
+  EXPECT_EQ(desc.m_Vertex.m_uStepFunction, u64(kMTLStepFunctionPerVertex));
+  EXPECT_EQ(desc.m_Vertex.m_uStepRate, 1u);
+  EXPECT_EQ(desc.m_uColorFormat, u32(kMTLPixelInvalid));
+  EXPECT_EQ(desc.m_uDepthFormat, 55u);
+  EXPECT_FALSE(desc.m_bBlending);
+
+  const SMetalFunction bare{8, "vs_bare", kMTLFunctionTypeVertex, nullptr, 0};
+  const SMetalPipelineDesc plain = MakeReflectionPipeline(bare);
+  EXPECT_EQ(plain.m_Vertex.m_uAttributeCount, 1u) << "attribute 0 is set whatever the function reports";
+  EXPECT_EQ(plain.m_Vertex.m_aAttributes[0].m_uFormat, u64(kMTLVertexFloat3));
+  EXPECT_EQ(plain.m_Vertex.m_uStride, 0u);
+}
+
+TEST(ReflectionMETAL, TheUniformBlockIsTheFirstStructBuffer) {
+  const SMetalStructMember members[] = {{"a", 0, kMTLDataTypeNone, nullptr}};
+  const SMetalStructType first{members, 1}, second{members, 1};
+  struct Case {
+    std::vector<SMetalArgument> arguments;
+    const SMetalStructType* type;
+    u32 size;
+  };
+  const SMetalArgument stageIn{"vertexBuffer.0", kMTLArgumentTypeBuffer, 0, kMTLDataTypeNone, nullptr, 0};
+  const SMetalArgument untyped{"u", kMTLArgumentTypeBuffer, 1, kMTLDataTypeStruct, nullptr, 32};
+  const SMetalArgument notStruct{"v", kMTLArgumentTypeBuffer, 2, kMTLDataTypeArray, &second, 48};
+  const SMetalArgument block{"w", kMTLArgumentTypeBuffer, 3, kMTLDataTypeStruct, &first, 64};
+  const SMetalArgument later{"x", kMTLArgumentTypeBuffer, 4, kMTLDataTypeStruct, &second, 80};
+  const Case cases[] = {
+      {{}, nullptr, 0},
+      {{stageIn, untyped, notStruct}, nullptr, 0},
+      {{stageIn, untyped, notStruct, block, later}, &first, 64},
+      {{later, block}, &second, 80},
+  };
+  for (const Case& c : cases) {
+    const SMetalPipelineReflection reflection{c.arguments.data(), u32(c.arguments.size())};
+    const SMetalStructType* type = &first;
+    u32 size = 99;
+    EXPECT_EQ(FindUniformBlock(reflection, type, size), c.type != nullptr);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(size, c.size);
+  }
 }
 
 TEST(ReflectionMETAL, MemberOffsetsAreFoundInNestedStructs) {

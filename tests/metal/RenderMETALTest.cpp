@@ -193,6 +193,7 @@ TEST_F(RenderMETAL, ClearsStartPassesAndTheLastFlagDecidesASwitchsClears) {
   EXPECT_EQ(back.m_Color.m_hTexture, m_Metal.GetDrawableTexture(1));
   EXPECT_EQ(back.m_Color.m_uLoadAction, kMTLLoadActionLoad) << "the view keeps what it has";
   EXPECT_EQ(back.m_Depth.m_uLoadAction, kMTLLoadActionDontCare);
+  EXPECT_EQ(back.m_Stencil.m_uLoadAction, kMTLLoadActionClear) << "a stencil the x-ray draws can test";
 
   Device().Clear(true, false);
   EXPECT_EQ(m_Metal.GetPass(4)->m_Color.m_uLoadAction, kMTLLoadActionClear);
@@ -205,6 +206,34 @@ TEST_F(RenderMETAL, ClearsStartPassesAndTheLastFlagDecidesASwitchsClears) {
   EXPECT_EQ(stats.m_Clears.m_uiValue, 2u);
   m_spView->DrawView();
   Device().SetStats(nullptr);
+}
+
+TEST_F(RenderMETAL, EveryFrameBeginsOnTheViewsPassCleared) {
+  TSmartPtr<IRenderTarget> target = Target(IRenderTarget::kTypeColor, IRenderTarget::kFlagDepth);
+  ASSERT_TRUE(target);
+  Device().BeginFrame();
+  Device().SetRenderTarget(target.Get(), true, true);
+  Device().SetRenderTarget(nullptr, false, false);
+  // The view's depth was let go, and the frame ends on the target.
+  Device().SetRenderTarget(target.Get(), false, false);
+  Device().EndFrame();
+  m_spView->DrawView();
+
+  Device().SetClearColor({1.0f, 0.25f, 0.5f, 0.75f});
+  Device().BeginFrame();
+  EXPECT_EQ(Device().GetRenderTarget(), nullptr) << "the view is current again";
+  const u32 encoder = m_Metal.CountCommands(kCmdRenderEncoder);
+  const SMetalRenderPassDesc& pass = *m_Metal.GetPass(encoder);
+  EXPECT_EQ(pass.m_Color.m_hTexture, m_Metal.GetDrawableTexture(2));
+  EXPECT_EQ(pass.m_Color.m_uLoadAction, kMTLLoadActionClear);
+  EXPECT_EQ(std::vector<double>(pass.m_Color.m_adClearColor, pass.m_Color.m_adClearColor + 4),
+            (std::vector<double>{0.25, 0.5, 0.75, 1.0}))
+      << "the device's clear colour";
+  EXPECT_EQ(pass.m_Depth.m_uLoadAction, kMTLLoadActionClear) << "whatever the last frame's switches left";
+  EXPECT_EQ(pass.m_Stencil.m_uLoadAction, kMTLLoadActionClear);
+  Device().Clear(true, true);
+  EXPECT_EQ(m_Metal.CountCommands(kCmdRenderEncoder), encoder) << "a clear of the fresh pass only counts";
+  m_spView->DrawView();
 }
 
 TEST_F(RenderMETAL, EveryNewEncoderIsSentTheDrawStateAgain) {

@@ -94,6 +94,41 @@ TEST_F(RenderTargetMETAL, ACubeDrawsIntoTheFaceItIsGiven) {
   m_spView->DrawView();
 }
 
+TEST_F(RenderTargetMETAL, ATargetIsSampledAsItsFlagsSay) {
+  struct Case {
+    u32 kind, flags;
+    u64 filter, address;
+  };
+  const Case cases[] = {
+      {IRenderTarget::kTypeColor, 0, kMTLFilterNearest, kMTLAddressRepeat},
+      {IRenderTarget::kTypeColor, 0x8, kMTLFilterNearest, kMTLAddressClampToEdge},
+      {IRenderTarget::kTypeColor, 0x10, kMTLFilterNearest, kMTLAddressClampToEdge},
+      {IRenderTarget::kTypeColor, 0x2, kMTLFilterLinear, kMTLAddressRepeat},
+      {IRenderTarget::kTypeDepth, 0x4 | 0x20, kMTLFilterLinear, kMTLAddressRepeat},
+      {IRenderTarget::kTypeCubeMap, 0x18 | 0x6, kMTLFilterLinear, kMTLAddressClampToEdge},
+  };
+  for (const Case& c : cases) {
+    TSmartPtr<IRenderTarget> target = Make(c.kind, c.flags, 16, 16);
+    ASSERT_TRUE(target);
+    const MetalHandle sampler = Metal(target).GetSamplerState();
+    ASSERT_NE(sampler, 0u);
+    const SMetalSamplerDesc& desc = m_Metal.GetSamplerDescs()[u32(sampler - 1)];
+    EXPECT_EQ(desc.m_uMinMagFilter, c.filter) << std::hex << c.flags;
+    EXPECT_EQ(desc.m_uAddressS, c.address) << std::hex << c.flags;
+    EXPECT_EQ(desc.m_uAddressT, c.address) << std::hex << c.flags;
+    EXPECT_EQ(desc.m_uMipFilter, u64(kMTLMipNotMipmapped)) << "never mipmapped";
+  }
+  // The view's target, described at the frame's first pass: clamped and linear.
+  Device().BeginFrame();
+  IRenderTarget* view = m_Platform.GetDefaultRenderTarget();
+  ASSERT_NE(view, nullptr);
+  const SMetalSamplerDesc& screen =
+      m_Metal.GetSamplerDescs()[u32(static_cast<METAL_RenderTarget*>(view)->GetSamplerState() - 1)];
+  EXPECT_EQ(screen.m_uMinMagFilter, u64(kMTLFilterLinear));
+  EXPECT_EQ(screen.m_uAddressS, u64(kMTLAddressClampToEdge));
+  m_spView->DrawView();
+}
+
 TEST_F(RenderTargetMETAL, TheTextureThatShowsATargetIsKeptAndComparesByTarget) {
   TSmartPtr<IRenderTarget> a = Make(IRenderTarget::kTypeColor, 0, 1024, 512);
   TSmartPtr<IRenderTarget> b = Make(IRenderTarget::kTypeColor, 0, 1024, 512);

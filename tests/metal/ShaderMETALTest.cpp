@@ -139,33 +139,40 @@ TEST_F(ShaderMETAL, TheLightMapFollowsTheRecordsProjectors) {
   TSmartPtr<CSGProjector> light = new CSGProjector();
   TSmartPtr<CSGProjector> shadow = new CSGProjector();
   shadow->SetProjectionMode(CSGProjector::kGroundAnchored);
+  TSmartPtr<CTexture> lightTexture = new CTexture();
+  TSmartPtr<CTexture> shadowTexture = new CTexture();
+  light->m_spTextures[0] = lightTexture;
+  shadow->m_spTextures[0] = shadowTexture;
+  CTexture* const own = m_spTexture.Get();
   struct Case {
     CSGProjector* first;
     CSGProjector* second;
     bool lit;
     const char* program;
+    CTexture* unit0;
+    CTexture* unit1;
   };
   const Case cases[] = {
-      {light.Get(), nullptr, true, "vs_lightmap_dynlight/fs_lightmap_vcolor"},
-      {light.Get(), nullptr, false, "vs_default_ucolor/fs_default_ucolor"},  // no light map for variant 0
-      {shadow.Get(), nullptr, false, "vs_dropshadow/fs_dropshadow"},
-      {shadow.Get(), light.Get(), false, "vs_lightmap_dropshadow/fs_lightmap_dropshadow"},
-      {nullptr, nullptr, true, "vs_default_dynlight/fs_default_vcolor"},
+      {light.Get(), nullptr, true, "vs_lightmap_dynlight/fs_lightmap_vcolor", own, lightTexture.Get()},
+      // No light map for variant 0.
+      {light.Get(), nullptr, false, "vs_default_ucolor/fs_default_ucolor", own, nullptr},
+      {shadow.Get(), nullptr, false, "vs_dropshadow/fs_dropshadow", shadowTexture.Get(), nullptr},
+      {shadow.Get(), light.Get(), false, "vs_lightmap_dropshadow/fs_lightmap_dropshadow", shadowTexture.Get(),
+       lightTexture.Get()},
+      {nullptr, nullptr, true, "vs_default_dynlight/fs_default_vcolor", own, nullptr},
   };
   for (const Case& c : cases) {
     CRenderCall record = LitRecord(lightMap);
     record.m_uFlags = c.lit ? u32(RCF_LIT) : 0u;
     record.m_bContextColors = 1;
-    record.m_apTextures[0] = m_spTexture.Get();
+    record.m_apTextures[0] = own;
     record.m_wpProjector[0] = c.first;
     record.m_wpProjector[1] = c.second;
-    const u32 mark = Mark();
+    Device().SetTexture(1, nullptr);
     Device().DrawEntry(record, 0, 3, 0);
     EXPECT_EQ(Current(), c.program);
-    if (c.first && !c.first->IsDropShadow() && c.lit) {
-      EXPECT_EQ(Transcript(m_Metal, mark, {kCmdFragmentTexture}).back().substr(0, 12), "enc1 texture");
-      EXPECT_EQ(Device().GetTexture(1), nullptr) << "unit 1 takes the projected texture (none: white)";
-    }
+    EXPECT_EQ(Device().GetTexture(0), c.unit0) << c.program;
+    EXPECT_EQ(Device().GetTexture(1), c.unit1) << c.program;
   }
   TSmartPtr<CSGProjector> gone = new CSGProjector();
   CRenderCall record = LitRecord(lightMap);
@@ -176,6 +183,22 @@ TEST_F(ShaderMETAL, TheLightMapFollowsTheRecordsProjectors) {
   gone.Reset();
   Device().DrawEntry(record, 0, 3, 0);
   EXPECT_EQ(Current(), "vs_default_dynlight/fs_default_vcolor") << "a projector that is gone counts as none";
+}
+
+TEST_F(ShaderMETAL, TheLitProgramsSeeTheEyeInTheDrawnObjectsFrame) {
+  Matrix43 world = kMatrix43Identity;
+  world.Translation() = {10, 0, 0};
+  Matrix43 eye = kMatrix43Identity;
+  eye.Translation() = {14, 0, 0};
+  CRenderCall record = LitRecord();
+  record.m_uFlags = RCF_LIT;
+  record.m_bContextColors = 1;
+  record.m_apTextures[0] = m_spTexture.Get();
+  record.m_pWorld = &world;
+  record.m_pAuxMatrix1 = &eye;
+  Device().DrawEntry(record, 0, 3, 0);
+  ASSERT_EQ(Current(), "vs_default_dynlight/fs_default_vcolor");
+  EXPECT_EQ(Uniform("v3ViewPos", 3), (std::vector<float>{4, 0, 0})) << "the eye 4 along x from the object";
 }
 
 TEST_F(ShaderMETAL, TheDepthProgramDrawsOnlyOpaqueRecords) {

@@ -32,23 +32,31 @@ TEST(StateCacheMETAL, DepthStencilAndSamplerStatesAreMadeOncePerKey) {
 
 TEST(StateCacheMETAL, PipelineStatesByKey) {
   CRecordingMetal metal;
+  static constexpr const char* kPosition[] = {"position", nullptr};
+  static constexpr SRecordedFunction kVertex[] = {{"vs", kMTLFunctionTypeVertex, kPosition, nullptr}};
+  ASSERT_TRUE(metal.AddFunctions(kVertex, 1));
   CPipelineStateList list;
   const u64 blended = (1ull << 26) | (1ull << 30) | (1ull << 33);
-  const MetalHandle first = list.GetPipelineState(metal, 1);
-  const MetalHandle second = list.GetPipelineState(metal, blended);
+  const MetalHandle first = list.GetPipelineState(metal, 1, 1);
+  const MetalHandle second = list.GetPipelineState(metal, blended, 1);
+  EXPECT_NE(first, 0u);
   EXPECT_NE(first, second);
-  EXPECT_EQ(list.GetPipelineState(metal, 1), first);
-  EXPECT_EQ(list.GetPipelineState(metal, blended), second);
+  EXPECT_EQ(list.GetPipelineState(metal, 1, 1), first);
+  EXPECT_EQ(list.GetPipelineState(metal, blended, 1), second);
   EXPECT_EQ(list.GetCount(), 2u);
   ASSERT_EQ(metal.GetPipelineDescs().GetCount(), 2u);
   EXPECT_TRUE(metal.GetPipelineDescs()[1].m_bBlending);
   EXPECT_EQ(metal.GetPipelineDescs()[1].m_uSourceRGB, kMTLBlendSourceAlpha);
 
-  metal.SetRefusePipelines(true);
-  EXPECT_EQ(list.GetPipelineState(metal, 7), 0u);
-  EXPECT_EQ(list.GetPipelineState(metal, 7), 0u);
-  EXPECT_EQ(metal.GetPipelineDescs().GetCount(), 3u) << "a refused key is not built again";
-  EXPECT_EQ(list.GetPipelineState(metal, 1), first);
+  metal.SetRefusePipelines(true, "no room");
+  SMetalError why;
+  EXPECT_EQ(list.GetPipelineState(metal, 7, 1, 0, nullptr, &why), 0u);
+  EXPECT_STREQ(why.m_acDescription, "no room") << "Metal's reason comes back";
+  SMetalError again;
+  EXPECT_EQ(list.GetPipelineState(metal, 7, 1, 0, nullptr, &again), 0u);
+  EXPECT_FALSE(again.IsSet()) << "a key refused before is not built, nor refused, again";
+  EXPECT_EQ(metal.GetPipelineDescs().GetCount(), 3u);
+  EXPECT_EQ(list.GetPipelineState(metal, 1, 1), first);
 }
 
 }  // namespace

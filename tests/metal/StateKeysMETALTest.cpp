@@ -1,5 +1,5 @@
 // The pipeline key, depth-stencil key and sampler index bit by bit, and what
-// a pipeline key decodes to, blend factors from the shared table included.
+// a pipeline key decodes to, blend factors included.
 
 #include "metal/StateKeysMETAL.h"
 #include "render/BlendModes.h"
@@ -93,17 +93,18 @@ TEST(StateKeysMETAL, ReverseSubtractSwapsTheAlphaFactors) {
   EXPECT_EQ(reverse.m_uDestinationAlpha, 4u);
 }
 
-// The one blend table both back ends use, seen through Metal's factor
-// numbers (Zero 0, One 1, SourceColor 2, OneMinusSourceColor 3, SourceAlpha
-// 4, OneMinusSourceAlpha 5, DestinationColor 6).
-TEST(StateKeysMETAL, BlendModesComeFromTheSharedTable) {
+// The blend factors by mode, in Metal's numbers (Zero 0, One 1, SourceColor
+// 2, OneMinusSourceColor 3, SourceAlpha 4, OneMinusSourceAlpha 5,
+// DestinationColor 6). Modes 4 and 9 are those of the OpenGL ES device; only
+// mode 2 writes no depth.
+TEST(StateKeysMETAL, BlendModesAndTheirFactors) {
   struct Case {
     u32 mode;
     u64 source, destination;
     bool noDepthWrite;
   };
   const Case cases[] = {
-      {1, 4, 5, false}, {2, 1, 1, true},  {3, 4, 1, false}, {4, 1, 5, false}, {5, 0, 2, false},
+      {1, 4, 5, false}, {2, 1, 1, true},  {3, 4, 1, false}, {4, 1, 5, false}, {5, 6, 0, false},
       {6, 0, 3, false}, {7, 6, 2, false}, {8, 1, 0, false}, {9, 6, 4, false},
   };
   for (const Case& c : cases) {
@@ -114,6 +115,8 @@ TEST(StateKeysMETAL, BlendModesComeFromTheSharedTable) {
     EXPECT_TRUE(desc.m_bBlending);
     EXPECT_EQ(desc.m_uSourceRGB, c.source) << "mode " << c.mode;
     EXPECT_EQ(desc.m_uDestinationRGB, c.destination) << "mode " << c.mode;
+    EXPECT_EQ(desc.m_uSourceAlpha, u64(kMTLBlendSourceAlpha)) << "mode " << c.mode;
+    EXPECT_EQ(desc.m_uDestinationAlpha, u64(kMTLBlendDestinationAlpha)) << "mode " << c.mode;
     ASSERT_NE(GetBlendMode(c.mode), nullptr);
     EXPECT_EQ(GetBlendMode(c.mode)->m_bNoDepthWrite, c.noDepthWrite) << "mode " << c.mode;
   }

@@ -1,11 +1,16 @@
-// One queue drawn by both render devices, compared entry by entry: the
-// OpenGL ES device on Mesa with its GL calls recorded, and the Metal device
-// over the recording layer. Both streams are put in the same words: passes
-// (the target drawn into and what its start clears), scissor rectangles, and
-// draws (target, primitive, first, count, index size, the textures of the
-// units the shader samples, blending, depth test and writes, culling and
-// colour writes). Where the two devices are made to differ, the table of
-// differences says what each does; everywhere else they must agree.
+// One queue drawn by both render devices for two frames, compared frame by
+// frame and entry by entry: the OpenGL ES device on Mesa with its GL calls
+// recorded, and the Metal device over the recording layer. Both streams are
+// put in the same words: passes (the target drawn into, and whether its
+// colour and its depth start cleared, keep what was there or have lost it,
+// which on Metal follows from the pass's load action and from what the last
+// pass on that texture stored), and draws (target, primitive, first, count,
+// index size, the textures of the units the shader samples with how each is
+// sampled, blending with its alpha factors where alpha is written, depth
+// test and writes, culling, colour writes, the scissor rectangle from the
+// top left, and for the lit draws the uniforms the program is given). Where the two
+// devices are made to differ, the table of differences says what each does;
+// everywhere else they must agree.
 
 #include "../../metal/MetalTestSupport.h"
 #include "AppShaderMetalSupport.h"
@@ -16,10 +21,13 @@
 #include "metal/RenderTargetMETAL.h"
 #include "metal/TextureMETAL.h"
 #include "render/ShaderManager.h"
+#include "world/SGProjector.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,94 +35,113 @@
 namespace vost::test {
 namespace {
 
+/// What a pass finds in an attachment when it starts.
+enum class EContent { kClear, kKeep, kLost };
+
+const char* ContentName(EContent content) {
+  return content == EContent::kClear ? "clear" : content == EContent::kKeep ? "keep" : "lost";
+}
+
 /// An event of a stream before the passes are merged.
 struct SEvent {
-  enum EKind { kPass, kScissor, kDraw } m_eKind;
+  enum EKind { kFrame, kPass, kDraw } m_eKind;
   std::string m_sTarget;  // passes
-  bool m_bColor = false, m_bDepth = false;
-  std::string m_sText;  // scissor and draws
+  EContent m_eColor = EContent::kKeep, m_eDepth = EContent::kKeep;
+  std::string m_sText;  // draws
 
-  static SEvent Pass(const std::string& target, bool color = false, bool depth = false) {
-    return SEvent{kPass, target, color, depth, std::string()};
+  static SEvent Frame() { return SEvent{kFrame, {}, EContent::kKeep, EContent::kKeep, {}}; }
+  static SEvent Pass(const std::string& target, EContent color = EContent::kKeep, EContent depth = EContent::kKeep) {
+    return SEvent{kPass, target, color, depth, {}};
   }
-  static SEvent Line(EKind kind, const std::string& text) { return SEvent{kind, std::string(), false, false, text}; }
+  static SEvent Line(EKind kind, const std::string& text) {
+    return SEvent{kind, {}, EContent::kKeep, EContent::kKeep, text};
+  }
 };
 
-/// Consecutive passes of one target without a draw between are one pass
-/// that clears what any of them cleared: a device may start a pass where the
-/// other only clears.
-std::vector<std::string> Normalise(const std::vector<SEvent>& events) {
-  std::vector<SEvent> merged;
+using Frames = std::vector<std::vector<std::string>>;
+
+/// The lines of each frame. Consecutive passes of one target without a draw
+/// between are one pass, whose attachments start as the last of them says,
+/// or as the one before when the last keeps them: a device may start a pass
+/// where the other only clears.
+Frames Normalise(const std::vector<SEvent>& events) {
+  std::vector<std::vector<SEvent>> frames;
   for (const SEvent& event : events) {
+    if (event.m_eKind == SEvent::kFrame || frames.empty()) frames.emplace_back();
+    if (event.m_eKind == SEvent::kFrame) continue;
+    std::vector<SEvent>& merged = frames.back();
     if (event.m_eKind == SEvent::kPass && !merged.empty() && merged.back().m_eKind == SEvent::kPass &&
         merged.back().m_sTarget == event.m_sTarget) {
-      merged.back().m_bColor = merged.back().m_bColor || event.m_bColor;
-      merged.back().m_bDepth = merged.back().m_bDepth || event.m_bDepth;
+      if (event.m_eColor != EContent::kKeep) merged.back().m_eColor = event.m_eColor;
+      if (event.m_eDepth != EContent::kKeep) merged.back().m_eDepth = event.m_eDepth;
       continue;
     }
     merged.push_back(event);
   }
-  std::vector<std::string> lines;
-  for (const SEvent& event : merged) {
-    if (event.m_eKind != SEvent::kPass) {
-      lines.push_back(event.m_sText);
-      continue;
+  Frames lines(frames.size());
+  for (size_t f = 0; f < frames.size(); ++f) {
+    for (const SEvent& event : frames[f]) {
+      lines[f].push_back(event.m_eKind != SEvent::kPass
+                             ? event.m_sText
+                             : "pass " + event.m_sTarget + " colour " + ContentName(event.m_eColor) + " depth " +
+                                   ContentName(event.m_eDepth));
     }
-    std::string clears = event.m_bColor && event.m_bDepth ? "colour+depth"
-                         : event.m_bColor                 ? "colour"
-                         : event.m_bDepth                 ? "depth"
-                                                          : "none";
-    lines.push_back("pass " + event.m_sTarget + " clear " + clears);
   }
   return lines;
 }
 
+// --- The words both streams are put in ---------------------------------------------------------
+
 const char* FactorName(u64 metal) {
-  switch (metal) {
-    case kMTLBlendZero:
-      return "zero";
-    case kMTLBlendOne:
-      return "one";
-    case kMTLBlendSourceColor:
-      return "srcColour";
-    case kMTLBlendOneMinusSourceColor:
-      return "1-srcColour";
-    case kMTLBlendSourceAlpha:
-      return "srcAlpha";
-    case kMTLBlendOneMinusSourceAlpha:
-      return "1-srcAlpha";
-    case kMTLBlendDestinationColor:
-      return "dstColour";
-    default:
-      return "?";
-  }
+  static const char* const kNames[] = {"zero",       "one",       "srcColour",   "1-srcColour", "srcAlpha",
+                                       "1-srcAlpha", "dstColour", "1-dstColour", "dstAlpha",    "1-dstAlpha"};
+  return metal < 10 ? kNames[metal] : "?";
 }
 
 u64 FactorOfGL(i32 gl) {
   switch (gl) {
     case GL_ZERO:
-      return kMTLBlendZero;
+      return 0;
     case GL_ONE:
-      return kMTLBlendOne;
+      return 1;
     case GL_SRC_COLOR:
-      return kMTLBlendSourceColor;
+      return 2;
     case GL_ONE_MINUS_SRC_COLOR:
-      return kMTLBlendOneMinusSourceColor;
+      return 3;
     case GL_SRC_ALPHA:
-      return kMTLBlendSourceAlpha;
+      return 4;
     case GL_ONE_MINUS_SRC_ALPHA:
-      return kMTLBlendOneMinusSourceAlpha;
+      return 5;
     case GL_DST_COLOR:
-      return kMTLBlendDestinationColor;
+      return 6;
+    case GL_ONE_MINUS_DST_COLOR:
+      return 7;
+    case GL_DST_ALPHA:
+      return 8;
+    case GL_ONE_MINUS_DST_ALPHA:
+      return 9;
     default:
       return 99;
   }
 }
 
-std::string Blend(bool on, u64 source, u64 destination) {
+/// The colour factors, and the alpha factors where alpha is written.
+std::string Blend(bool on, u64 source, u64 destination, u64 sourceAlpha, u64 destinationAlpha, bool alphaWritten) {
+  if (!on) return "off";
+  // Zero, source colour and destination colour, zero both multiply the
+  // source by what lies below.
+  if (source == kMTLBlendZero && destination == kMTLBlendSourceColor) {
+    source = kMTLBlendDestinationColor;
+    destination = kMTLBlendZero;
+  }
   // Blending one, zero draws what blending off draws.
-  if (!on || (source == kMTLBlendOne && destination == kMTLBlendZero)) return "off";
-  return std::string(FactorName(source)) + "/" + FactorName(destination);
+  std::string text = source == kMTLBlendOne && destination == kMTLBlendZero
+                         ? "off"
+                         : std::string(FactorName(source)) + "/" + FactorName(destination);
+  if (alphaWritten && !(sourceAlpha == kMTLBlendOne && destinationAlpha == kMTLBlendZero)) {
+    text += " alpha " + std::string(FactorName(sourceAlpha)) + "/" + FactorName(destinationAlpha);
+  }
+  return text;
 }
 
 const char* CompareName(u64 metal) {
@@ -133,19 +160,103 @@ std::string Mask(u32 bits) {
   return mask.empty() ? "none" : mask;
 }
 
-/// What is compared of a draw, besides its textures.
+/// How a unit is sampled: filter, mipmaps, and the address mode in u and v.
+std::string Sampler(bool linear, const char* mips, const char* u, const char* v) {
+  std::string text = std::string(linear ? "linear" : "nearest") + "," + mips + "," + u;
+  if (std::strcmp(u, v) != 0) text += std::string("/") + v;
+  return text;
+}
+
+/// A float as text, rounded to four decimals (-0 is 0).
+std::string Number(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", double(std::round(value * 1e4f) / 1e4f + 0.0f));
+  return text;
+}
+
+/// The size of the screen (the fixture's) and of the targets the queue draws into.
+constexpr u32 kScreenWidth = 32, kScreenHeight = 16;
+constexpr u32 kTargetSize = 16;
+
+/// A scissor rectangle from the top left of target `label` ("off" for none
+/// or the whole target).
+std::string Scissor(const std::string& label, u64 x, u64 y, u64 w, u64 h) {
+  const bool screen = label == "screen";
+  const u64 width = screen ? kScreenWidth : kTargetSize, height = screen ? kScreenHeight : kTargetSize;
+  if (x == 0 && y == 0 && w >= width && h >= height) return "off";
+  return std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(w) + " " + std::to_string(h);
+}
+
+/// What is compared of a draw, besides its textures and uniforms.
 std::string DrawText(const std::string& target, u32 primitive, u64 first, u64 count, const char* index,
                      const std::string& textures, const std::string& blend, const std::string& depth, const char* cull,
-                     const std::string& mask) {
+                     const std::string& mask, const std::string& scissor) {
   return "draw " + target + " prim " + std::to_string(primitive) + " first " + std::to_string(first) + " count " +
          std::to_string(count) + " index " + index + " tex" + textures + " blend " + blend + " depth " + depth +
-         " cull " + cull + " mask " + mask;
+         " cull " + cull + " mask " + mask + " scissor " + scissor;
+}
+
+// --- What each draw is compared on --------------------------------------------------------------
+
+/// A uniform by its name in each device's programs.
+struct SUniform {
+  const char* m_pGL;
+  const char* m_pMetal;
+  u32 m_uCount;
+  const char* m_pLabel;
+};
+
+constexpr SUniform kLitUniforms[] = {
+    {"u_ModelViewProjection", "ModelViewProjection", 16, "mvp"},
+    {"u_v3ViewPos", "v3ViewPos", 3, "eye"},
+    {"u_v4Point", "v4Point", 4, "light"},
+    {"u_v3Ambient", "v3Ambient", 3, "ambient"},
+    {"u_v3Diffuse", "v3Diffuse", 3, "diffuse"},
+};
+// The light map's matrix is the OpenGL ES program's second texture matrix.
+constexpr SUniform kLightMapUniforms[] = {
+    {"u_ModelViewProjection", "ModelViewProjection", 16, "mvp"},
+    {"u_v3ViewPos", "v3ViewPos", 3, "eye"},
+    {"u_v4Point", "v4Point", 4, "light"},
+    {"u_v3Ambient", "v3Ambient", 3, "ambient"},
+    {"u_v3Diffuse", "v3Diffuse", 3, "diffuse"},
+    {"u_mtxTex1", "mtxTex0", 16, "lightmap"},
+};
+
+/// The units whose textures are compared at a draw, and its uniforms.
+struct SCheck {
+  u32 m_uUnits = 0;
+  const SUniform* m_pUniforms = nullptr;
+  u32 m_uUniforms = 0;
+};
+
+constexpr SCheck kNone{};
+constexpr SCheck kUnit0{1};
+constexpr SCheck kLit{1, kLitUniforms, 5};
+constexpr SCheck kLightMap{2, kLightMapUniforms, 6};
+constexpr SCheck kCubeFace{1};
+
+/// " label v v v" for each uniform; "?" for one the program lacks.
+template <typename Read>
+std::string UniformText(const SCheck& check, Read read) {
+  std::string text;
+  for (u32 i = 0; i < check.m_uUniforms; ++i) {
+    const SUniform& uniform = check.m_pUniforms[i];
+    std::vector<float> values(uniform.m_uCount);
+    text += std::string(" ") + uniform.m_pLabel;
+    if (!read(uniform, values.data())) {
+      text += " ?";
+      continue;
+    }
+    for (float value : values) text += " " + Number(value);
+  }
+  return check.m_uUniforms != 0 ? " uniforms" + text : std::string();
 }
 
 // --- The GL stream ----------------------------------------------------------------------------
 
-/// Installed for its life over the GL table: records passes, clears,
-/// scissors and draws with the state GL holds at each draw.
+/// Installed for its life over the GL table: records frames, passes,
+/// clears and draws with the state GL holds at each draw.
 class CGLStream {
  public:
   CGLStream(std::map<u32, std::string> framebuffers, std::map<u32, std::string> textures, u32 framebuffer)
@@ -162,15 +273,10 @@ class CGLStream {
       s_pNext->glFramebufferTexture2D(target, attachment, kind, texture, level);
     };
     m_Table.glClear = [](GLbitfield mask) {
-      s_pThis->m_Events.push_back(
-          SEvent::Pass(s_pThis->Target(), (mask & GL_COLOR_BUFFER_BIT) != 0, (mask & GL_DEPTH_BUFFER_BIT) != 0));
+      s_pThis->m_Events.push_back(SEvent::Pass(s_pThis->Target(),
+                                               (mask & GL_COLOR_BUFFER_BIT) ? EContent::kClear : EContent::kKeep,
+                                               (mask & GL_DEPTH_BUFFER_BIT) ? EContent::kClear : EContent::kKeep));
       s_pNext->glClear(mask);
-    };
-    m_Table.glScissor = [](GLint x, GLint y, GLsizei w, GLsizei h) {
-      s_pThis->m_Events.push_back(SEvent::Line(SEvent::kScissor, "scissor " + std::to_string(x) + " " +
-                                                                     std::to_string(y) + " " + std::to_string(w) + " " +
-                                                                     std::to_string(h)));
-      s_pNext->glScissor(x, y, w, h);
     };
     m_Table.glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
       // The game's programs are finished with an empty draw when they load.
@@ -191,8 +297,9 @@ class CGLStream {
   CGLStream(const CGLStream&) = delete;
   CGLStream& operator=(const CGLStream&) = delete;
 
-  /// The units the next draws' textures are compared on.
-  void SetUnits(u32 units) { m_uUnits = units; }
+  /// What the next draws are compared on.
+  void SetCheck(const SCheck& check) { m_Check = check; }
+  void BeginFrame() { m_Events.push_back(SEvent::Frame()); }
   const std::vector<SEvent>& GetEvents() const { return m_Events; }
 
  private:
@@ -210,6 +317,7 @@ class CGLStream {
       m_Events.push_back(SEvent::Pass(Target()));
     }
   }
+  /// A framebuffer keeps its contents from one bind to the next.
   void Bind(u32 framebuffer) {
     if (framebuffer == m_uFramebuffer) return;
     m_uFramebuffer = framebuffer;
@@ -220,32 +328,67 @@ class CGLStream {
     s_pNext->glGetIntegerv(name, &value);
     return value;
   }
+  std::string Sampled(u32 kind) const {
+    i32 mag = 0, min = 0, s = 0, t = 0;
+    glGetTexParameteriv(kind, GL_TEXTURE_MAG_FILTER, &mag);
+    glGetTexParameteriv(kind, GL_TEXTURE_MIN_FILTER, &min);
+    glGetTexParameteriv(kind, GL_TEXTURE_WRAP_S, &s);
+    glGetTexParameteriv(kind, GL_TEXTURE_WRAP_T, &t);
+    const char* mips = (min == GL_NEAREST_MIPMAP_NEAREST || min == GL_LINEAR_MIPMAP_NEAREST) ? "mips nearest"
+                       : (min == GL_NEAREST_MIPMAP_LINEAR || min == GL_LINEAR_MIPMAP_LINEAR) ? "mips linear"
+                                                                                             : "no mips";
+    const auto wrap = [](i32 mode) {
+      return mode == GL_REPEAT ? "repeat" : mode == GL_CLAMP_TO_EDGE ? "clamp" : "mirror";
+    };
+    return Sampler(mag == GL_LINEAR, mips, wrap(s), wrap(t));
+  }
   void Draw(u32 mode, u64 first, u64 count, const char* index) {
     static const u32 kPrimitive[] = {kPrimitivePoints,     kPrimitiveLines,     kPrimitiveLineLoop,
                                      kPrimitiveLineStrip,  kPrimitiveTriangles, kPrimitiveTriangleStrip,
                                      kPrimitiveTriangleFan};
     std::string textures;
     const i32 active = Get(GL_ACTIVE_TEXTURE);
-    for (u32 unit = 0; unit < m_uUnits; ++unit) {
+    for (u32 unit = 0; unit < m_Check.m_uUnits; ++unit) {
       s_pNext->glActiveTexture(GL_TEXTURE0 + unit);
-      const i32 bound = Get(GL_TEXTURE_BINDING_2D) != 0 ? Get(GL_TEXTURE_BINDING_2D) : Get(GL_TEXTURE_BINDING_CUBE_MAP);
+      const bool flat = Get(GL_TEXTURE_BINDING_2D) != 0;
+      const i32 bound = flat ? Get(GL_TEXTURE_BINDING_2D) : Get(GL_TEXTURE_BINDING_CUBE_MAP);
       auto found = m_Textures.find(u32(bound));
-      textures +=
-          " " + std::to_string(unit) + ":" + (found != m_Textures.end() ? found->second : std::to_string(bound));
+      textures += " " + std::to_string(unit) + ":" +
+                  (found != m_Textures.end() ? found->second : std::to_string(bound)) + "/" +
+                  Sampled(flat ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP);
     }
     s_pNext->glActiveTexture(u32(active));
+    i32 mask[4] = {};
+    s_pNext->glGetIntegerv(GL_COLOR_WRITEMASK, mask);
+    const u32 bits = (mask[0] ? 8 : 0) | (mask[1] ? 4 : 0) | (mask[2] ? 2 : 0) | (mask[3] ? 1 : 0);
     const std::string blend =
-        Blend(Get(GL_BLEND) != 0, FactorOfGL(Get(GL_BLEND_SRC_RGB)), FactorOfGL(Get(GL_BLEND_DST_RGB)));
+        Blend(Get(GL_BLEND) != 0, FactorOfGL(Get(GL_BLEND_SRC_RGB)), FactorOfGL(Get(GL_BLEND_DST_RGB)),
+              FactorOfGL(Get(GL_BLEND_SRC_ALPHA)), FactorOfGL(Get(GL_BLEND_DST_ALPHA)), (bits & 1) != 0);
     // Without the test GL writes no depth either.
     const bool test = Get(GL_DEPTH_TEST) != 0;
     const std::string depth = std::string(test ? CompareName(CompareOfGL(Get(GL_DEPTH_FUNC))) : "always") + " write " +
                               (test && Get(GL_DEPTH_WRITEMASK) ? "1" : "0");
     const char* cull = !Get(GL_CULL_FACE) ? "none" : Get(GL_CULL_FACE_MODE) == GL_BACK ? "back" : "front";
-    i32 mask[4] = {};
-    s_pNext->glGetIntegerv(GL_COLOR_WRITEMASK, mask);
-    const u32 bits = (mask[0] ? 8 : 0) | (mask[1] ? 4 : 0) | (mask[2] ? 2 : 0) | (mask[3] ? 1 : 0);
+    // GL's rectangle is from the bottom left.
+    std::string scissor = "off";
+    if (Get(GL_SCISSOR_TEST)) {
+      i32 box[4] = {};
+      s_pNext->glGetIntegerv(GL_SCISSOR_BOX, box);
+      const std::string target = Target();
+      const i32 height = i32(target == "screen" ? kScreenHeight : kTargetSize);
+      scissor = Scissor(target.substr(0, target.find('.')), u64(box[0]), u64(height - box[1] - box[3]), u64(box[2]),
+                        u64(box[3]));
+    }
+    const u32 program = u32(Get(GL_CURRENT_PROGRAM));
+    const std::string uniforms = UniformText(m_Check, [program](const SUniform& uniform, float* values) {
+      const i32 location = s_pNext->glGetUniformLocation(program, uniform.m_pGL);
+      if (location < 0) return false;
+      glGetUniformfv(program, location, values);
+      return true;
+    });
     m_Events.push_back(SEvent::Line(SEvent::kDraw, DrawText(Target(), mode < 7 ? kPrimitive[mode] : 0, first, count,
-                                                            index, textures, blend, depth, cull, Mask(bits))));
+                                                            index, textures, blend, depth, cull, Mask(bits), scissor) +
+                                                       uniforms));
   }
 
   static inline CGLStream* s_pThis = nullptr;
@@ -254,7 +397,7 @@ class CGLStream {
   std::map<u32, std::string> m_Textures;
   u32 m_uFramebuffer;
   i32 m_iFace = -1;
-  u32 m_uUnits = 0;
+  SCheck m_Check;
   std::vector<SEvent> m_Events;
   SGLFunctions m_Table;
   const SGLFunctions* m_pPrevious;
@@ -262,39 +405,87 @@ class CGLStream {
 
 // --- The Metal stream ---------------------------------------------------------------------------
 
+std::string SamplerOf(const SMetalSamplerDesc& desc) {
+  const char* mips = desc.m_uMipFilter == kMTLMipNearest  ? "mips nearest"
+                     : desc.m_uMipFilter == kMTLMipLinear ? "mips linear"
+                                                          : "no mips";
+  const auto address = [](u64 mode) { return mode == kMTLAddressRepeat ? "repeat" : "clamp"; };
+  return Sampler(desc.m_uMinMagFilter == kMTLFilterLinear, mips, address(desc.m_uAddressS), address(desc.m_uAddressT));
+}
+
 /// The recorder's log in the same words, following what each encoder has
-/// bound; `units` gives, per draw in order, the units compared.
-std::vector<SEvent> MetalEvents(const CRecordingMetal& metal, const std::map<MetalHandle, std::string>& textures,
-                                const std::vector<u32>& units) {
+/// bound; `checks` gives, per draw of a frame in order, what is compared.
+/// A command buffer begins a frame. Uniform values are read from the ring
+/// block each draw was given, at the offsets of the device's programs.
+std::vector<SEvent> MetalEvents(CRecordingMetal& metal, const std::map<MetalHandle, std::string>& textures,
+                                const std::vector<SCheck>& checks) {
   const auto label = [&textures](MetalHandle texture) {
     auto found = textures.find(texture);
     return found != textures.end() ? found->second : "t" + std::to_string(texture);
   };
+  // Whether a texture's contents survived the last pass that drew into it.
+  std::map<MetalHandle, bool> stored;
+  const SMetalRenderPassDesc* pass = nullptr;
+  const auto endPass = [&stored, &pass] {
+    if (!pass) return;
+    if (pass->m_Color.m_hTexture) stored[pass->m_Color.m_hTexture] = pass->m_Color.m_uStoreAction != 0;
+    if (pass->m_Depth.m_hTexture) stored[pass->m_Depth.m_hTexture] = pass->m_Depth.m_uStoreAction != 0;
+    pass = nullptr;
+  };
+  const auto content = [&stored](MetalHandle texture, u64 load) {
+    if (texture == 0) return EContent::kKeep;
+    if (load == kMTLLoadActionClear) return EContent::kClear;
+    auto found = stored.find(texture);
+    const bool kept = found == stored.end() || found->second;
+    return load == kMTLLoadActionLoad && kept ? EContent::kKeep : EContent::kLost;
+  };
+  const CProgramCache& cache = CRenderMETAL::Get()->GetProgramCache();
+  const auto program = [&cache](MetalHandle vertex) -> const CMETALProgram* {
+    for (const CMETALProgram* candidate : cache.GetPrograms()) {
+      if (candidate->GetVertexFunction()->m_hFunction == vertex) return candidate;
+    }
+    return nullptr;
+  };
+
   std::vector<SEvent> events;
   std::string target;
   SMetalPipelineDesc pipeline;
   SMetalDepthStencilDesc depth;
   u64 cull = 0;
   MetalHandle bound[kMetalTextureUnits] = {};
+  MetalHandle samplers[kMetalTextureUnits] = {};
+  MetalHandle uniformBuffer = 0;
+  u64 uniformOffset = 0;
+  std::string scissor;
   size_t draw = 0;
   static const u32 kPrimitive[] = {kPrimitivePoints, kPrimitiveLines, kPrimitiveLineStrip, kPrimitiveTriangles,
                                    kPrimitiveTriangleStrip};
   for (const SMetalCommand& c : metal.GetCommands()) {
     switch (c.m_eKind) {
+      case kCmdCommandBuffer:
+        events.push_back(SEvent::Frame());
+        draw = 0;
+        break;
       case kCmdRenderEncoder: {
-        const SMetalRenderPassDesc& pass = *metal.GetPass(u32(c.m_auArgs[0]));
-        const MetalHandle drawn = pass.m_Color.m_hTexture != 0 ? pass.m_Color.m_hTexture : pass.m_Depth.m_hTexture;
+        endPass();
+        pass = metal.GetPass(u32(c.m_auArgs[0]));
+        const MetalHandle drawn = pass->m_Color.m_hTexture != 0 ? pass->m_Color.m_hTexture : pass->m_Depth.m_hTexture;
         target = label(drawn);
-        if (target == "C") target += "." + std::to_string(pass.m_Color.m_uSlice);
-        events.push_back(
-            SEvent::Pass(target, pass.m_Color.m_hTexture != 0 && pass.m_Color.m_uLoadAction == kMTLLoadActionClear,
-                         pass.m_Depth.m_hTexture != 0 && pass.m_Depth.m_uLoadAction == kMTLLoadActionClear));
+        if (target == "C") target += "." + std::to_string(pass->m_Color.m_uSlice);
+        events.push_back(SEvent::Pass(target, content(pass->m_Color.m_hTexture, pass->m_Color.m_uLoadAction),
+                                      content(pass->m_Depth.m_hTexture, pass->m_Depth.m_uLoadAction)));
         pipeline = SMetalPipelineDesc();
         depth = SMetalDepthStencilDesc();
         cull = 0;
-        for (MetalHandle& texture : bound) texture = 0;
+        for (u32 unit = 0; unit < kMetalTextureUnits; ++unit) bound[unit] = samplers[unit] = 0;
+        uniformBuffer = 0;
+        // A new pass draws to its whole attachment until a rectangle is set.
+        scissor = "off";
         break;
       }
+      case kCmdEndEncoding:
+        endPass();
+        break;
       case kCmdPipelineState:
         pipeline = metal.GetPipelineDescs()[u32(c.m_auArgs[0] - 1)];
         break;
@@ -307,31 +498,54 @@ std::vector<SEvent> MetalEvents(const CRecordingMetal& metal, const std::map<Met
       case kCmdFragmentTexture:
         bound[c.m_auArgs[1]] = c.m_auArgs[0];
         break;
+      case kCmdFragmentSampler:
+        samplers[c.m_auArgs[1]] = c.m_auArgs[0];
+        break;
+      case kCmdVertexBuffer:
+        if (c.m_auArgs[2] == 1) {
+          uniformBuffer = c.m_auArgs[0];
+          uniformOffset = c.m_auArgs[1];
+        }
+        break;
       case kCmdScissorRect:
-        events.push_back(SEvent::Line(
-            SEvent::kScissor, "scissor " + std::to_string(c.m_auArgs[0]) + " " + std::to_string(c.m_auArgs[1]) + " " +
-                                  std::to_string(c.m_auArgs[2]) + " " + std::to_string(c.m_auArgs[3])));
+        scissor =
+            Scissor(target.substr(0, target.find('.')), c.m_auArgs[0], c.m_auArgs[1], c.m_auArgs[2], c.m_auArgs[3]);
         break;
       case kCmdDraw:
       case kCmdDrawIndexed: {
         const bool indexed = c.m_eKind == kCmdDrawIndexed;
-        std::string sampled;
-        for (u32 unit = 0; unit < (draw < units.size() ? units[draw] : 0); ++unit) {
-          sampled += " " + std::to_string(unit) + ":" + label(bound[unit]);
-        }
+        const SCheck check = draw < checks.size() ? checks[draw] : kNone;
         ++draw;
+        std::string sampled;
+        for (u32 unit = 0; unit < check.m_uUnits; ++unit) {
+          const auto kept = stored.find(bound[unit]);
+          sampled += " " + std::to_string(unit) + ":" + label(bound[unit]) +
+                     (kept != stored.end() && !kept->second ? "(lost)" : "") + "/" +
+                     (samplers[unit] ? SamplerOf(metal.GetSamplerDescs()[u32(samplers[unit] - 1)]) : "none");
+        }
         const u64 first = indexed ? c.m_auArgs[4] / (c.m_auArgs[2] == kMTLIndexUInt32 ? 4 : 2) : c.m_auArgs[1];
         const u64 count = indexed ? c.m_auArgs[1] : c.m_auArgs[2];
         const char* index = !indexed ? "-" : c.m_auArgs[2] == kMTLIndexUInt32 ? "32" : "16";
+        const CMETALProgram* drawn = program(pipeline.m_hVertexFunction);
+        const u8* block =
+            uniformBuffer ? static_cast<const u8*>(metal.GetContents(uniformBuffer)) + uniformOffset : nullptr;
+        const std::string uniforms = UniformText(check, [drawn, block](const SUniform& uniform, float* values) {
+          const i32 offset = drawn ? drawn->GetUniformIndex(uniform.m_pMetal) : -1;
+          if (offset < 0 || !block) return false;
+          std::memcpy(values, block + offset, uniform.m_uCount * 4);
+          return true;
+        });
         events.push_back(SEvent::Line(
             SEvent::kDraw,
             DrawText(target, kPrimitive[c.m_auArgs[0] < 5 ? c.m_auArgs[0] : 0], first, count, index, sampled,
-                     Blend(pipeline.m_bBlending, pipeline.m_uSourceRGB, pipeline.m_uDestinationRGB),
+                     Blend(pipeline.m_bBlending, pipeline.m_uSourceRGB, pipeline.m_uDestinationRGB,
+                           pipeline.m_uSourceAlpha, pipeline.m_uDestinationAlpha, (pipeline.m_uWriteMask & 1) != 0),
                      std::string(CompareName(depth.m_uDepthCompare)) + " write " + (depth.m_bDepthWrite ? "1" : "0"),
                      cull == kMTLCullModeBack    ? "back"
                      : cull == kMTLCullModeFront ? "front"
                                                  : "none",
-                     Mask(pipeline.m_uWriteMask))));
+                     Mask(pipeline.m_uWriteMask), scissor) +
+                uniforms));
         break;
       }
       default:
@@ -348,8 +562,9 @@ struct SQueueObjects {
   CVertexStream m_Triangle;  // position, normal, colour, both UV sets
   CVertexStream m_Fan;
   CIndexStream m_Indices;
-  TSmartPtr<CTexture> m_spPicture;
+  TSmartPtr<CTexture> m_spPicture, m_spLight;
   TSmartPtr<IRenderTarget> m_spColor, m_spSecond, m_spDepth, m_spCube;
+  TSmartPtr<CSGProjector> m_spProjector;
 };
 
 constexpr u32 kFormat = 0x2121 | 0x8000;
@@ -368,6 +583,13 @@ void Make(SQueueObjects& o, CTextureManager& textures) {
   o.m_Indices.Unlock();
   TSmartPtr<CImage> image = new CImage(2, 2, PixelFormat::RGBA8888, String("picture"));
   o.m_spPicture = textures.CreateTextureFromImage(image.Get(), String("picture"), Rect{0, 0, 1, 1}, 0);
+  // The light map is sampled linear and clamped.
+  TSmartPtr<CImage> light = new CImage(2, 2, PixelFormat::RGBA8888, String("light"));
+  o.m_spLight = textures.CreateTextureFromImage(light.Get(), String("light"), Rect{0, 0, 1, 1},
+                                                kTextureClampU | kTextureClampV | kTextureLinear);
+  ASSERT_TRUE(o.m_spPicture && o.m_spLight);
+  o.m_spProjector = new CSGProjector();
+  o.m_spProjector->m_spTextures[0] = o.m_spLight;
   CRenderDevice& device = *CRenderDevice::Get();
   const auto target = [&device](u32 kind, u32 flags, u32 size) {
     SRenderTargetDesc desc;
@@ -376,27 +598,64 @@ void Make(SQueueObjects& o, CTextureManager& textures) {
     desc.m_uWidth = desc.m_uHeight = size;
     return device.CreateRenderTarget(desc);
   };
-  o.m_spColor = target(IRenderTarget::kTypeColor, IRenderTarget::kFlagDepth, 16);
-  o.m_spSecond = target(IRenderTarget::kTypeColor, IRenderTarget::kFlagDepth, 16);
-  o.m_spDepth = target(IRenderTarget::kTypeDepth, 0, 16);
-  o.m_spCube = target(IRenderTarget::kTypeCubeMap, IRenderTarget::kFlagDepth, 16);
+  o.m_spColor = target(IRenderTarget::kTypeColor, IRenderTarget::kFlagDepth, kTargetSize);
+  o.m_spSecond = target(IRenderTarget::kTypeColor, IRenderTarget::kFlagDepth, kTargetSize);
+  o.m_spDepth = target(IRenderTarget::kTypeDepth, 0, kTargetSize);
+  o.m_spCube = target(IRenderTarget::kTypeCubeMap, IRenderTarget::kFlagDepth, kTargetSize);
   ASSERT_TRUE(o.m_spColor && o.m_spSecond && o.m_spDepth && o.m_spCube);
 }
 
-/// The units compared at each draw of the queue, in order.
-const std::vector<u32> kUnits = {1, 1, 0, 4, 1, 1, 0, 1, 1, 0, 1, 0};
+/// What is compared at each draw of a frame of the queue, in order.
+const std::vector<SCheck> kChecks = {
+    // The screen: textured twice, blended, the game shader, lit, light-mapped, the strip.
+    kUnit0,
+    kUnit0,
+    kNone,
+    SCheck{4},
+    kLit,
+    kLightMap,
+    kUnit0,
+    // Blend modes 2 to 9.
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    kNone,
+    // The two colour targets, the depth target, the cube face, the copy, the fill.
+    kUnit0,
+    kUnit0,
+    kNone,
+    kCubeFace,
+    kUnit0,
+    kNone,
+    // Back on the screen: sampling a target, the fan.
+    kUnit0,
+    kNone,
+};
 
-/// Draws the queue on the global device with the installed shader manager;
-/// `units` is told the units of each draw before it.
-template <typename Units>
-void DrawQueue(SQueueObjects& o, CAppShaderManager& manager, CASInstanceEnv* instance, Units units) {
+// A point light, a world moved 10 along x and an eye 4 beyond it, so that
+// what the lit programs get in the drawn object's frame differs from the
+// world's.
+const SRenderLight kLight{1, {1, 0.25f, 0.25f, 0.25f}, {1, 0.5f, 0.75f, 1}, {1, 0, 0, 0}, {2, 3, 4}, {1, 0, 0}};
+const Matrix43 kMoved{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {10, 0, 0}}};
+const Matrix43 kEye{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {14, 0, 0}}};
+const Matrix43 kView{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, -2, -30}}};
+const Mat44 kProjection{{{1.5f, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, -1, -1}, {0, 0, -0.2f, 0}}};
+
+/// Draws one frame of the queue on the global device with the installed
+/// shader manager; `check` is told what each draw is compared on before it,
+/// `frame` is called before the frame begins.
+template <typename Check, typename Frame>
+void DrawQueue(SQueueObjects& o, CAppShaderManager& manager, CASInstanceEnv* instance, Check check, Frame frame) {
   CRenderDevice& device = *CRenderDevice::Get();
   CShader* engine = CShaderManager::GetShader(CShaderManager::kTypeDefault);
+  CShader* lightMap = CShaderManager::GetShader(CShaderManager::kTypeLightMap);
   size_t draw = 0;
   const auto submit = [&](CRenderCall record, u32 first, u32 count, u32 primitive = 0) {
-    units(kUnits[draw++]);
-    record.m_pWorld = &kMatrix43Identity;
-    record.m_pAuxMatrix1 = &kMatrix43Identity;
+    check(kChecks[draw++]);
     record.m_wpContextObject = instance;
     device.Submit(record, first, count, primitive, RQ_IMMEDIATE);
   };
@@ -408,15 +667,19 @@ void DrawQueue(SQueueObjects& o, CAppShaderManager& manager, CASInstanceEnv* ins
     return call;
   };
 
+  frame();
   device.BeginFrame();
   device.SetClearColor({1, 0.25f, 0.5f, 0.75f});
+  device.SetView(kView);
+  device.SetProjection(kProjection);
+  device.SetLight(0, &kLight);
   // A textured record on the screen, then a clear before any target switch.
   CRenderCall textured = record(engine, o.m_Triangle);
   textured.m_apTextures[0] = o.m_spPicture.Get();
   submit(textured, 0, 3);
   device.Clear(true, true);
   submit(textured, 0, 3);
-  // Scissored, indexed, vertex-coloured, blended and two-sided.
+  // Scissored, indexed, vertex-coloured, blended with alpha written, and two-sided.
   device.SetScissorClamped(-4, 2, 20, 6, 0);
   CRenderCall blended = record(engine, o.m_Triangle, &o.m_Indices);
   blended.m_uFlags = RCF_TRANSPARENT | RCF_TWO_SIDED;
@@ -428,6 +691,28 @@ void DrawQueue(SQueueObjects& o, CAppShaderManager& manager, CASInstanceEnv* ins
   CRenderCall matte = record(&manager.m_Matte, o.m_Triangle);
   matte.m_apTextures[0] = o.m_spPicture.Get();
   submit(matte, 0, 3);
+  // Lit, in a moved world; then the same under a light map.
+  CRenderCall lit = textured;
+  lit.m_uFlags = RCF_LIT;
+  lit.m_bContextColors = 1;
+  lit.m_aContextColors[0] = {1, 0.5f, 0.5f, 0.5f};
+  lit.m_aContextColors[1] = {1, 1, 0.5f, 0.25f};
+  lit.m_pWorld = &kMoved;
+  lit.m_pAuxMatrix1 = &kEye;
+  submit(lit, 0, 3);
+  CRenderCall lightMapped = lit;
+  lightMapped.m_pShader = lightMap;
+  lightMapped.m_wpProjector[0] = o.m_spProjector.Get();
+  submit(lightMapped, 0, 3);
+  // A strip.
+  submit(textured, 0, 3, kPrimitiveTriangleStrip);
+  // Every other blend mode, alpha not written.
+  for (u32 mode = 2; mode <= 9; ++mode) {
+    CRenderCall mixed = record(engine, o.m_Triangle);
+    mixed.m_uFlags = RCF_TRANSPARENT | RCF_NO_ALPHA_WRITE;
+    mixed.m_eBlendMode = mode;
+    submit(mixed, 0, 3);
+  }
   // A colour target, cleared, then another whose switch asks colour kept and depth cleared.
   device.SetRenderTarget(o.m_spColor.Get(), true, true);
   submit(textured, 0, 3);
@@ -442,9 +727,9 @@ void DrawQueue(SQueueObjects& o, CAppShaderManager& manager, CASInstanceEnv* ins
   o.m_spCube->AttachCubeFace(3);
   submit(textured, 0, 3);
   // A copy and a fill.
-  units(kUnits[draw++]);
+  check(kChecks[draw++]);
   device.CopyTarget(o.m_spColor.Get(), o.m_spSecond.Get(), nullptr);
-  units(kUnits[draw++]);
+  check(kChecks[draw++]);
   device.CopyToTarget(o.m_spSecond.Get(), nullptr);
   // Back on the screen: a record sampling a target, and a fan.
   device.SetRenderTarget(nullptr, false, false);
@@ -457,9 +742,10 @@ void DrawQueue(SQueueObjects& o, CAppShaderManager& manager, CASInstanceEnv* ins
 
 // --- Where the devices are made to differ --------------------------------------------------------
 
-/// At aligned position `at`, GL's entry and Metal's; empty for an entry the
-/// device does not have.
+/// At aligned position `at` of a frame (0: every frame), GL's entry and
+/// Metal's; empty for an entry the device does not have.
 struct SDifference {
+  u32 frame;
   size_t at;
   const char* gl;
   const char* metal;
@@ -467,33 +753,57 @@ struct SDifference {
 };
 
 const SDifference kDifferences[] = {
-    {0, "", "pass screen clear colour+depth", "Metal's frame begins with the view's pass, cleared"},
-    {2, "pass screen clear colour+depth", "",
+    {0, 0, "", "pass screen colour clear depth clear", "Metal's frame begins with the view's pass, cleared"},
+    {0, 2, "pass screen colour clear depth clear", "",
      "a clear before the first target switch only counts on Metal: the view's pass began cleared"},
-    {4, "scissor 0 8 16 6", "scissor 0 2 16 6", "GL's scissor origin is the bottom left, Metal's the top left"},
-    {6, "", "scissor 0 0 32 16", "GL turns the scissor test off; Metal scissors to the whole target"},
-    {10, "pass T2 clear depth", "pass T2 clear colour+depth",
+    {0, 4,
+     "draw screen prim 5 first 3 count 3 index 16 tex blend srcAlpha/1-srcAlpha alpha srcAlpha/1-srcAlpha depth "
+     "lequal write 1 cull none mask rgba scissor 0 2 16 6",
+     "draw screen prim 5 first 3 count 3 index 16 tex blend srcAlpha/1-srcAlpha alpha srcAlpha/dstAlpha depth lequal "
+     "write 1 cull none mask rgba scissor 0 2 16 6",
+     "GL blends alpha by the colour's factors; Metal's blend operation 0 adds source alpha times source alpha to "
+     "destination alpha times destination alpha"},
+    {0, 5,
+     "draw screen prim 5 first 0 count 3 index - tex 0:picture/nearest,no mips,repeat 1:white/nearest,no mips,clamp "
+     "2:white/nearest,no mips,clamp 3:white/nearest,no mips,clamp blend off depth lequal write 1 cull back mask rgba "
+     "scissor off",
+     "draw screen prim 5 first 0 count 3 index - tex 0:picture/nearest,no mips,repeat 1:white/nearest,no mips,repeat "
+     "2:white/nearest,no mips,repeat 3:white/nearest,no mips,repeat blend off depth lequal write 1 cull back mask rgba "
+     "scissor off",
+     "units without a texture sample one white texel, clamped on GL, with the default sampler (repeat) on Metal"},
+    {0, 19, "pass T2 colour keep depth clear", "pass T2 colour clear depth clear",
      "on Metal SetRenderTarget's last flag decides both clears"},
-    {14, "pass C.3 clear none", "pass C.3 clear colour+depth", "on Metal a cube face is attached with both clears"},
-    {16, "pass T2 clear none", "pass T2 clear colour+depth", "Metal binds a copy's destination with both clears"},
-    {17, "draw T2 prim 6 first 0 count 4 index - tex 0:T blend off depth always write 0 cull back mask rgba",
-     "draw T2 prim 6 first 0 count 4 index - tex 0:T blend off depth always write 0 cull none mask rgb",
+    {0, 23, "pass C.3 colour keep depth keep", "pass C.3 colour clear depth clear",
+     "on Metal a cube face is attached with both clears"},
+    {0, 25, "pass T2 colour keep depth keep", "pass T2 colour clear depth clear",
+     "Metal binds a copy's destination with both clears"},
+    {0, 26,
+     "draw T2 prim 6 first 0 count 4 index - tex 0:T/nearest,no mips,repeat blend off depth always write 0 cull back "
+     "mask rgba scissor off",
+     "draw T2 prim 6 first 0 count 4 index - tex 0:T/nearest,no mips,repeat blend off depth always write 0 cull none "
+     "mask rgb scissor off",
      "Metal's full-screen passes send cull none, and a new encoder writes no alpha until a record's mask"},
-    {18, "pass C.3 clear none", "pass C.0 clear none",
-     "the cube bound again after the copy: GL's framebuffer keeps the face it drew into, Metal's switch back "
-     "draws into slice 0"},
-    {20, "draw T2 prim 6 first 0 count 4 index - tex blend off depth always write 0 cull back mask rgba",
-     "draw T2 prim 6 first 0 count 4 index - tex blend off depth always write 0 cull none mask rgb",
-     "as at 17, for the fill"},
-    {21, "pass C.3 clear none", "pass C.0 clear none", "as at 18, after the fill"},
-    {24, "draw screen prim 7 first 0 count 3 index - tex blend off depth lequal write 1 cull back mask rgba",
-     "draw screen prim 1 first 0 count 3 index - tex blend off depth lequal write 1 cull back mask rgba",
+    {0, 27, "pass C.3 colour keep depth keep", "pass C.0 colour lost depth lost",
+     "the cube bound again after the copy: GL's framebuffer keeps the face it drew into and its contents; Metal's "
+     "switch back draws into slice 0, and a target other than the view starts a pass without clears from don't-care"},
+    {0, 29, "draw T2 prim 6 first 0 count 4 index - tex blend off depth always write 0 cull back mask rgba scissor off",
+     "draw T2 prim 6 first 0 count 4 index - tex blend off depth always write 0 cull none mask rgb scissor off",
+     "as at 26, for the fill"},
+    {0, 30, "pass C.3 colour keep depth keep", "pass C.0 colour lost depth lost", "as at 27, after the fill"},
+    {0, 31, "pass screen colour keep depth keep", "pass screen colour keep depth lost",
+     "Metal keeps the view's colour across a switch back, not its depth: the view's pass stores no depth and loads it "
+     "as don't-care"},
+    {0, 33,
+     "draw screen prim 7 first 0 count 3 index - tex blend off depth lequal write 1 cull back mask rgba scissor off",
+     "draw screen prim 1 first 0 count 3 index - tex blend off depth lequal write 1 cull back mask rgba scissor off",
      "Metal has no triangle fans: they draw as points"},
 };
 
 class BackEndCrossCheck : public AppShaderGL {};
 
-TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevices) {
+TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevicesFrameAfterFrame) {
+  constexpr u32 kFrames = 2;
+  static_assert(kWidth == kScreenWidth && kHeight == kScreenHeight);
   // --- OpenGL ES ---
   SQueueObjects gl;
   Make(gl, m_Textures);
@@ -511,7 +821,10 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevices) {
   const auto texture = [](const TSmartPtr<IRenderTarget>& t) {
     return static_cast<GLES20_RenderTarget*>(t.Get())->GetTexture();
   };
-  std::vector<std::string> glLines;
+  const auto glName = [](const TSmartPtr<CTexture>& t) {
+    return static_cast<CTextureGLES*>(t.Get())->GetData()->GetGLName();
+  };
+  Frames glFrames;
   {
     const u32 screen = u32(GetInteger(GL_FRAMEBUFFER_BINDING));
     CGLStream stream({{Surface().GetFramebuffer(), "screen"},
@@ -521,12 +834,17 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevices) {
                       {framebuffer(gl.m_spDepth), "D"},
                       {framebuffer(gl.m_spCube), "C"}},
                      {{white, "white"},
-                      {static_cast<CTextureGLES*>(gl.m_spPicture.Get())->GetData()->GetGLName(), "picture"},
+                      {glName(gl.m_spPicture), "picture"},
+                      {glName(gl.m_spLight), "light"},
                       {texture(gl.m_spColor), "T"},
                       {texture(gl.m_spSecond), "T2"}},
                      screen);
-    DrawQueue(gl, Manager(), m_spInstance.Get(), [&stream](u32 units) { stream.SetUnits(units); });
-    glLines = Normalise(stream.GetEvents());
+    for (u32 frame = 0; frame < kFrames; ++frame) {
+      DrawQueue(
+          gl, Manager(), m_spInstance.Get(), [&stream](const SCheck& check) { stream.SetCheck(check); },
+          [&stream] { stream.BeginFrame(); });
+    }
+    glFrames = Normalise(stream.GetEvents());
   }
 
   // --- Metal, over the recorder ---
@@ -538,7 +856,7 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevices) {
   ASSERT_TRUE(metal.AddFunctions(engine_library::kFunctions, engine_library::kFunctionCount));
   ASSERT_TRUE(metal.AddFunctions(metal_library::kFunctions, metal_library::kFunctionCount));
   SetSystemDefaultMetalDevice(&metal);
-  std::vector<std::string> metalLines;
+  Frames metalFrames;
   {
     VOSTMetalView view(kWidth, kHeight, kWidth, kHeight, metal, platform);
     CGameShaderManager manager;
@@ -551,21 +869,26 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevices) {
       SQueueObjects objects;
       Make(objects, textures);
       metal.ClearCommands();
-      DrawQueue(objects, manager, m_spInstance.Get(), [](u32) {});
-      view.DrawView();
+      for (u32 frame = 0; frame < kFrames; ++frame) {
+        DrawQueue(
+            objects, manager, m_spInstance.Get(), [](const SCheck&) {}, [] {});
+        view.DrawView();
+      }
       const auto color = [](const TSmartPtr<IRenderTarget>& t) {
         return static_cast<METAL_RenderTarget*>(t.Get())->GetMetalTexture();
       };
-      metalLines =
-          Normalise(MetalEvents(metal,
-                                {{metal.GetDrawableTexture(1), "screen"},
-                                 {CMetalFrameState::Get().GetWhiteTexture(), "white"},
-                                 {static_cast<CTextureMETAL*>(objects.m_spPicture.Get())->GetMetalTexture(), "picture"},
-                                 {color(objects.m_spColor), "T"},
-                                 {color(objects.m_spSecond), "T2"},
-                                 {color(objects.m_spDepth), "D"},
-                                 {color(objects.m_spCube), "C"}},
-                                kUnits));
+      const auto metalName = [](const TSmartPtr<CTexture>& t) {
+        return static_cast<CTextureMETAL*>(t.Get())->GetMetalTexture();
+      };
+      std::map<MetalHandle, std::string> names = {{CMetalFrameState::Get().GetWhiteTexture(), "white"},
+                                                  {metalName(objects.m_spPicture), "picture"},
+                                                  {metalName(objects.m_spLight), "light"},
+                                                  {color(objects.m_spColor), "T"},
+                                                  {color(objects.m_spSecond), "T2"},
+                                                  {color(objects.m_spDepth), "D"},
+                                                  {color(objects.m_spCube), "C"}};
+      for (u32 frame = 1; frame <= kFrames; ++frame) names[metal.GetDrawableTexture(frame)] = "screen";
+      metalFrames = Normalise(MetalEvents(metal, names, kChecks));
     }
     CShaderManager::Set(glManager);
   }
@@ -573,29 +896,42 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevices) {
   CRenderDevice::Set(glDevice);
   platform->SetDefaultRenderTarget(glView);
 
-  // --- Entry by entry ---
-  size_t g = 0, m = 0;
-  size_t at = 0;
-  for (; g < glLines.size() || m < metalLines.size(); ++at) {
-    const SDifference* difference = nullptr;
-    for (const SDifference& d : kDifferences) difference = d.at == at ? &d : difference;
-    if (difference) {
-      if (*difference->gl) {
-        ASSERT_LT(g, glLines.size());
-        EXPECT_EQ(glLines[g++], difference->gl) << at << ": " << difference->why;
+  // --- Frame by frame, entry by entry ---
+  ASSERT_EQ(glFrames.size(), kFrames);
+  ASSERT_EQ(metalFrames.size(), kFrames);
+  // One frame's entries; a stream that ends early stops that frame only.
+  const auto compare = [&glFrames, &metalFrames](u32 frame) {
+    const std::vector<std::string>& glLines = glFrames[frame - 1];
+    const std::vector<std::string>& metalLines = metalFrames[frame - 1];
+    size_t g = 0, m = 0;
+    for (size_t at = 0; g < glLines.size() || m < metalLines.size(); ++at) {
+      const SDifference* difference = nullptr;
+      for (const SDifference& d : kDifferences) {
+        if (d.at == at && (d.frame == 0 || d.frame == frame)) difference = &d;
       }
-      if (*difference->metal) {
-        ASSERT_LT(m, metalLines.size());
-        EXPECT_EQ(metalLines[m++], difference->metal) << at << ": " << difference->why;
+      if (difference) {
+        if (*difference->gl) {
+          ASSERT_LT(g, glLines.size());
+          EXPECT_EQ(glLines[g++], difference->gl) << "frame " << frame << " at " << at << ": " << difference->why;
+        }
+        if (*difference->metal) {
+          ASSERT_LT(m, metalLines.size());
+          EXPECT_EQ(metalLines[m++], difference->metal) << "frame " << frame << " at " << at << ": " << difference->why;
+        }
+        continue;
       }
-      continue;
+      ASSERT_TRUE(g < glLines.size() && m < metalLines.size()) << "frame " << frame << ": one stream ends at " << at;
+      EXPECT_EQ(glLines[g++], metalLines[m++]) << "frame " << frame << " entry " << at;
     }
-    ASSERT_TRUE(g < glLines.size() && m < metalLines.size()) << "one stream ends at " << at;
-    EXPECT_EQ(glLines[g++], metalLines[m++]) << "entry " << at;
-  }
+  };
+  for (u32 frame = 1; frame <= kFrames; ++frame) compare(frame);
   if (HasFailure()) {
-    for (const std::string& line : glLines) std::printf("GL    %s\n", line.c_str());
-    for (const std::string& line : metalLines) std::printf("Metal %s\n", line.c_str());
+    for (u32 frame = 0; frame < kFrames; ++frame) {
+      for (size_t i = 0; i < glFrames[frame].size(); ++i)
+        std::printf("%u GL    %s\n", frame + 1, glFrames[frame][i].c_str());
+      for (size_t i = 0; i < metalFrames[frame].size(); ++i)
+        std::printf("%u Metal %s\n", frame + 1, metalFrames[frame][i].c_str());
+    }
   }
 }
 
