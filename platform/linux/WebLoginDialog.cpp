@@ -130,6 +130,15 @@ const char* RefuseField(const SFormField& field) {
   return nullptr;
 }
 
+/// Why the posted `fields` cannot be carried; null when they can.
+const char* RefuseForm(const std::vector<SFormField>* fields) {
+  if (!fields) return nullptr;
+  for (const SFormField& field : *fields) {
+    if (const char* why = RefuseField(field)) return why;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CWebLoginDialog::CWebLoginDialog(WebViewFactory factory, String loginEndpoint)
@@ -138,10 +147,7 @@ CWebLoginDialog::CWebLoginDialog(WebViewFactory factory, String loginEndpoint)
 }
 
 std::optional<std::string> CWebLoginDialog::generatePostBody(const std::vector<SFormField>* fields) {
-  if (!fields) return std::nullopt;
-  for (const SFormField& field : *fields) {
-    if (RefuseField(field)) return std::nullopt;
-  }
+  if (!fields || RefuseForm(fields)) return std::nullopt;
   const std::string separator = std::string("\r\n--") + kBoundary + "\r\n";
   // No closing delimiter: the body ends with the separator after the last
   // field, as the service takes it.
@@ -157,18 +163,13 @@ std::optional<std::string> CWebLoginDialog::generatePostBody(const std::vector<S
 void CWebLoginDialog::createRequest(const char* address, const char* method, const std::vector<SFormField>* fields) {
   ClearViews();
   const bool post = method && strcasecmp(method, "POST") == 0;
-  if (post && fields) {
-    for (const SFormField& field : *fields) {
-      const char* why = RefuseField(field);
-      if (!why) continue;
-      // Neither names nor values are shown: they may be secrets.
-      String line;
-      line.Format("web login: the form cannot be sent, %s; the login ends as cancelled", why);
-      Platform::Log(line.GetCStr());
-      szRequestUrl = String(address ? address : "");
-      End(kLoginFinished, String("cancel"));
-      return;
-    }
+  if (const char* why = post ? RefuseForm(fields) : nullptr) {
+    // Neither names nor values are shown: they may be secrets.
+    String line;
+    line.Format("web login: the form cannot be sent, %s; the login ends as cancelled", why);
+    Platform::Log(line.GetCStr());
+    End(kLoginFinished, String("cancel"));
+    return;
   }
   // The application frame, turned to the shell orientation as the in-app
   // browser turns it.
