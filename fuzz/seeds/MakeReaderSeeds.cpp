@@ -268,6 +268,16 @@ void MakeInputScriptSeeds() {
               "key down w\nwait 20\nkey up w\nsnapshot\n"));
 }
 
+void MakeBindingsSeeds() {
+  // Every line form as a player writes one, saved with a byte-order mark
+  // and CRLF line ends; and a file refused at its third line.
+  SaveSeed("BindingsFile", "every-form",
+           Of("\xEF\xBB\xBF# keys\r\n\r\nsource = controller\r\nkey Left = left\r\nkey Left Shift = 4096\r\n"
+              "key left shift = l2\r\n  key Escape=back2  \r\nkey \xC3\xA9 = 64\r\npad a = a\r\npad dpup = 4\r\n"
+              "pad start = pause\r\nsource = touch"));
+  SaveSeed("BindingsFile", "bad-line", Of("key W = up\npad b = b\npad turbo = a\nkey S = down\n"));
+}
+
 void MakeReaderSeeds() {
   MakePreferenceSeeds();
   MakeDeviceIdSeeds();
@@ -280,6 +290,7 @@ void MakeReaderSeeds() {
   MakeCharacterCommandSeeds();
   MakeCharacterQuerySeeds();
   MakeInputScriptSeeds();
+  MakeBindingsSeeds();
 }
 
 }  // namespace vost::fuzz

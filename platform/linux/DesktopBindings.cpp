@@ -16,6 +16,8 @@ namespace vost {
 
 namespace {
 
+constexpr const char* kByteOrderMark = "\xEF\xBB\xBF";
+
 struct SCodeName {
   const char* m_pszName;
   u32 m_uiCode;
@@ -163,6 +165,8 @@ bool SDesktopBindings::Parse(const char* text, String& error) {
   SDesktopBindings parsed;
   u32 number = 0;
   const char* line = text ? text : "";
+  // Some editors start a UTF-8 file with a byte-order mark.
+  if (std::strncmp(line, kByteOrderMark, std::strlen(kByteOrderMark)) == 0) line += std::strlen(kByteOrderMark);
   while (*line) {
     const char* end = std::strchr(line, '\n');
     const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);

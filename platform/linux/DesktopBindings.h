@@ -15,8 +15,9 @@
 //   pad <button name> = <code>    SDL's button names ("a", "dpleft", "start")
 //   source = controller | touch
 // A code is a name (left right up down a b back2 x y l1 r1 pause l2 r2) or
-// its number; "#" starts a comment line. A file with a bad line is not used
-// at all: the error names the line, and the defaults hold.
+// its number; "#" starts a comment line. A UTF-8 byte-order mark at the
+// start of the file is skipped. A file with a bad line is not used at all:
+// the error names the line, and the defaults hold.
 //
 // A plain value; the lists are allocated as they are filled. Any thread.
 

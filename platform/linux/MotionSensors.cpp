@@ -58,8 +58,12 @@ void CMotionSensors::Setup(EMotionUnit unit, double frequency, bool start) {
     if (start) manager.StartUpdates(unit);
     return;
   }
+  const bool wanted = (_activeUnits & unit) != 0;
   _activeUnits &= ~u64{unit};
-  if (manager.IsActive(unit)) manager.StopUpdates(unit);
+  // Started updates may have nothing to read yet (the desktop's wait for a
+  // controller with the sensor), so the manager does not call them active;
+  // they stop all the same, or a controller that joined later would be read.
+  if (wanted || manager.IsActive(unit)) manager.StopUpdates(unit);
 }
 
 void CMotionSensors::pause(bool paused) {

@@ -8,11 +8,12 @@
 //
 // _activeUnits holds the units the game wants running (EMotionUnit bits):
 // a unit is set up with a rate above 0 while its sensor is there, and
-// cleared (its updates stopped) by a rate of 0 or less or a sensor that is
-// missing. Pausing stops the updates of the units set, resuming starts them
-// again; neither changes the mask, so a unit set up without starting runs
-// from the first resume. The controller input device (InputDeviceSDL.h)
-// sets the accelerometer up at 60 Hz when it is made; the game platform
+// cleared (its updates stopped, also while they wait for a controller with
+// the sensor) by a rate of 0 or less or a sensor that is missing. Pausing
+// stops the updates of the units set, resuming starts them again; neither
+// changes the mask, so a unit set up without starting runs from the first
+// resume. The controller input device (InputDeviceSDL.h) sets the
+// accelerometer up at 60 Hz when it is made; the game platform
 // pauses the sensors while it is inactive and resumes them on its return.
 // Nothing starts the gyroscope.
 //

@@ -12,23 +12,33 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vost::Platform {
 
 namespace {
 
-/// The value of the first of the variables that is set and not empty.
-const char* FirstSetVariable(std::initializer_list<const char*> names) {
-  for (const char* name : names) {
+/// The user's first language as a Linux desktop's programs take it for
+/// their messages: the first entry of LANGUAGE's list ("fr:de"), else the
+/// locale of LC_ALL, LC_MESSAGES or LANG, the first one that is set and
+/// not empty. Empty when none is.
+std::string DesktopLocale() {
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(name);
-    if (value && value[0]) return value;
+    if (!value) continue;
+    const std::string_view text(value);
+    const size_t start = text.find_first_not_of(':');
+    if (start == std::string_view::npos) continue;
+    return std::string(text.substr(start, text.find(':', start) - start));
   }
-  return nullptr;
+  return {};
 }
 
 }  // namespace
@@ -52,17 +62,15 @@ void CopySystemText(const char* value, char* buffer, i32 capacity) {
 }
 
 void GetPreferredLanguage(char* buffer, i32 capacity) {
-  const char* locale = FirstSetVariable({"LC_ALL", "LANG"});
+  const std::string locale = DesktopLocale();
   // "language_TERRITORY.codeset@modifier": the codeset and modifier go.
   char language[64] = {};
-  if (locale) {
-    size_t n = std::strcspn(locale, ".@");
-    if (n >= sizeof(language)) n = 0;
-    std::memcpy(language, locale, n);
-    language[n] = '\0';
-    for (char* c = language; *c; ++c) {
-      if (*c == '_') *c = '-';
-    }
+  size_t n = std::min(locale.find_first_of(".@"), locale.size());
+  if (n >= sizeof(language)) n = 0;
+  std::memcpy(language, locale.data(), n);
+  language[n] = '\0';
+  for (char* c = language; *c; ++c) {
+    if (*c == '_') *c = '-';
   }
   if (!language[0] || std::strcmp(language, "C") == 0 || std::strcmp(language, "POSIX") == 0) {
     std::strcpy(language, "en");
@@ -84,21 +92,44 @@ void Log(const char* text) { std::fprintf(stderr, "%s\n", text ? text : ""); }
 
 namespace {
 
-/// Why `url` is not handed to the desktop; null when it may be.
-const char* RefuseAddress(const char* url) {
-  if (!url || !*url) return "there is no address";
-  for (const char* c = url; *c; ++c) {
-    const auto byte = static_cast<unsigned char>(*c);
-    if (byte < 0x20 || byte == 0x7F) return "it holds a control character";
+/// Why an address is refused, and whether the log may show it.
+struct SRefusal {
+  const char* m_pszWhy;
+  bool m_bEcho;
+};
+
+/// Whether the UTF-8 sequence at `c` is a C1 control (U+0080 to U+009F).
+bool IsC1Control(const unsigned char* c) { return c[0] == 0xC2 && c[1] >= 0x80 && c[1] <= 0x9F; }
+
+/// Whether the UTF-8 sequence at `c` is a mark that turns the direction of
+/// the text after it (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069):
+/// shown in a browser's address bar or a terminal, it makes an address read
+/// as another.
+bool IsDirectionMark(const unsigned char* c) {
+  if (c[0] != 0xE2) return false;
+  if (c[1] == 0x80) return c[2] == 0x8E || c[2] == 0x8F || (c[2] >= 0xAA && c[2] <= 0xAE);
+  return c[1] == 0x81 && c[2] >= 0xA6 && c[2] <= 0xA9;
+}
+
+/// Why `url` is not handed to the desktop; none when it may be.
+std::optional<SRefusal> RefuseAddress(const char* url) {
+  if (!url || !*url) return SRefusal{"there is no address", false};
+  static_assert(kMaxAddressBytes == 65536, "the reason below names the limit");
+  if (std::strlen(url) > kMaxAddressBytes) return SRefusal{"it is longer than 65536 bytes", false};
+  // The sequences are read only up to the terminator: each test stops at
+  // the first byte that does not match, and the terminator matches none.
+  for (const auto* c = reinterpret_cast<const unsigned char*>(url); *c; ++c) {
+    if (*c < 0x20 || *c == 0x7F || IsC1Control(c)) return SRefusal{"it holds a control character", false};
+    if (IsDirectionMark(c)) return SRefusal{"it holds a direction mark", false};
   }
   const char* colon = std::strchr(url, ':');
   const size_t scheme = colon ? static_cast<size_t>(colon - url) : 0;
   const bool web = (scheme == 4 && strncasecmp(url, "http", 4) == 0) ||
                    (scheme == 5 && strncasecmp(url, "https", 5) == 0) ||
                    (scheme == 6 && strncasecmp(url, "mailto", 6) == 0);
-  if (!web) return "only http, https and mailto addresses are opened";
-  if (colon[1] == '\0') return "there is nothing after its scheme";
-  return nullptr;
+  if (!web) return SRefusal{"only http, https and mailto addresses are opened", true};
+  if (colon[1] == '\0') return SRefusal{"there is nothing after its scheme", true};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -123,10 +154,9 @@ bool IsOnPath(const char* program) {
 
 bool OpenExternalURL(const char* url) {
   String line;
-  if (const char* why = RefuseAddress(url)) {
-    // A refused address is not echoed when it holds control characters.
-    const bool echo = url && *url && std::strcmp(why, "it holds a control character") != 0;
-    line.Format("open address: not opened, %s%s%s", why, echo ? ": " : "", echo ? url : "");
+  if (const std::optional<SRefusal> refusal = RefuseAddress(url)) {
+    line.Format("open address: not opened, %s%s%s", refusal->m_pszWhy, refusal->m_bEcho ? ": " : "",
+                refusal->m_bEcho ? url : "");
   } else if (!IsOnPath("xdg-open")) {
     line.Format("open address: not opened, there is no xdg-open on PATH");
   } else if (SDL_OpenURL(url) != 0) {
@@ -159,7 +189,23 @@ AnalyticsWatcher& Watcher() {
 }  // namespace
 
 void SendAnalyticsEvent(const String& name, const TArray<CEventParam>& params) {
-  if (Watcher()) Watcher()(name, params);
+  if (!Watcher()) return;
+  // The client takes the parameters as a dictionary: one value a key, a
+  // later pair's in place of an earlier one's. The keys keep the order in
+  // which they first came.
+  TArray<CEventParam> dictionary;
+  for (const CEventParam& param : params) {
+    CEventParam* entry = nullptr;
+    for (CEventParam& kept : dictionary) {
+      if (kept.m_sKey == param.m_sKey) entry = &kept;
+    }
+    if (entry) {
+      entry->m_sValue = param.m_sValue;
+    } else if (!dictionary.Append(param)) {
+      return;
+    }
+  }
+  Watcher()(name, dictionary);
 }
 
 void SetAnalyticsWatcher(AnalyticsWatcher watcher) { Watcher() = std::move(watcher); }

@@ -24,6 +24,7 @@
 #include "foundation/Types.h"
 #include "platform/EventParam.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace vost::Platform {
@@ -38,10 +39,12 @@ String GetHardwareModel();
 /// leaves the buffer empty.
 void CopySystemText(const char* value, char* buffer, i32 capacity);
 
-/// The user's language from LC_ALL, else LANG (the first one that is set and
-/// not empty), as "en", "de-DE": the codeset and modifier are dropped and "_"
-/// becomes "-". The C and POSIX locales, and no locale at all, give "en".
-/// Copied as CopySystemText does.
+/// The user's language in the order a Linux desktop reads it for its
+/// messages: the first entry of LANGUAGE's list ("fr:de"), else LC_ALL,
+/// LC_MESSAGES or LANG (the first one that is set and not empty), as "en",
+/// "de-DE": the codeset and modifier are dropped and "_" becomes "-". The C
+/// and POSIX locales, and no locale at all, give "en". Copied as
+/// CopySystemText does.
 void GetPreferredLanguage(char* buffer, i32 capacity);
 
 /// The installed application's version text: the client-version setting of
@@ -56,11 +59,19 @@ bool IsScreenReaderActive();
 /// Writes `text` and a line end to the standard error stream.
 void Log(const char* text);
 
+/// The longest address handed on, in bytes. exec refuses an argument of
+/// 128 KiB or more, and SDL answers success even when xdg-open's exec
+/// failed, so a longer address would be answered true and open nothing.
+constexpr size_t kMaxAddressBytes = 65536;
+
 /// Hands `url` (UTF-8) to the desktop through xdg-open; true once it is
 /// started. False, with one line in the log and nothing started, for an
 /// address that is not http, https or mailto (the scheme's letter case does
-/// not matter), one with nothing after its scheme or with a control
-/// character, when no xdg-open is on PATH, or when it cannot be started.
+/// not matter), one with nothing after its scheme, one longer than
+/// kMaxAddressBytes, one with a control character (C0, DEL or C1) or a
+/// direction mark (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069),
+/// when no xdg-open is on PATH, or when it cannot be started. The line
+/// shows the address only when its scheme or what follows it is refused.
 bool OpenExternalURL(const char* url);
 /// Whether `program` is an executable file in one of PATH's folders (PATH
 /// unset: /bin and /usr/bin, where the C library's exec looks then).
@@ -72,7 +83,9 @@ bool IsOnPath(const char* program);
 bool OpenInAppBrowser(const char* text, bool isAddress);
 
 /// The usage-analytics client: off here (no application key). An event is
-/// handed to the watcher when one is set, and goes nowhere else.
+/// handed to the watcher when one is set, and goes nowhere else, with one
+/// parameter a key: a key given twice keeps the later value, in the place
+/// where it first came.
 void StartAnalytics();
 void SendAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
 

@@ -8,13 +8,25 @@
 // answer) or "cancel". Nothing in the game opens it.
 //
 // The navigation rule (shouldStartLoadWithRequest): an address of the
-// scheme "fbconnect" ends the dialog and is not loaded: with the resource
-// "cancel" ("fbconnect:cancel") as cancelled by the service, with a log
-// line, otherwise as finished; either way the result is that address. An
-// address that begins with the request's own loads, unless it ends with
-// "#", which finishes the dialog with it as the result. Any other address
-// loads, but one the player clicked goes to the desktop's browser
-// (Platform::OpenExternalURL) instead, and the dialog stays.
+// scheme "fbconnect" (in any letter case) ends the dialog and is not
+// loaded: with the resource "cancel" ("fbconnect:cancel") as cancelled by
+// the service, with a log line, otherwise as finished; either way the
+// result is that address. An address within the request's loads, unless
+// it ends with "#", which finishes the dialog with it as the result:
+// within is the request's scheme (in any letter case), host (the one after
+// any "name@", in any letter case) and port (the scheme's own when none is
+// written), with the rest of the address, from the path on, beginning with
+// the request's. So "https://www.example.org.evil.example/#" or
+// "https://www.example.org@evil.example/#" finishes no login asked of
+// "https://www.example.org". Any other address loads, but one the player
+// clicked goes to the desktop's browser (Platform::OpenExternalURL)
+// instead, and the dialog stays.
+//
+// A posted form whose field names hold a quote, a CR or an LF, or whose
+// names or values hold the boundary, would make parts or headers of its
+// own in the body: such a request is not made, a line in the log says why
+// (showing no name or value) and the dialog ends as the back button ends
+// it (finished, "cancel"). A value holds any other bytes as they are.
 //
 // Views (the shell's, PlatformViews.h), in display pixels: the page fills
 // the application frame, the display in the shell orientation (the phone's
@@ -86,9 +98,12 @@ class CWebLoginDialog : public IWebViewDelegate {
   /// indicator, and loads `address` (null: none). With `method` (may be
   /// null) set as the HTTP method; for a POST (in any letter case) the
   /// multipart content type and, when `fields` is given, the body of them.
-  /// The status becomes open.
+  /// The status becomes open; a form that cannot be carried ends it at once
+  /// (finished, "cancel") and loads nothing.
   void createRequest(const char* address, const char* method, const std::vector<SFormField>* fields);
-  /// The multipart body of `fields`, in their order; none for null.
+  /// The multipart body of `fields`, in their order; none for null, or
+  /// when a field cannot be carried (a name with a quote, CR or LF, the
+  /// boundary in a name or value).
   static std::optional<std::string> generatePostBody(const std::vector<SFormField>* fields);
 
   bool shouldStartLoadWithRequest(IWebView& view, const SWebRequest& request, EWebNavigation type) override;

@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vost;
@@ -185,25 +186,37 @@ TEST(DeviceClass, ModelTextsGiveDeviceIdAndSizeClass) {
 }
 
 TEST(PlatformSystem, LanguageAndVersionTextsFollowTheirRules) {
+  // The desktop's order: LANGUAGE (a list), LC_ALL, LC_MESSAGES, LANG.
   struct Case {
-    const char* lcAll;
-    const char* lang;
     const char* language;
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    const char* expected;
   } cases[] = {
-      {nullptr, "de_DE.UTF-8", "de-DE"},
-      {"fr_FR@euro", "de_DE", "fr-FR"},
-      {"", "pt_BR", "pt-BR"},
-      {nullptr, "C", "en"},
-      {nullptr, "C.UTF-8", "en"},
-      {nullptr, "POSIX", "en"},
-      {nullptr, nullptr, "en"},
+      {nullptr, nullptr, nullptr, "de_DE.UTF-8", "de-DE"},
+      {nullptr, "fr_FR@euro", nullptr, "de_DE", "fr-FR"},
+      {nullptr, "", nullptr, "pt_BR", "pt-BR"},
+      {nullptr, nullptr, nullptr, "C", "en"},
+      {nullptr, nullptr, nullptr, "C.UTF-8", "en"},
+      {nullptr, nullptr, nullptr, "POSIX", "en"},
+      {nullptr, nullptr, nullptr, nullptr, "en"},
+      {"nl_BE:fr", "fr_FR.UTF-8", "it_IT", "de_DE", "nl-BE"},
+      {"sv", nullptr, nullptr, "C.UTF-8", "sv"},
+      {"::ja_JP.UTF-8:ko", nullptr, nullptr, "de_DE", "ja-JP"},
+      {":", nullptr, "it_IT.UTF-8", "de_DE", "it-IT"},
+      {"", "es_ES", "it_IT", "de_DE", "es-ES"},
+      {nullptr, nullptr, "it_IT", "de_DE", "it-IT"},
   };
   for (const Case& c : cases) {
+    ScopedEnv language("LANGUAGE", c.language);
     ScopedEnv lcAll("LC_ALL", c.lcAll);
+    ScopedEnv lcMessages("LC_MESSAGES", c.lcMessages);
     ScopedEnv lang("LANG", c.lang);
     char text[16];
     Platform::GetPreferredLanguage(text, sizeof text);
-    EXPECT_STREQ(text, c.language) << (c.lang ? c.lang : "(no LANG)");
+    EXPECT_STREQ(text, c.expected) << (c.language ? c.language : "-") << " " << (c.lcAll ? c.lcAll : "-") << " "
+                                   << (c.lcMessages ? c.lcMessages : "-") << " " << (c.lang ? c.lang : "-");
   }
   char text[10] = "junk";
   Platform::CopySystemText("1.0.3", text, 10);
@@ -212,6 +225,25 @@ TEST(PlatformSystem, LanguageAndVersionTextsFollowTheirRules) {
   EXPECT_STREQ(text, "") << "ten characters do not fit";
   Platform::CopySystemText("caf\xC3\xA9", text, 10);
   EXPECT_STREQ(text, "") << "not ASCII";
+}
+
+TEST(PlatformSystem, AKeyGivenTwiceIsSentOnceWithItsLaterValue) {
+  std::vector<std::string> sent;
+  Platform::SetAnalyticsWatcher([&](const String& name, const TArray<CEventParam>& params) {
+    std::string line = name.GetCStr();
+    for (const CEventParam& param : params)
+      line += std::string(" ") + param.m_sKey.GetCStr() + "=" + param.m_sValue.GetCStr();
+    sent.push_back(line);
+  });
+  TArray<CEventParam> params;
+  for (const auto& [key, value] : {std::pair{"level", "1"}, {"mode", "hard"}, {"level", "2"}, {"Level", "3"}}) {
+    params.Append(CEventParam{String(key), String(value)});
+  }
+  Platform::SendAnalyticsEvent(String("FLOOR_START"), params);
+  Platform::SendAnalyticsEvent(String("INVITE_SENT"), TArray<CEventParam>());
+  Platform::SetAnalyticsWatcher(nullptr);
+  EXPECT_EQ(sent, (std::vector<std::string>{"FLOOR_START level=2 mode=hard Level=3", "INVITE_SENT"}))
+      << "one value a key, the later one, where the key first came; keys differ by letter case";
 }
 
 TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {

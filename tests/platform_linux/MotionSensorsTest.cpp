@@ -40,13 +40,16 @@ class CScriptedMotion : public IMotionManager {
     m_uRunning &= ~u64{unit};
     m_aCalls.push_back("stop " + std::to_string(unit));
   }
-  bool IsActive(EMotionUnit unit) override { return (m_uRunning & unit) != 0; }
+  /// Running and with a sensor to read: as on the desktop, started updates
+  /// wait for a controller with the sensor.
+  bool IsActive(EMotionUnit unit) override { return (m_uRunning & unit) != 0 && m_bSensorThere; }
   std::optional<SMotionData> GetData(EMotionUnit) override { return m_Reading; }
 
   std::vector<std::string> Take() { return std::exchange(m_aCalls, {}); }
 
   u64 m_uAvailable = kMotionAccelerometer | kMotionGyroscope;
   u64 m_uRunning = 0;
+  bool m_bSensorThere = true;
   SMotionData m_Reading{0.5, -1.0, 0.25};
   std::vector<std::string> m_aCalls;
 };
@@ -96,6 +99,24 @@ TEST(MotionSensors, ARateOfZeroStopsTheUnitAndResumingLeavesItStopped) {
   motion.owner.pause(false);
   EXPECT_EQ(motion.sensors->Take(), (MotionCalls{"stop 2", "start 2"}));
   EXPECT_FALSE(motion.owner.isAccelerometerActive());
+}
+
+TEST(MotionSensors, ARateOfZeroHoldsForAControllerThatJoinsLater) {
+  SMotion motion;
+  motion.sensors->m_bSensorThere = false;
+  motion.owner.setupAccelerometerWithFrequence(60.0, true);
+  EXPECT_EQ(motion.sensors->Take(), (MotionCalls{"interval 1 0.0167", "start 1"})) << "waiting for a controller";
+  EXPECT_FALSE(motion.owner.isAccelerometerActive());
+  motion.owner.setupAccelerometerWithFrequence(0.0, true);
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"stop 1"});
+  EXPECT_EQ(motion.owner.GetActiveUnits(), 0u);
+
+  motion.sensors->m_bSensorThere = true;  // a controller with an accelerometer joins
+  EXPECT_FALSE(motion.owner.isAccelerometerActive());
+  EXPECT_FALSE(motion.owner.pullAccelerometerData().has_value());
+  motion.owner.pause(true);
+  motion.owner.pause(false);
+  EXPECT_FALSE(motion.owner.pullAccelerometerData().has_value()) << "a resume leaves it stopped";
 }
 
 TEST(MotionSensors, AMissingGyroscopeIsNeverSetUpAndHasNoReading) {

@@ -41,6 +41,18 @@ TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
       {"-https://example.org", "only http, https and mailto addresses are opened"},
       {"https:", "there is nothing after its scheme"},
       {"https://example.org/\nrm -rf", "it holds a control character\n"},
+      // C1 controls (U+0080 to U+009F; U+009B is a terminal's CSI) and the
+      // marks that turn an address's text around are refused and not shown.
+      {"https://example.org/\xC2\x9B[31m", "it holds a control character\n"},
+      {"https://example.org/a\xC2\x80", "it holds a control character\n"},
+      {"https://example.org/a\xC2\x9F", "it holds a control character\n"},
+      {"https://example.org/\xE2\x80\xAEgpj.exe", "it holds a direction mark\n"},
+      {"https://example.org/\xE2\x80\x8E", "it holds a direction mark\n"},
+      {"https://example.org/\xE2\x80\x8F", "it holds a direction mark\n"},
+      {"https://example.org/\xE2\x80\xAA", "it holds a direction mark\n"},
+      {"https://example.org/\xE2\x80\xAD", "it holds a direction mark\n"},
+      {"https://example.org/\xE2\x81\xA6", "it holds a direction mark\n"},
+      {"https://example.org/\xE2\x81\xA9", "it holds a direction mark\n"},
       {"", "there is no address"},
       {nullptr, "there is no address"},
   };
@@ -53,9 +65,12 @@ TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
   }
 
   // Spaces, quotes and what a shell would expand reach xdg-open untouched,
-  // as its one argument.
+  // as its one argument; so do the letters next to the refused ones
+  // (U+00A0, U+00E9, U+200D, U+2010, U+2029, U+202F, U+2065, U+206A).
+  const char* const kNeighbours =
+      "https://example.org/\xC2\xA0\xC3\xA9\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA";
   const char* const accepted[] = {"https://example.org/a b?q='x'&r=$(touch hacked)", "HTTP://example.org/",
-                                  "mailto:player@example.org?subject=Hello"};
+                                  "mailto:player@example.org?subject=Hello", kNeighbours};
   size_t count = 0;
   for (const char* address : accepted) {
     bool result = false;
@@ -65,8 +80,9 @@ TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
     opener.WaitForCalls(++count);
   }
   const std::vector<std::string> calls = opener.Calls();
-  EXPECT_EQ(calls, (std::vector<std::string>{"1|https://example.org/a b?q='x'&r=$(touch hacked)",
-                                             "1|HTTP://example.org/", "1|mailto:player@example.org?subject=Hello"}))
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"1|https://example.org/a b?q='x'&r=$(touch hacked)", "1|HTTP://example.org/",
+                                      "1|mailto:player@example.org?subject=Hello", std::string("1|") + kNeighbours}))
       << "the refused addresses never reached it";
   EXPECT_FALSE(std::filesystem::exists(opener.GetFolder() / "hacked"));
 }
@@ -83,4 +99,27 @@ TEST(OpenExternalURL, WithoutXdgOpenNothingStartsAndTheAnswerIsFalse) {
   chmod((none.GetFolder() / "xdg-open").c_str(), 0755);
   EXPECT_TRUE(Platform::IsOnPath("xdg-open"));
   EXPECT_FALSE(Platform::IsOnPath("sub/xdg-open")) << "a name, not a path";
+}
+
+TEST(OpenExternalURL, AnAddressPastTheLimitIsRefusedAndNotShown) {
+  CRecordingOpener opener;
+  // Far past what exec takes as one argument: xdg-open could never start.
+  std::string tooLong = "https://example.org/?q=";
+  tooLong.resize(300020, 'a');
+  bool result = true;
+  std::string log = OpenLogged(result, tooLong.c_str());
+  EXPECT_FALSE(result);
+  EXPECT_EQ(log, "open address: not opened, it is longer than 65536 bytes\n");
+
+  // At the limit it is handed on whole; one byte more is refused.
+  std::string longest = "https://example.org/?q=";
+  longest.resize(Platform::kMaxAddressBytes, 'x');
+  EXPECT_EQ(OpenLogged(result, longest.c_str()), "");
+  EXPECT_TRUE(result);
+  longest.push_back('y');
+  log = OpenLogged(result, longest.c_str());
+  EXPECT_FALSE(result);
+  EXPECT_EQ(log, "open address: not opened, it is longer than 65536 bytes\n");
+  longest.pop_back();
+  EXPECT_EQ(opener.WaitForCalls(1), std::vector<std::string>{"1|" + longest});
 }

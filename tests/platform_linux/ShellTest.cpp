@@ -236,19 +236,27 @@ TEST(DesktopBindings, TheContentFileHoldsTheDefaults) {
   std::ifstream in(VOST_SOURCE_DIR "/data/linux/bindings.txt");
   std::stringstream text;
   text << in.rdbuf();
-  SDesktopBindings read;
-  read.m_uiKeySource = 0;
-  String error;
-  ASSERT_TRUE(read.Parse(text.str().c_str(), error)) << error.GetCStr();
+  // Also as a copy in the player's folder that an editor saved with a
+  // UTF-8 byte-order mark first.
+  ScratchDir dir;
+  const std::string saved = (dir.GetPath() / "bindings.txt").string();
+  std::ofstream(saved, std::ios::binary) << "\xEF\xBB\xBF" << text.str();
   const SDesktopBindings defaults = SDesktopBindings::Defaults();
-  EXPECT_EQ(read.m_uiKeySource, defaults.m_uiKeySource);
-  ASSERT_EQ(read.m_aKeys.GetCount(), defaults.m_aKeys.GetCount());
-  ASSERT_EQ(read.m_aButtons.GetCount(), defaults.m_aButtons.GetCount());
-  for (const SDesktopBindings::SBinding& key : defaults.m_aKeys) {
-    EXPECT_EQ(read.FindKey(key.m_iInput), key.m_uiCode) << SDL_GetKeyName(key.m_iInput);
-  }
-  for (const SDesktopBindings::SBinding& button : defaults.m_aButtons) {
-    EXPECT_EQ(read.FindButton(button.m_iInput), button.m_uiCode);
+  for (const bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "with a byte-order mark" : "as shipped");
+    SDesktopBindings read;
+    read.m_uiKeySource = 0;
+    String error;
+    ASSERT_TRUE(marked ? read.Load(saved.c_str(), error) : read.Parse(text.str().c_str(), error)) << error.GetCStr();
+    EXPECT_EQ(read.m_uiKeySource, defaults.m_uiKeySource);
+    ASSERT_EQ(read.m_aKeys.GetCount(), defaults.m_aKeys.GetCount());
+    ASSERT_EQ(read.m_aButtons.GetCount(), defaults.m_aButtons.GetCount());
+    for (const SDesktopBindings::SBinding& key : defaults.m_aKeys) {
+      EXPECT_EQ(read.FindKey(key.m_iInput), key.m_uiCode) << SDL_GetKeyName(key.m_iInput);
+    }
+    for (const SDesktopBindings::SBinding& button : defaults.m_aButtons) {
+      EXPECT_EQ(read.FindButton(button.m_iInput), button.m_uiCode);
+    }
   }
   EXPECT_EQ(defaults.FindKey(SDLK_ESCAPE), 64u) << "the second back key";
   EXPECT_EQ(defaults.FindButton(SDL_CONTROLLER_BUTTON_BACK), 0u) << "no controller gives 64";
@@ -266,6 +274,7 @@ TEST(DesktopBindings, ABadLineKeepsTheBindingsAndSaysWhere) {
       {"key Left left", "line 1: no '='"},
       {"button a = a", "line 1: a line begins with 'key', 'pad' or 'source'"},
       {"key \x1b[2J = a", "line 1: unknown key '\\x1B[2J'"},
+      {"key Left = left\n\xEF\xBB\xBFkey Right = right\n", "line 2: a line begins with 'key', 'pad' or 'source'"},
       {"", "binds no key and no button"},
       {"# only words\nsource = touch\n", "binds no key and no button"},
   };

@@ -123,7 +123,8 @@ TEST(WebLoginDialog, TheNavigationRule) {
        "https://www.example.org/login?client=7&step=2#", false, false},
       {"https://www.example.org/help", EWebNavigation::kLinkClicked, false, kLoginOpen, "", true, false},
       {"https://www.example.org/frame", EWebNavigation::kOther, true, kLoginOpen, "", false, false},
-      {"FBCONNECT:cancel", EWebNavigation::kOther, true, kLoginOpen, "", false, false},
+      {"FBCONNECT:cancel", EWebNavigation::kOther, false, kLoginCancelled, "FBCONNECT:cancel", false, true},
+      {"FbConnect://success", EWebNavigation::kOther, false, kLoginFinished, "FbConnect://success", false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.address);
@@ -149,6 +150,92 @@ TEST(WebLoginDialog, TheNavigationRule) {
   EXPECT_EQ(d.dialog.getStatus(), kLoginFinished);
   d.dialog.createRequest(kLogin, nullptr, nullptr);
   EXPECT_EQ(d.dialog.getStatus(), kLoginOpen);
+}
+
+TEST(WebLoginDialog, OnlyTheRequestsSchemeHostAndPortFinishALogin) {
+  const struct {
+    const char* request;
+    const char* address;
+    bool finishes;
+  } cases[] = {
+      {"https://www.example.org", "https://www.example.org/#", true},
+      {"https://www.example.org", "https://www.example.org#", true},
+      {"https://www.example.org", "HTTPS://WWW.Example.ORG:443/done?code=1#", true},
+      {"https://www.example.org", "https://player@www.example.org/#", true},
+      {"https://www.example.org", "https://www.example.org.evil.example/#", false},
+      {"https://www.example.org", "https://www.example.org@evil.example/#", false},
+      {"https://www.example.org", "https://evil.example\\@www.example.org/#", false},
+      {"https://www.example.org", "https://www.example.org:8443/#", false},
+      {"https://www.example.org", "https://www.example.org:/#", true},
+      {"https://www.example.org", "https://www.example.org:99999/#", false},
+      {"https://www.example.org", "http://www.example.org/#", false},
+      {"https://www.example.org", "//www.example.org/#", false},
+      {"https://www.example.org:8443/a", "https://www.example.org:8443/a/b#", true},
+      {"https://www.example.org:8443/a", "https://www.example.org/a/b#", false},
+      {"https://www.example.org/login?client=7", "https://www.example.org/login?client=7&step=2#", true},
+      {"https://www.example.org/login?client=7", "https://www.example.org/login#", false},
+      {"http://[::1]:8080/login", "http://[::1]:8080/login/done#", true},
+      {"http://[::1]:8080/login", "http://[::2]:8080/login/done#", false},
+      {"www.example.org", "www.example.org/#", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.request) + " then " + c.address);
+    SDialog d;
+    d.dialog.createRequest(c.request, nullptr, nullptr);
+    EXPECT_EQ(d.dialog.shouldStartLoadWithRequest(*d.view, LoadOf(c.address), EWebNavigation::kOther), !c.finishes);
+    EXPECT_EQ(d.dialog.getStatus(), c.finishes ? kLoginFinished : kLoginOpen);
+    EXPECT_STREQ(d.dialog.getResult(), c.finishes ? c.address : "");
+  }
+}
+
+TEST(WebLoginDialog, AFormFieldThatWouldMakePartsOfItsOwnIsNotSent) {
+  const std::string boundary = CWebLoginDialog::kBoundary;
+  const std::string smuggled = "x\r\n--" + boundary + "\r\nContent-Disposition: form-data; name=\"admin\"\r\n\r\n1";
+  const struct {
+    SFormField field;
+    const char* why;
+  } refused[] = {
+      {{"user\"; filename=\"x", "1"}, "a name holds a quote or a line end"},
+      {{"user\r\nContent-Type: text/html", "1"}, "a name holds a quote or a line end"},
+      {{"user\n", "1"}, "a name holds a quote or a line end"},
+      {{"password", smuggled}, "a field holds the boundary"},
+      {{"a" + boundary, "1"}, "a field holds the boundary"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.field.m_sName);
+    const std::vector<SFormField> fields = {{"user", "player"}, c.field};
+    EXPECT_FALSE(CWebLoginDialog::generatePostBody(&fields).has_value());
+    SDialog d;
+    testing::internal::CaptureStderr();
+    d.dialog.createRequest(kLogin, "post", &fields);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("web login: the form cannot be sent, ") + c.why + "; the login ends as cancelled\n");
+    EXPECT_EQ(d.view, nullptr) << "nothing is loaded";
+    EXPECT_EQ(d.dialog.getStatus(), kLoginFinished);
+    EXPECT_STREQ(d.dialog.getResult(), "cancel");
+  }
+  // Not posted, the fields are not sent, so nothing is refused.
+  SDialog get;
+  const std::vector<SFormField> fields = {{"password", smuggled}};
+  get.dialog.createRequest(kLogin, "GET", &fields);
+  EXPECT_EQ(get.dialog.getStatus(), kLoginOpen);
+
+  // A value holds quotes, line ends and hyphens as they are: the reference
+  // reads the two fields back byte for byte (it reads each CRLF in a
+  // payload as LF, so the value holds LFs).
+  const std::vector<SFormField> kept = {{"user", "pl\"ayer"}, {"password", "a\n--b\nc\"--\n--"}};
+  const std::string body = *CWebLoginDialog::generatePostBody(&kept);
+  test::ScratchDir dir;
+  const std::string message = "Content-Type: multipart/form-data; boundary=" + boundary + "\r\n\r\n" + body;
+  const std::string file = dir.Write("form.txt", std::vector<unsigned char>(message.begin(), message.end()));
+  const std::string parsed = test::RunTool(
+      "/usr/bin/python3 -c 'import email, email.policy, sys\n"
+      "m = email.message_from_binary_file(open(sys.argv[1], \"rb\"), policy=email.policy.HTTP)\n"
+      "for p in m.iter_parts():\n"
+      "  n = p.get_param(\"name\", header=\"content-disposition\")\n"
+      "  if n: print(n, repr(p.get_payload(decode=True)))' " +
+      file);
+  EXPECT_EQ(parsed, "user b'pl\"ayer'\npassword b'a\\n--b\\nc\"--\\n--'\n");
 }
 
 namespace {
