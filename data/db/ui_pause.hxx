@@ -1,15 +1,14 @@
 // The pause menu's map and its confirmation before leaving the floor.
 //
 // "minimap": the map's colours as alpha, red, green, blue (a dark base,
-// light ground, white wall lines, red lines over the abyss, obstacles
-// below a wall's height as pale blocks, the player in yellow, other
-// characters in orange, objectives in green), its zoom at opening, the
-// pixels over which a marker held at the window's edge fades out, and the
-// height from which a cell is drawn as wall: the slabs' walls stand 3
-// units, the tallest objects (doors, machines, the ship) 2 and the
-// objective rooms' pillars 1, which show as obstacles (doors as open
-// ground). The objectives show as the HUD's objective ring, the other
-// markers are the UI atlas's defaults.
+// light ground, white wall lines, red lines over the abyss, the player in
+// yellow, other characters in orange, objectives in green), its zoom at
+// opening, the pixels over which a marker held at the window's edge fades
+// out, and the height from which a cell is drawn as wall: the slabs' walls
+// stand 3 units, the tallest objects (doors, machines, the ship) 2, which
+// stay open ground, as do the objective rooms' pillars (1). The objectives
+// show as the HUD's objective ring, the other markers are the UI atlas's
+// defaults.
 //
 // "confirm_go_home": asked before the pause menu's go-home entry leaves
 // the floor for the front end.
@@ -22,7 +21,7 @@ game
 			argb ARGB_MAPBASE = 1, 0.04, 0.06, 0.1
 			argb ARGB_GROUND = 1, 0.3, 0.38, 0.5
 			argb ARGB_TOPLINEAR = 1, 1, 1, 1
-			argb ARGB_BOTTOMLINEAR = 1, 0.62, 0.68, 0.78
+			argb ARGB_BOTTOMLINEAR = 1, 0.16, 0.2, 0.28
 			argb ARGB_ABYSS = 1, 0.9, 0.2, 0.15
 			argb ARGB_WATER = 1, 0.2, 0.45, 0.85
 			argb ARGB_GRIDCOLOR = 1, 0.12, 0.16, 0.24

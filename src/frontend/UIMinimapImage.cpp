@@ -1,10 +1,7 @@
-// The minimap's picture: the open ground of the floor as filled cells, the
-// obstacles below a wall's height (a pillar, a crate) as solid cells of the
-// bottom colour, and its walls as a skeleton of thick lines through the
-// wall cells, joined to their wall neighbours (a lone wall cell keeps the
-// square where its lines would cross), on the base colour, painted
-// unturned around the view centre into the map's target. Repainted whole
-// on every call.
+// The minimap's picture: the open ground of the floor as filled cells and
+// its walls as a skeleton of thick lines through the wall cells, joined to
+// their wall neighbours, on the base colour, painted unturned around the
+// view centre into the map's target. Repainted whole on every call.
 
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
@@ -52,11 +49,6 @@ float Top(const CWorldGrid::SGridCell& cell) {
 
 bool IsWall(const CWorldGrid::SGridCell& cell, float wallHeight) { return Top(cell) >= wallHeight && !IsDoor(cell); }
 
-/// An obstacle a character cannot walk through that stands below a wall.
-bool IsLowObstacle(const CWorldGrid::SGridCell& cell, float wallHeight) {
-  return cell.m_iOccupantHeight > 0 && !IsWall(cell, wallHeight) && !IsDoor(cell);
-}
-
 u32 Packed(const Color4& c, float alpha) { return MakeDrawColor(alpha, c.r, c.g, c.b); }
 
 /// The line's pieces of a wall cell of size s with band [a, b) for the
@@ -72,8 +64,7 @@ u32 WallPieces(u32 n, i32 s, i32 a, i32 b, SPiece (&out)[7]) {
   auto add = [&](i32 x, i32 y, i32 w, i32 h) { out[k++] = SPiece{x, y, w, h}; };
   switch (m) {
     case 0:
-      // A lone wall cell (a pillar) is the crossing of its lines.
-      add(a, a, band, band);
+      // A lone wall cell shows only its ground fill.
       break;
     case 1:
     case 2:
@@ -239,7 +230,6 @@ void UIMinimap::DrawChunk(CGameWorld& world, const CWorldGrid::SGridChunk& chunk
   const i32 a = ((size + 1) - (size >> 1)) >> 1;
   const i32 b = size - a;
   const u32 ground = Packed(s.m_Ground, s.m_Ground.a);
-  const u32 obstacle = Packed(s.m_Bottom, s.m_Bottom.a);
   const float wall = s.m_fWallHeight;
   for (i32 r = 0; r < kChunkCells; ++r) {
     const i32 y = py + r * sy;
@@ -251,7 +241,7 @@ void UIMinimap::DrawChunk(CGameWorld& world, const CWorldGrid::SGridChunk& chunk
       const float f = static_cast<float>(cell.m_iFloor) / 256.0f;
       if (!IsWall(cell, wall)) {
         if (f >= 0.0f) {
-          draw.m_uColor0 = IsLowObstacle(cell, wall) ? obstacle : ground;
+          draw.m_uColor0 = ground;
           draw.DrawFlatTile(0, 0, float(x), float(y), float(size), float(size));
         }
         continue;

@@ -257,9 +257,7 @@ void UIStore::ConfirmSelected(SUIInputContext& context) {
     PlayUISound(context, "MENU_locked");
     return;
   }
-  // Bought, the brick asks for a second tap no longer: buying it again
-  // takes two taps again.
-  brick.m_bArmed = false;
+  // The brick stays armed: a credit pack is bought again with one more tap.
   Purchase(context, *offer);
 }
 

@@ -3,9 +3,9 @@
 // UIStore: the store page, which sells packs of credits through the
 // platform's store. Opened over the page that made it, it shows the store
 // device's offers as a row of bricks inside a bar across the middle of the
-// screen: a first tap on a brick arms it, a second buys it and disarms it
-// (buying again takes two taps again); left and right
-// arm the neighbouring brick and confirm arms or buys the selected one. A tap
+// screen: a first tap on a brick arms it, a second buys it, and it stays
+// armed, so one more tap buys the pack again; left and right arm the
+// neighbouring brick and confirm arms or buys the selected one. A tap
 // above or below the bar, the back button, the back action and the owner's
 // back request close it. While the store is busy it swallows every input and
 // draws a busy veil. A payment the platform's store holds waiting (for its
@@ -123,8 +123,8 @@ class UIStore : public UIGameSubClass {
  private:
   /// Arms the brick at `index` alone (a valid index).
   void Arm(i32 index);
-  /// Arms the selected brick, or buys its offer and disarms it when it is
-  /// armed; nothing without a selection.
+  /// Arms the selected brick, or buys its offer when it is armed (the
+  /// brick stays armed); nothing without a selection.
   void ConfirmSelected(SUIInputContext& context);
   void Purchase(SUIInputContext& context, IStoreOffer& offer);
   /// The neighbour of the selection `step` (-1 or 1) away, wrapping, armed

@@ -116,8 +116,8 @@ class CGameWeapon : public CGameEquipment {
   /// kEndlessAmmo for everybody else's.
   i32 GetAmmo() const;
   i32 GetMagazineAmmo() const { return m_iMagazine; }
-  /// A weapon with a magazine that holds no round: it cannot fire until it
-  /// is reloaded. Melee weapons have no magazine.
+  /// A weapon with a magazine that holds no round: the player's cannot fire
+  /// until it is reloaded. Melee weapons have no magazine.
   bool IsMagazineEmpty() const;
   /// An empty magazine and nothing left to load into it.
   bool IsOutOfRounds() const { return IsMagazineEmpty() && GetAmmo() <= 0; }
@@ -164,8 +164,8 @@ class CGameWeapon : public CGameEquipment {
   /// The owner holds the trigger this frame: held for 0.5 s, and a fresh
   /// press when it had been released.
   void PullTrigger();
-  /// An owner, no overheat, the fire cooldown run out and a round in the
-  /// magazine (for a weapon that has one).
+  /// An owner, no overheat, the fire cooldown run out and, for the local
+  /// player's weapon with a magazine, a round in it.
   bool CanFire() const;
   /// One shot: false when it cannot fire or the windup holds it. Else the
   /// noise, shake, sounds, muzzle light and flash of a shot, and the

@@ -61,7 +61,11 @@ void CGameWeapon::PullTrigger() {
 }
 
 bool CGameWeapon::CanFire() const {
-  return GetOwner() && m_fOverheatTimer <= 0.0f && m_fFireCooldown <= 0.0f && !IsMagazineEmpty();
+  // The player's magazine stops at empty, for the character to reload; a
+  // creature's rounds never end, and its weapon fires on below zero.
+  const CGameCharacter* owner = GetOwnerCharacter();
+  const bool dry = owner && owner->IsPlayer() && IsMagazineEmpty();
+  return GetOwner() && m_fOverheatTimer <= 0.0f && m_fFireCooldown <= 0.0f && !dry;
 }
 
 bool CGameWeapon::IsAutomatic() const { return m_pWeaponDef && m_pWeaponDef->m_bAutomatic; }

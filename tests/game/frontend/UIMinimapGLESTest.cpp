@@ -177,10 +177,10 @@ TEST_F(UIMinimapGLES, WallsPaintAsBandsThroughTheirCellsAtZoomOneAndTwo) {
     Paint();
     const i32 s = m_spMap->GetSettings()->m_aiCellSize[0];
     const float fa = float(a), fb = float(b), fs = float(s), band = float(b - a);
-    // A lone wall cell (a tall pillar) is the square where its bands would
-    // cross; a pillar below a wall's height fills its cell.
-    ExpectCell(-10, -10, kWallRGB, kGroundRGB, {Rect{fa, fa, band, band}});
-    ExpectCell(-14, -14, kBottomRGB, kGroundRGB, {Rect{0, 0, fs, fs}});
+    // A lone wall cell shows only its ground fill, and so does a pillar
+    // below a wall's height: the bottom colour is read, never drawn.
+    ExpectCell(-10, -10, kWallRGB, kGroundRGB, {});
+    ExpectCell(-14, -14, kBottomRGB, kGroundRGB, {});
     // The wall of five: one band through the cells' middles, the end cells'
     // whole width included.
     for (i32 x = -10; x <= -6; ++x) ExpectCell(x, -4, kWallRGB, kGroundRGB, {Rect{0, fa, fs, band}});

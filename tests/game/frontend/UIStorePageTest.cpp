@@ -274,10 +274,10 @@ TEST_F(UIStorePageTest, AFirstTapArmsASecondBuys) {
   EXPECT_EQ(m_App.Played(), (Sounds{"MENU_action", "MENU_action"}));
   EXPECT_EQ(m_aOffers[1]->m_uiPurchases, 1u);
   EXPECT_EQ(m_StorePlatform.m_aEvents, (std::vector<std::string>{"IAP_ITEM_PRESSED item=credits_medium"}));
-  EXPECT_EQ(Armed(), (std::vector<bool>{false, false, false})) << "bought, no longer armed";
+  EXPECT_EQ(Armed(), (std::vector<bool>{false, true, false})) << "the brick stays armed";
   EXPECT_EQ(Page().GetSelected(), 1);
   EXPECT_TRUE(Tap(BrickCentre(1)));
-  EXPECT_EQ(m_aOffers[1]->m_uiPurchases, 1u) << "another purchase takes two taps again";
+  EXPECT_EQ(m_aOffers[1]->m_uiPurchases, 2u) << "one more tap buys the pack again";
   EXPECT_EQ(Armed(), (std::vector<bool>{false, true, false}));
 
   EXPECT_TRUE(Tap(BrickCentre(2)));
@@ -396,7 +396,7 @@ TEST_F(UIStorePageTest, ConfirmArmsThenBuysAndNeedsASelection) {
   EXPECT_TRUE(Key(kKeyConfirm));
   EXPECT_EQ(m_aOffers[0]->m_uiPurchases, 1u);
   EXPECT_EQ(m_App.Played(), (Sounds{"MENU_action", "MENU_action", "MENU_action"}));
-  EXPECT_EQ(Armed(), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(Armed(), (std::vector<bool>{true, false, false}));
 
   Page().Reset(nullptr);
   EXPECT_EQ(Page().GetSelected(), -1);

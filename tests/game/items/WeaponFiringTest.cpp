@@ -1,8 +1,8 @@
 // Firing a weapon on characters set up on the boxman puppet: the cadence of
 // a held trigger, fresh presses, the windup gate, heat per projectile and
 // the heat boost, a grenade's throw, the damage scale of non-players, the
-// shot's noise, the magazine that empties and a reload fills, and melee
-// charges and poses.
+// shot's noise, the player's magazine that stops at empty and a reload
+// fills, the endless rounds of creatures, and melee charges and poses.
 
 #include "../characters/SetupFixtures.h"
 #include "characters/GamePuppet.h"
@@ -304,13 +304,16 @@ TEST_F(WeaponFiringTest, AnIdleSoundIsLeftUnreadUntilTheWeaponPlaysItAgain) {
   m_App.SetSoundManager(nullptr);
 }
 
-TEST_F(WeaponFiringTest, NoMagazineFiresPastEmptyAndAReloadFillsIt) {
-  // A creature's rounds are endless, yet its magazine empties as the
-  // player's does; a reload that takes no time fills it at once.
+TEST_F(WeaponFiringTest, ThePlayersMagazineStopsAtEmptyACreaturesFiresOn) {
+  // Held for 10 s at 10 shots a second: the player's pistol stops at empty
+  // and waits for its reload; a creature's fires on below zero, its rounds
+  // never ending. A reload fills either, also one that takes no time.
   const struct {
     bool m_bPlayer;
     float m_fReload;
-  } kCases[] = {{true, 1.0f}, {false, 1.0f}, {true, 0.0f}, {false, 0.0f}};
+    u32 m_uiShots;
+    i32 m_iLeft;
+  } kCases[] = {{true, 1.0f, 12, 0}, {false, 1.0f, 100, -88}, {true, 0.0f, 12, 0}, {false, 0.0f, 100, -88}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::Message() << (c.m_bPlayer ? "player" : "creature") << ", reload " << c.m_fReload);
     Set("/game.weapon1h.pistol", "reload_dur", c.m_fReload);
@@ -320,16 +323,18 @@ TEST_F(WeaponFiringTest, NoMagazineFiresPastEmptyAndAReloadFillsIt) {
     for (int frame = 0; frame < 300; ++frame) {
       pistol->PullTrigger();
       if (pistol->Fire()) ++shots;
-      ASSERT_GE(pistol->GetMagazineAmmo(), 0) << frame;
+      if (c.m_bPlayer) {
+        ASSERT_GE(pistol->GetMagazineAmmo(), 0) << frame;
+      }
       pistol->TickHeld(1.0f / 30.0f);
     }
-    EXPECT_EQ(shots, 12u);
-    EXPECT_EQ(pistol->GetMagazineAmmo(), 0);
-    EXPECT_FALSE(pistol->CanFire());
+    EXPECT_EQ(shots, c.m_uiShots);
+    EXPECT_EQ(pistol->GetMagazineAmmo(), c.m_iLeft);
+    EXPECT_EQ(pistol->CanFire(), !c.m_bPlayer);
     pistol->Reload();
     for (int frame = 0; frame < 40; ++frame) {
-      // Empty until the reload is done.
-      if (pistol->GetReloadTime() > 0.0f) {
+      // The player's is empty until the reload is done.
+      if (c.m_bPlayer && pistol->GetReloadTime() > 0.0f) {
         EXPECT_FALSE(pistol->CanFire()) << frame;
       }
       pistol->TickHeld(1.0f / 30.0f);
@@ -338,6 +343,19 @@ TEST_F(WeaponFiringTest, NoMagazineFiresPastEmptyAndAReloadFillsIt) {
     EXPECT_TRUE(pistol->CanFire());
     EXPECT_EQ(pistol->GetAmmo(), c.m_bPlayer ? 108 : CGameWeapon::kEndlessAmmo);
   }
+}
+
+TEST_F(WeaponFiringTest, ACreaturesWeaponFiresOnBelowZeroRounds) {
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", Creature());
+  pistol->m_iMagazine = 0;
+  pistol->m_iAmmo = 0;
+  for (i32 shot = 1; shot <= 2; ++shot) {
+    pistol->m_fFireCooldown = 0;
+    ASSERT_TRUE(pistol->Fire());
+    EXPECT_EQ(pistol->m_iMagazine, -shot);
+    EXPECT_EQ(pistol->m_iAmmo, -shot);
+  }
+  EXPECT_EQ(pistol->GetAmmo(), CGameWeapon::kEndlessAmmo);
 }
 
 TEST_F(WeaponFiringTest, AMeleeStrikeCentresAheadOfTheOwner) {
