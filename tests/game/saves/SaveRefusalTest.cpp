@@ -446,6 +446,33 @@ TEST(SaveRefusal, ASlotCutInsideItsLastChildIsRefusedAndNoSaveWritesTheLoss) {
   }
 }
 
+TEST(SaveRefusal, TheFirstSaveThatGetsThroughAfterAFailureSaysSoWhicheverItIs) {
+  // Only a retry's success was said; an ordinary save that got through
+  // first left the failure standing in the log.
+  SaveWorld world;
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  save->Resolve();
+  CSaveRetry retry;
+  const auto run = [&](float seconds) {
+    for (float t = 0.0f; t < seconds; t += 0.25f) retry.Update(*save, world.platform.get(), 0.25f);
+  };
+  world.platform->m_Log.clear();
+  EXPECT_EQ(save->Save(0), 0u);
+  EXPECT_EQ(world.platform->m_Log, "") << "no failure before it";
+
+  world.platform->m_Device.m_Faults.write = true;
+  EXPECT_NE(save->Save(0), 0u);
+  run(1.0f);
+  world.platform->m_Device.m_Faults.write = false;
+  world.platform->m_Log.clear();
+  EXPECT_EQ(save->Save(0), 0u) << "an ordinary save, before the retry's turn";
+  EXPECT_EQ(world.platform->m_Log, "game: the game is saved again\n");
+  run(25.0f);
+  EXPECT_EQ(save->Save(0), 0u);
+  EXPECT_EQ(world.platform->m_Log, "game: the game is saved again\n") << "said once";
+}
+
 TEST(SaveRefusal, TheTemporarySlotsOfRunsThatEndedWhileSavingAreRemovedAtStartUp) {
   // A run killed in the middle of a save left its temporary slot file, and
   // they piled up for good.
