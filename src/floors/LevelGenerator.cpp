@@ -52,7 +52,7 @@ i32 CellOf(float coordinate) { return FloorOf(coordinate) / CLevelGenerator::kCe
 void LogFailure(CPlatform* log, u32 seed, i32 objectivesNeeded, const char* reason) {
   if (!log) return;
   char text[160];
-  std::snprintf(text, sizeof(text), "Level generation failed (%s): seed %u, %d objectives needed.\r\n", reason, seed,
+  std::snprintf(text, sizeof(text), "Level generation failed (%s): seed %u, %d objectives needed.", reason, seed,
                 objectivesNeeded);
   log->Log(text);
 }

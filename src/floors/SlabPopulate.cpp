@@ -8,6 +8,7 @@
 #include "database/DBNode.h"
 #include "floors/LevelGenerator.h"
 #include "floors/StageStats.h"
+#include "foundation/MessageText.h"
 #include "foundation/String.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
@@ -37,10 +38,10 @@ bool DefFlag(const CDBNodePtr& def, const char* key) { return def.IsValid() && d
 void Diagnose(const char* format, const String& name) {
   CPlatform* platform = CPlatform::Get();
   if (!platform) return;
+  // One line: the log ends it, and the name is the slab file's to choose.
   char text[200];
-  std::snprintf(text, sizeof(text), format, name.GetCStr());
+  std::snprintf(text, sizeof(text), format, MessageText(name.GetCStr()).GetCStr());
   platform->Log(text);
-  platform->Log("\r\n");
 }
 
 /// An objective creature's definition name decides what it counts as; the

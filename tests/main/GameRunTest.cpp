@@ -79,6 +79,12 @@ struct SScriptedRun {
   std::string Transcript() const { return ReadFile(dir.GetPath() / "transcript.txt"); }
 };
 
+size_t CountOf(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
   constexpr u32 kFirstRunFrames = 40;
   const std::string script =
@@ -625,6 +631,15 @@ TEST(GameRunTest, ASaveWithValuesOutOfTheirRangesPlaysWithThemHeldAndNamed) {
                   std::to_string(pastTheFloor ? lastFloor : 0) + " selected_chapter " +
                   std::to_string(pastTheFloor ? 0 : lastChapter) + " rating_total 0");
   }
+}
+
+TEST(GameRunTest, EchoedTextReachesTheLogEscapedOnOneLine) {
+  SScriptedRun run("wait state MENU\nconsole echo \"\x1B[31mRED\x1B[0m\a\"\nwait 1\nquit\n", 0);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run.Run("user"), 0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(CountOf(log, "alert: : \\x1B[31mRED\\x1B[0m\\x07\n"), 1u) << log;
+  EXPECT_EQ(log.find_first_of("\x1B\a\r"), std::string::npos) << "no raw control byte in the log";
 }
 
 /// Runs `command` through the shell; its exit code, with what it printed on

@@ -14,6 +14,7 @@
 #include "scenegraph/SGSpatialBlock.h"
 
 #include <string>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -43,9 +44,13 @@ class LevelGenerateTest : public ::testing::Test {
 };
 
 TEST_F(LevelGenerateTest, WithoutObjectiveSlabsItFailsAndLeavesNoLayout) {
+  m_World.platform->m_Log.clear();
   EXPECT_FALSE(Generator().Generate(Difficulty(), SFloorRequest{}));
   EXPECT_FALSE(Generator().HasLayout());
   EXPECT_EQ(Generator().GetAttemptCount(), 0);
+  // One line, which the log ends: no carriage return, no empty line after.
+  EXPECT_EQ(m_World.platform->m_Log,
+            std::vector<std::string>{"Level generation failed (no objective slab): seed 0, 1 objectives needed."});
 }
 
 TEST_F(LevelGenerateTest, TheSeedAndCatalogueMakeARepeatableFloor) {

@@ -290,6 +290,16 @@ TEST_F(SlabPopulateTest, ObjectivesAreNumberedAfterTheCounterAndAgainOnReuse) {
   EXPECT_TRUE(triggers.ResolveChild("objective_c47").IsValid());
 }
 
+TEST_F(SlabPopulateTest, AnObjectiveOfNoKindIsNamedInOneLineItsNameEscaped) {
+  // The diagnostic's "\r\n" came as a line of its own, and the name raw.
+  platform.m_Log.clear();
+  Locator("objective_\x1B[31m", 1, 1, Prop("rock", nullptr));
+  Locator("objective_a", 2, 2, creature);
+  TSmartPtr<ScriptedGenerator> generator = ScriptedGenerator::Make();
+  EXPECT_EQ(slab->CreateObjectives(app.Path("Slabs.kit.locators"), generator.Get()), 1);
+  EXPECT_EQ(platform.m_Log, std::vector<std::string>{"Invalid Objective sub-type: objective_\\x1B[31m"});
+}
+
 TEST_F(SlabPopulateTest, EachKindGetsItsNodeAndScriptInItsFolder) {
   CDBNodePtr both = Prop("brute", "is_breakable");
   both->SetBool("ai", true);
