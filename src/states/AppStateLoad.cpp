@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace vost {
@@ -57,14 +58,6 @@ const char* MissingOrDamaged(IGameServices* app, const char* path) {
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   CFileSystem* files = platform ? platform->GetFileDevice() : nullptr;
   return files && files->Exists(path, false) ? "is damaged" : "is missing";
-}
-
-/// The requested floor and chapter, as a message names them.
-String FloorName(const SFloorRequest& request) {
-  String text;
-  text.Format("floor %d of '%s'", request.m_iFloor,
-              request.m_sChapter.IsEmpty() ? "no chapter" : MessageText(request.m_sChapter.GetCStr()).GetCStr());
-  return text;
 }
 
 /// Whether the slab data `data` holds a locator at which the player starts.
@@ -126,7 +119,10 @@ void CAppStateLoad::PrepareTexts() {
   // The floor the stage start asked for, not the current game's strings.
   const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(m_Request.m_sChapter);
   m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
-  LocValues::SetInt(m_pGameApp, "floor", m_Request.m_iFloor + 1);
+  // Floors count from 1 on screen; a floor past the last number is
+  // refused at step 4, and its label must not overflow before.
+  const i32 shown = m_Request.m_iFloor < std::numeric_limits<i32>::max() ? m_Request.m_iFloor + 1 : m_Request.m_iFloor;
+  LocValues::SetInt(m_pGameApp, "floor", shown);
   CLocString floor("ui_lb_floor");
   m_FloorText.SetText(floor.ToString());
   m_ChapterText.Finish();
@@ -225,8 +221,11 @@ bool CAppStateLoad::LayOutFloor() {
     m_bLoaded = true;
     return true;
   }
+  // The stage start refuses such a floor; one handed here all the same is
+  // never laid out either.
+  if (!AcceptFloorRequest(app, m_Request)) return false;
   CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
-  if (difficulty) difficulty->Recompute();
+  if (difficulty) difficulty->Recompute(m_Request);
   if (!generator || !difficulty) return true;
   String why;
   if (!generator->Generate(*difficulty, m_Request)) {

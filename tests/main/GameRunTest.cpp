@@ -633,6 +633,26 @@ TEST(GameRunTest, ASaveWithValuesOutOfTheirRangesPlaysWithThemHeldAndNamed) {
   }
 }
 
+TEST(GameRunTest, AFloorItsChapterDoesNotHaveIsRefusedBeforeAnythingIsBuilt) {
+  // A console line set the current floor: a three-floor chapter's floor 99
+  // was generated, played and paid, and the save recorded "chapter_1_99";
+  // 2147483647 overflowed the floor's label.
+  for (const char* floor : {"99", "-5", "2147483647"}) {
+    SCOPED_TRACE(floor);
+    SScriptedRun run(std::string("wait state MENU\nconsole set /game.current.chapter = \"chapter_1\"\n") +
+                         "console set /game.current.floor = " + floor + "\nconsole start slabs_empty\nwait 20\nquit\n",
+                     0);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run.Run("user"), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string refused =
+        std::string("floor ") + floor + " of 'chapter_1' is none of its floors, 0 to 2: it is not started\n";
+    EXPECT_EQ(CountOf(log, "game: " + refused), 1u) << log;
+    EXPECT_EQ(CountOf(log, "alert: The floor cannot be played: " + refused), 1u) << log;
+    EXPECT_EQ(test::Events(run.Transcript(), "state"), (std::vector<std::string>{"- INIT", "INIT MENU"}));
+  }
+}
+
 TEST(GameRunTest, EchoedTextReachesTheLogEscapedOnOneLine) {
   SScriptedRun run("wait state MENU\nconsole echo \"\x1B[31mRED\x1B[0m\a\"\nwait 1\nquit\n", 0);
   testing::internal::CaptureStderr();
