@@ -25,7 +25,6 @@ constexpr i32 kDirections = 4;
 constexpr i32 kStepX[kDirections] = {0, 1, 0, -1};
 constexpr i32 kStepY[kDirections] = {-1, 0, 1, 0};
 constexpr u32 kLinkMask = 0xF;
-constexpr u32 kSpecialMask = 0xF00;
 
 u32 LinkBit(i32 direction) { return 1u << direction; }
 u32 ReciprocalBit(i32 direction) { return 1u << ((direction + 2) % kDirections); }

@@ -72,6 +72,8 @@ class CLevelGenerator : public CRefObject {
   enum ELink : u32 { LinkNorth = 1, LinkEast = 2, LinkSouth = 4, LinkWest = 8 };
   /// The special of a layout or slab cell value (bits 8-11).
   enum ESpecial : u32 { SpecialNone = 0, SpecialEntry = 0x100, SpecialExit = 0x200, SpecialObjective = 0x300 };
+  /// The special's bits of a layout or slab cell value.
+  static constexpr u32 kSpecialMask = 0xF00;
   enum ESlabType : i32 { SlabNothing = 0, SlabDeadEnd, SlabTurn, SlabStraight, SlabSplit, SlabCross };
   /// Creature kinds: four grades and the nests.
   enum EKind : i32 { KindA = 0, KindB, KindC, KindD, KindNest, KindCount };

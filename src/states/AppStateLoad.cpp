@@ -70,6 +70,29 @@ bool HasStartPoint(const CDBNodePtr& data) {
   return false;
 }
 
+/// What the slab data `data` lacks for a cell whose special is `special`:
+/// the entry's start point, the exit's trigger, an objective cell's
+/// objectives; null when nothing. A damaged file may still read without
+/// them, and the floor would start with no one to play, no way out or
+/// nothing to finish.
+const char* MissingForRole(const CDBNodePtr& data, u32 special) {
+  switch (special) {
+    case CLevelGenerator::SpecialEntry:
+      return HasStartPoint(data) ? nullptr : "gives the player no start point";
+    case CLevelGenerator::SpecialExit:
+      return CGameSlab::HasExitTrigger(data.ResolveChild("triggers")) ? nullptr
+                                                                      : "has no exit trigger: the floor cannot be left";
+    case CLevelGenerator::SpecialObjective:
+      return CGameSlab::CountObjectives(data.ResolveChild("locators")) +
+                         CGameSlab::CountObjectives(data.ResolveChild("triggers")) >
+                     0
+                 ? nullptr
+                 : "holds no objective: the floor cannot be finished";
+    default:
+      return nullptr;
+  }
+}
+
 /// The first resource under `node` that did not load: the file its "url"
 /// names (without "file:"); empty when all loaded.
 String FindUnloadedResource(const CDBNodePtr& node) {
@@ -266,42 +289,33 @@ bool CAppStateLoad::CheckSlabs() {
       cells.Append(static_cast<u32>(x) | (static_cast<u32>(y) << 16));
   }
   TArray<String> checked;
-  bool startPoint = false;
   for (const u32 cell : cells) {
-    const CDBURL path(generator->GetPlacement(CLevelGenerator::PackedX(cell), CLevelGenerator::PackedY(cell)).m_sPath);
+    const i32 x = CLevelGenerator::PackedX(cell);
+    const i32 y = CLevelGenerator::PackedY(cell);
+    const CDBURL path(generator->GetPlacement(x, y).m_sPath);
     const u32 depth = path.GetDepth();
     if (depth == 0) continue;
     const String& name = path.GetSegment(depth - 1);
     if (checked.Find(name) != TArray<String>::kNotFound) continue;
     checked.Append(name);
     String why;
+    const String file = String(CGameSlab::kSlabFolder) + name;
     // A slab file that does not load leaves its node without tiles.
     const CDBNodePtr data = slabs ? slabs.ResolveChild(name.GetCStr()) : CDBNodePtr();
     if (!data || !data.ResolveChild("tiles")) {
-      const String file = String(CGameSlab::kSlabFolder) + name;
       why.Format("the slab file '%s' %s", MessageText(file.GetCStr()).GetCStr(), MissingOrDamaged(app, file.GetCStr()));
-    } else {
-      const String file = FindUnloadedResource(root.ResolveURL(path));
-      if (!file.IsEmpty()) {
-        why.Format("the slab '%s' cannot be built: '%s' %s", MessageText(name.GetCStr()).GetCStr(),
-                   MessageText(file.GetCStr()).GetCStr(), MissingOrDamaged(app, file.GetCStr()));
-      }
+    } else if (const String resource = FindUnloadedResource(root.ResolveURL(path)); !resource.IsEmpty()) {
+      why.Format("the slab '%s' cannot be built: '%s' %s", MessageText(name.GetCStr()).GetCStr(),
+                 MessageText(resource.GetCStr()).GetCStr(), MissingOrDamaged(app, resource.GetCStr()));
+    } else if (const char* missing =
+                   MissingForRole(data, generator->GetSlabCell(x, y) & CLevelGenerator::kSpecialMask)) {
+      why.Format("the slab file '%s' %s", MessageText(file.GetCStr()).GetCStr(), missing);
     }
-    if (why.IsEmpty()) {
-      startPoint = startPoint || HasStartPoint(data);
-      continue;
-    }
+    if (why.IsEmpty()) continue;
     FailLoad(why);
     return false;
   }
-  if (startPoint) return true;
-  // A slab file whose locators were lost still reads: the floor would start
-  // with no one to play.
-  const String file = String(CGameSlab::kSlabFolder) + EntrySlabName(*generator);
-  String why;
-  why.Format("the slab file '%s' gives the player no start point", MessageText(file.GetCStr()).GetCStr());
-  FailLoad(why);
-  return false;
+  return true;
 }
 
 bool CAppStateLoad::CheckPlayer() {
