@@ -79,7 +79,7 @@ struct SScriptedRun {
   std::string Transcript() const { return ReadFile(dir.GetPath() / "transcript.txt"); }
 };
 
-size_t CountOf(const std::string& text, const std::string& what) {
+size_t OccurrencesOf(const std::string& text, const std::string& what) {
   size_t count = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
   return count;
@@ -647,8 +647,8 @@ TEST(GameRunTest, AFloorItsChapterDoesNotHaveIsRefusedBeforeAnythingIsBuilt) {
     const std::string log = testing::internal::GetCapturedStderr();
     const std::string refused =
         std::string("floor ") + floor + " of 'chapter_1' is none of its floors, 0 to 2: it is not started\n";
-    EXPECT_EQ(CountOf(log, "game: " + refused), 1u) << log;
-    EXPECT_EQ(CountOf(log, "alert: The floor cannot be played: " + refused), 1u) << log;
+    EXPECT_EQ(OccurrencesOf(log, "game: " + refused), 1u) << log;
+    EXPECT_EQ(OccurrencesOf(log, "alert: The floor cannot be played: " + refused), 1u) << log;
     EXPECT_EQ(test::Events(run.Transcript(), "state"), (std::vector<std::string>{"- INIT", "INIT MENU"}));
   }
 }
@@ -658,7 +658,7 @@ TEST(GameRunTest, EchoedTextReachesTheLogEscapedOnOneLine) {
   testing::internal::CaptureStderr();
   ASSERT_EQ(run.Run("user"), 0);
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(CountOf(log, "alert: : \\x1B[31mRED\\x1B[0m\\x07\n"), 1u) << log;
+  EXPECT_EQ(OccurrencesOf(log, "alert: : \\x1B[31mRED\\x1B[0m\\x07\n"), 1u) << log;
   EXPECT_EQ(log.find_first_of("\x1B\a\r"), std::string::npos) << "no raw control byte in the log";
 }
 
