@@ -99,13 +99,18 @@ TEST_F(LevelGenerateTest, TheFloorAndItsPayAreTheRequestsWhateverTheCurrentGameS
   }
   AddSlab("entry", "dead_end", "entry");
   AddSlab("exit", "dead_end", "exit");
-  // The current game: d = 0, a 3 x 3 floor with one objective, no bonus.
-  ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
-  SetCurrentFloor(0);
+  // The current game, whenever it is read: d = 0, a 3 x 3 floor with one
+  // objective, no bonus.
+  const auto otherwise = [] {
+    ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
+    SetCurrentFloor(0);
+  };
   // The request: the last of chapter_2's five floors at difficulty 4.
   const SFloorRequest request{String("chapter_2"), 4, 77};
+  otherwise();
   Difficulty().Recompute(request);
   EXPECT_EQ(Difficulty().GetDifficultyIndex(), 8);
+  otherwise();
   ASSERT_TRUE(Generator().Generate(Difficulty(), request));
   EXPECT_EQ(Generator().GetWidth() * Generator().GetHeight(), 12) << "3 x 4 at d = 8";
   i32 objectives = 0;
@@ -119,8 +124,7 @@ TEST_F(LevelGenerateTest, TheFloorAndItsPayAreTheRequestsWhateverTheCurrentGameS
   }
   EXPECT_EQ(objectives, 3) << "one, one for the second shaft, one for the last floor";
   // The pay, whatever the current game says by the floor's end.
-  ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
-  SetCurrentFloor(0);
+  otherwise();
   const float rating = CStageStats::ms_fRating;
   CStageStats::ms_fRating = 1.0f;
   EXPECT_EQ(Difficulty().GetFloorReward(), 470) << "150 + 40 x 8";
