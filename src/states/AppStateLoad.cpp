@@ -70,6 +70,14 @@ bool HasStartPoint(const CDBNodePtr& data) {
   return false;
 }
 
+/// Whether the slab data `data` makes an objective (of a kind that can be
+/// completed) from its locators or its triggers.
+bool HasObjectives(const CDBNodePtr& data) {
+  return CGameSlab::CountObjectives(data.ResolveChild("locators")) +
+             CGameSlab::CountObjectives(data.ResolveChild("triggers")) >
+         0;
+}
+
 /// What the slab data `data` lacks for a cell whose special is `special`:
 /// the entry's start point, the exit's trigger, an objective cell's
 /// objectives; null when nothing. A damaged file may still read without
@@ -83,11 +91,7 @@ const char* MissingForRole(const CDBNodePtr& data, u32 special) {
       return CGameSlab::HasExitTrigger(data.ResolveChild("triggers")) ? nullptr
                                                                       : "has no exit trigger: the floor cannot be left";
     case CLevelGenerator::SpecialObjective:
-      return CGameSlab::CountObjectives(data.ResolveChild("locators")) +
-                         CGameSlab::CountObjectives(data.ResolveChild("triggers")) >
-                     0
-                 ? nullptr
-                 : "holds no objective: the floor cannot be finished";
+      return HasObjectives(data) ? nullptr : "holds no objective: the floor cannot be finished";
     default:
       return nullptr;
   }
