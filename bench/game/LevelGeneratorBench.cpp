@@ -51,10 +51,11 @@ class CBenchApp : public CEngineGameApp {
     generator = CLevelGenerator::Create(&m_Database);
   }
   CDBManager* GetDBManager() override { return &m_Database; }
-  void SetFloor(const SPair& pair) {
-    SetCurrentChapter(String(pair.chapter));
-    SetCurrentFloor(pair.floor);
-    difficulty->Recompute();
+  /// The request for the pair's floor, the difficulty worked out for it.
+  SFloorRequest SetFloor(const SPair& pair) {
+    const SFloorRequest request{String(pair.chapter), pair.floor, 0};
+    difficulty->Recompute(request);
+    return request;
   }
 
  private:
@@ -98,9 +99,8 @@ void RunFloors(benchmark::State& state, CBenchApp& app, Floor floor) {
 
 void BM_Generate(benchmark::State& state) {
   CBenchApp app;
-  app.SetFloor(kPairs[state.range(0)]);
+  SFloorRequest request = app.SetFloor(kPairs[state.range(0)]);
   RunFloors(state, app, [&](u32 seed) {
-    SFloorRequest request;
     request.m_uSeed = seed;
     return app.generator->Generate(*app.difficulty, request);
   });

@@ -145,8 +145,11 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// ReadNode for outside input (saves, network payloads): nodes are linked to
   /// this database as usual, but a template record is refused (a template
   /// root gives null, a template child is left out with its subtree), so such
-  /// input can never add or shadow a kind.
-  TSmartPtr<CDBNode> ReadNodeUntrusted(IStream* stream);
+  /// input can never add or shadow a kind. Input that ends before one of its
+  /// records does is refused too (null), where ReadNode keeps the children
+  /// before the cut: a document that lost its tail must not pass for whole.
+  /// `cutShort`, when given, tells whether that was the refusal.
+  TSmartPtr<CDBNode> ReadNodeUntrusted(IStream* stream, bool* cutShort = nullptr);
   /// ReadInto through ReadNodeUntrusted.
   bool ReadIntoUntrusted(IStream* stream, const CDBNodePtr& target, bool copyName);
   /// Writes `node` as an object file; false for no node or a failed write.

@@ -38,14 +38,19 @@ bool CDBManager::COutsideInputHook::PassesOver(const CRTTI* type) const {
   return !IsTypeKindOf(type, &CDBNode::ms_RTTI);
 }
 
-TSmartPtr<CDBNode> CDBManager::ReadNodeUntrusted(IStream* stream) {
+TSmartPtr<CDBNode> CDBManager::ReadNodeUntrusted(IStream* stream, bool* cutShort) {
+  if (cutShort) *cutShort = false;
+  if (!stream) return TSmartPtr<CDBNode>();
   // The registry is this database's alone and a read runs to its end on this
   // thread, so its hook can be swapped for the read.
   IRegistryHook* const hook = m_Registry.GetPostLoadHook();
   m_Registry.SetPostLoadHook(&m_OutsideHook);
-  TSmartPtr<CDBNode> node = ReadNode(stream);
+  bool cut = false;
+  // A root that is not a node, or one cut short, is destroyed with `object`.
+  TSmartPtr<CSerializable> object(CObjectStream::ReadRoot(&m_Registry, stream, nullptr, &cut));
   m_Registry.SetPostLoadHook(hook);
-  return node;
+  if (cutShort) *cutShort = cut;
+  return cut ? TSmartPtr<CDBNode>() : TSmartPtr<CDBNode>(KindCast<CDBNode>(object.Get()));
 }
 
 bool CDBManager::ReadIntoUntrusted(IStream* stream, const CDBNodePtr& target, bool copyName) {

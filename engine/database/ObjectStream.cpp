@@ -76,7 +76,8 @@ bool Abandon(CChunkWriter& writer, u32 recordStart) {
 
 }  // namespace
 
-CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why) {
+CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why, bool* cutShort) {
+  if (cutShort) *cutShort = false;
   VOST_ASSERT(registry);
   if (!registry) return nullptr;
   CChunkReader reader;
@@ -106,6 +107,7 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
     object = nullptr;
     refusal = "a record in it is damaged or passes a limit";
   }
+  if (cutShort) *cutShort = reader.IsCutShort();
   reader.End();
   if (why && refusal) *why = refusal;
   return object;

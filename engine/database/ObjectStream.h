@@ -39,7 +39,11 @@ class CObjectStream {
   /// reads the root object; null for a wrong header, when no object is read,
   /// or when the read set the reader's failure flag (the object is dropped).
   /// `why`, when given, is then pointed at a fixed text saying which.
-  static CSerializable* ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why = nullptr);
+  /// `cutShort`, when given, tells whether the stream ended before a record
+  /// did: an object read all the same holds only what came before the cut
+  /// (a node whose last announced child is cut off keeps the ones before).
+  static CSerializable* ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why = nullptr,
+                                 bool* cutShort = nullptr);
   /// Reads one object record. Null for the null object, an unknown tag, a
   /// version out of range, a failed read or a hook that rejects the object.
   static CSerializable* ReadObject(CObjectRegistry* registry, CChunkReader& reader);

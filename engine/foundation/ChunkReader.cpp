@@ -10,6 +10,7 @@ void CChunkReader::Begin(IStream* stream, bool headerless) {
   m_pStream = stream;
   m_pView = stream ? stream->GetMemoryView() : nullptr;
   m_bFailed = false;
+  m_bCutShort = false;
   m_pFailedCondition = nullptr;
   m_uObjectVersion = 0;
   if (headerless) {
@@ -33,12 +34,22 @@ bool CChunkReader::ReadFromStream(void* buffer, u32 n) {
   if (n == 0) return true;
   // A stream at its end hands out nothing, so the short read fails there
   // without asking IsEOF first.
-  return m_pStream && m_pStream->ReadAll(buffer, n);
+  if (m_pStream && m_pStream->ReadAll(buffer, n)) return true;
+  m_bCutShort = true;
+  return false;
 }
 
 bool CChunkReader::Skip(u32 n) {
   if (n == 0) return true;
-  return CanTake() && n <= IStream::kMaxTransfer && m_pStream->Seek(static_cast<i32>(n), IStream::kSeekCurrent);
+  // Compressed data cannot tell where it ends before it gets there, and its
+  // seek stops at the end: only the position says whether all n were there.
+  const u32 from = Tell();
+  if (CanTake() && n <= IStream::kMaxTransfer && m_pStream->Seek(static_cast<i32>(n), IStream::kSeekCurrent) &&
+      m_pStream->Tell() - from == n) {
+    return true;
+  }
+  m_bCutShort = true;
+  return false;
 }
 
 template <typename S>

@@ -9,7 +9,9 @@
 // empty once their count was read. A failed raw Read may have filled the
 // start of its buffer.
 // A failed read never sets the failure flag: only SetFailed does, called by
-// object readers that reject what they read (the whole read then fails).
+// object readers that reject what they read (the whole read then fails). A
+// read or skip that finds the stream ending before the bytes it wants marks
+// the reader cut short (IsCutShort), whatever its caller makes of it.
 // Strings are limited to a count of 32766 (32765 characters), the most an
 // engine string holds.
 //
@@ -45,8 +47,8 @@ class CChunkReader {
   CChunkReader(const CChunkReader&) = delete;
   CChunkReader& operator=(const CChunkReader&) = delete;
 
-  /// Attaches `stream`, clears the failure flag and the object version (the
-  /// versioned flag stays). Unless `headerless`, reads the tag and then the
+  /// Attaches `stream`, clears the failure flag, the cut-short mark and the
+  /// object version (the versioned flag stays). Unless `headerless`, reads the tag and then the
   /// version, each only while the stream is not at its end; a word that was
   /// not read keeps its previous value. Callers check GetTag and GetVersion.
   /// With `headerless` both become 0.
@@ -84,6 +86,9 @@ class CChunkReader {
   void SetFailed(const char* place, const char* condition);
   /// The condition of the first failure; null while none.
   const char* GetFailedCondition() const { return m_pFailedCondition; }
+  /// Whether a read or skip since Begin found the stream ending before the
+  /// bytes it wanted: what was read stops at a cut.
+  bool IsCutShort() const { return m_bCutShort; }
 
   /// True without a stream, else the stream's IsEOF.
   bool IsEnd() const { return !m_pStream || m_pStream->IsEOF(); }
@@ -176,6 +181,7 @@ class CChunkReader {
   u32 m_uVersion = 0;
   u32 m_uObjectVersion = 0;
   bool m_bFailed = false;
+  bool m_bCutShort = false;
   bool m_bVersioned = false;
   const char* m_pFailedCondition = nullptr;
   IStream* m_pStream = nullptr;

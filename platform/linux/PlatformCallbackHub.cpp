@@ -1,5 +1,6 @@
 #include "platform/linux/PlatformCallbackHub.h"
 
+#include "foundation/MessageText.h"
 #include "foundation/String.h"
 #include "platform/Platform.h"
 #include "platform/PlatformEvents.h"
@@ -8,11 +9,20 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstring>
+
 namespace vost {
 
 namespace {
 
 i64 g_iShellOrientation = kDeviceOrientationLandscapeLeft;
+
+/// All of `text`, its control bytes escaped: an alert may quote anything
+/// (a console "echo"), and the log takes one plain line.
+String LogText(const char* text) {
+  const size_t length = text ? std::strlen(text) : 0;
+  return MessageText(text, length, length);
+}
 
 }  // namespace
 
@@ -72,7 +82,7 @@ void CPlatformCallbackHub::ShowMessage(const char* message, const char* title) {
     return;
   }
   String line;
-  line.Format("alert: %s: %s", title ? title : "", message);
+  line.Format("alert: %s: %s", LogText(title).GetCStr(), LogText(message).GetCStr());
   Platform::Log(line.GetCStr());
 }
 

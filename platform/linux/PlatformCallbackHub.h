@@ -57,7 +57,8 @@ class CPlatformCallbackHub {
 
   /// Shows an alert with the title, the message and one "OK" button: SDL's
   /// message box over the window when one is attached (it returns when the
-  /// box is closed), else the line "alert: <title>: <message>" in the log.
+  /// box is closed), else the line "alert: <title>: <message>" in the log,
+  /// both texts with their control bytes escaped (MessageText, uncut).
   /// Nothing without message text; a title without text shows none.
   void ShowMessage(const char* message, const char* title);
 

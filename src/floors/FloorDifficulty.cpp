@@ -24,10 +24,9 @@ i32 ClampToI32(i64 value) {
 /// v + 0.5 (v - 0.5 when negative) in single precision, cut toward zero.
 i32 Nearest(float v) { return SaturatingCast<i32>(v < 0 ? v - 0.5f : v + 0.5f); }
 
-/// The current chapter's index in "/game.chapters"; a chapter that is not
-/// listed (the default one) counts as the first.
-i32 CurrentShaft() {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+/// The chapter's index in "/game.chapters"; a chapter that is not listed
+/// (the default one) counts as the first.
+i32 ShaftOf(const CDB_chapter_def* chapter) {
   const i32 index = chapter ? GetChapterIndex(chapter->GetName()) : 0;
   return std::max(index, 0);
 }
@@ -38,24 +37,28 @@ TSmartPtr<CFloorDifficulty> CFloorDifficulty::Create() {
   return TSmartPtr<CFloorDifficulty>(new (std::nothrow) CFloorDifficulty());
 }
 
-void CFloorDifficulty::Recompute() {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+void CFloorDifficulty::Recompute(const SFloorRequest& request) {
+  // The request alone: the current game may say another floor (a console
+  // line, a script), and the layout, the pay and a restart must agree.
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(request.m_sChapter);
   const i32 chapterDifficulty = chapter ? chapter->m_iDifficulty : 0;
   const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
-  const i32 floor = GetCurrentFloor();
+  const i32 floor = request.m_iFloor;
+  m_iShaft = ShaftOf(chapter.Get());
   m_iDifficultyIndex = ClampToI32(static_cast<i64>(floor) + chapterDifficulty);
   const float fd = static_cast<float>(m_iDifficultyIndex);
 
   m_iLayoutWidth = std::min(Nearest(fd * 0.036f) + 3, kMaxLayoutSide);
   m_iLayoutHeight = std::min(Nearest(fd * 0.08f) + 3, kMaxLayoutSide);
   const i32 lastFloor = floor == stageCount - 1 ? 1 : 0;
-  m_iObjectiveCount = Nearest(fd * 0.015f) + 1 + CurrentShaft() + lastFloor;
+  m_iObjectiveCount = Nearest(fd * 0.015f) + 1 + m_iShaft + lastFloor;
   m_iHealthScale = SaturatingCast<i32>(fd * 15.0f + 100.0f);
   m_iDamageScale = SaturatingCast<i32>(fd * 20.0f + 100.0f);
   m_fSpeedScale = fd * 0.007f + 0.9f;
   m_fSpawnFraction = std::clamp((fd * 3.0f + 20.0f) * 0.01f, 0.0f, 1.0f);
   m_fObjectScale = static_cast<float>(chapterDifficulty) * 0.15f + 1.0f;
   SetCurrentFloor(floor);
+  if (chapter) SetCurrentChapter(chapter->GetName());
 }
 
 i32 CFloorDifficulty::GetFloorReward() const {
@@ -65,7 +68,7 @@ i32 CFloorDifficulty::GetFloorReward() const {
   return SaturatingCast<i32>(kFactors[grade] * static_cast<float>(reward));
 }
 
-i32 CFloorDifficulty::GetShaftBonus() const { return ClampToI32(static_cast<i64>(CurrentShaft()) * 1000); }
+i32 CFloorDifficulty::GetShaftBonus() const { return ClampToI32(static_cast<i64>(m_iShaft) * 1000); }
 
 i32 CFloorDifficulty::GetNestMaxAlive() const { return GetDifficultyIndex() / 11 + 1; }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 // CFloorDifficulty: every tunable that grows with the depth of play, derived
-// from one number, the floor's difficulty index d = the current chapter's
-// "difficulty" + the current floor. Recompute works the values out once per
-// generated floor, before the floor is generated; the level generator (layout
+// from one number, the floor's difficulty index d = the chapter's
+// "difficulty" + the floor, both as the floor's request names them.
+// Recompute works the values out once per generated floor, before the floor
+// is generated; the level generator (layout
 // and objectives), slab population (spawn fraction), the characters (health,
 // damage and speed of everyone but the local player), the objects (effect
 // scale), the nests, the score tracker and the in-game screen (reward and
@@ -21,6 +22,7 @@
 
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "services/FloorRequest.h"
 
 namespace vost {
 
@@ -32,9 +34,10 @@ class CFloorDifficulty : public CRefObject {
   /// runs out.
   static TSmartPtr<CFloorDifficulty> Create();
 
-  /// Works every value out from the current chapter and floor, and writes
-  /// the floor back to the current game.
-  virtual void Recompute();
+  /// Works every value out from the chapter and the floor `request` names
+  /// (a name that is no chapter's is the default chapter's), and records
+  /// both as the current game's, which the floor's other readers consult.
+  virtual void Recompute(const SFloorRequest& request);
   virtual i32 GetLayoutWidth() const { return m_iLayoutWidth; }
   virtual i32 GetLayoutHeight() const { return m_iLayoutHeight; }
   virtual i32 GetObjectiveCount() const { return m_iObjectiveCount; }
@@ -50,7 +53,8 @@ class CFloorDifficulty : public CRefObject {
   /// The floor's credits: (150 + 40 d) times 0.5, 1.0 or 1.5 as the stage
   /// tracker's rating, cut to an integer and held to 0..2, chooses.
   virtual i32 GetFloorReward() const;
-  /// 1000 times the current chapter's index in "/game.chapters".
+  /// 1000 times the chapter's index in "/game.chapters" (an unlisted one
+  /// counts as the first).
   virtual i32 GetShaftBonus() const;
   virtual i32 GetDifficultyIndex() const { return m_iDifficultyIndex; }
   /// The value interactive objects hand their effects.
@@ -74,6 +78,8 @@ class CFloorDifficulty : public CRefObject {
   i32 m_iDamageScale = 0;
   float m_fSpeedScale = 0;
   float m_fObjectScale = 1.0f;
+  /// The chapter's index in "/game.chapters", 0 when it is not listed.
+  i32 m_iShaft = 0;
 };
 
 }  // namespace vost

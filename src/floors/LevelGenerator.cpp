@@ -25,7 +25,6 @@ constexpr i32 kDirections = 4;
 constexpr i32 kStepX[kDirections] = {0, 1, 0, -1};
 constexpr i32 kStepY[kDirections] = {-1, 0, 1, 0};
 constexpr u32 kLinkMask = 0xF;
-constexpr u32 kSpecialMask = 0xF00;
 
 u32 LinkBit(i32 direction) { return 1u << direction; }
 u32 ReciprocalBit(i32 direction) { return 1u << ((direction + 2) % kDirections); }
@@ -52,7 +51,7 @@ i32 CellOf(float coordinate) { return FloorOf(coordinate) / CLevelGenerator::kCe
 void LogFailure(CPlatform* log, u32 seed, i32 objectivesNeeded, const char* reason) {
   if (!log) return;
   char text[160];
-  std::snprintf(text, sizeof(text), "Level generation failed (%s): seed %u, %d objectives needed.\r\n", reason, seed,
+  std::snprintf(text, sizeof(text), "Level generation failed (%s): seed %u, %d objectives needed.", reason, seed,
                 objectivesNeeded);
   log->Log(text);
 }

@@ -72,6 +72,8 @@ class CLevelGenerator : public CRefObject {
   enum ELink : u32 { LinkNorth = 1, LinkEast = 2, LinkSouth = 4, LinkWest = 8 };
   /// The special of a layout or slab cell value (bits 8-11).
   enum ESpecial : u32 { SpecialNone = 0, SpecialEntry = 0x100, SpecialExit = 0x200, SpecialObjective = 0x300 };
+  /// The special's bits of a layout or slab cell value.
+  static constexpr u32 kSpecialMask = 0xF00;
   enum ESlabType : i32 { SlabNothing = 0, SlabDeadEnd, SlabTurn, SlabStraight, SlabSplit, SlabCross };
   /// Creature kinds: four grades and the nests.
   enum EKind : i32 { KindA = 0, KindB, KindC, KindD, KindNest, KindCount };
@@ -90,10 +92,10 @@ class CLevelGenerator : public CRefObject {
   /// precision, cut toward zero.
   static i32 TargetCountFor(i32 width, i32 height);
 
-  /// Builds the whole floor from `request`'s seed with the
-  /// values of `difficulty`, already recomputed for the current chapter and
-  /// floor. False, with no layout, when the floor cannot be met (see
-  /// BuildLayout); a failed load for the caller.
+  /// Builds the whole floor `request` names (its chapter's slabs, whether it
+  /// is the chapter's last, its seed) with the values of `difficulty`,
+  /// already recomputed for that request. False, with no layout, when the
+  /// floor cannot be met (see BuildLayout); a failed load for the caller.
   virtual bool Generate(const CFloorDifficulty& difficulty, const SFloorRequest& request);
   /// Leaves no layout: used for mission levels.
   virtual void Reset();
@@ -142,11 +144,9 @@ class CLevelGenerator : public CRefObject {
   virtual bool GetFocusPosition(const CGameWorld* world, Vec3& position) const;
 
   /// Fills the four slab groups from the slab definitions under
-  /// "/game.slabs" that serve the current chapter's shaft (its index in
+  /// "/game.slabs" that serve shaft `shaft` (the chapter's index in
   /// "/game.chapters", -1 when not listed) and, for objective slabs, the
   /// final-floor flag. Draws nothing.
-  void BuildSlabCatalogue();
-  /// The same for shaft `shaft`.
   void BuildSlabCatalogueFor(i32 shaft);
   /// The floor is the last of its chapter; Generate sets it.
   void SetFinalFloor(bool finalFloor) { m_bFinalFloor = finalFloor; }

@@ -63,10 +63,12 @@ void CLevelGenerator::PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& plac
 }
 
 bool CLevelGenerator::Generate(const CFloorDifficulty& difficulty, const SFloorRequest& request) {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  // The floor the request names, as the difficulty was worked out for it,
+  // whatever the current game says.
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(request.m_sChapter);
   const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
-  m_bFinalFloor = GetCurrentFloor() == stageCount - 1;
-  BuildSlabCatalogue();
+  m_bFinalFloor = request.m_iFloor == stageCount - 1;
+  BuildSlabCatalogueFor(chapter ? GetChapterIndex(chapter->GetName()) : -1);
   ChooseCreatureMixFor(difficulty.GetDifficultyIndex());
   SetSeed(request.m_uSeed);
   const bool built =
@@ -77,11 +79,6 @@ bool CLevelGenerator::Generate(const CFloorDifficulty& difficulty, const SFloorR
   }
   AssignSlabsFor(difficulty.GetDifficultyIndex());
   return true;
-}
-
-void CLevelGenerator::BuildSlabCatalogue() {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  BuildSlabCatalogueFor(chapter ? GetChapterIndex(chapter->GetName()) : -1);
 }
 
 void CLevelGenerator::BuildSlabCatalogueFor(i32 shaft) {

@@ -8,6 +8,7 @@
 #include "database/DBNode.h"
 #include "floors/LevelGenerator.h"
 #include "floors/StageStats.h"
+#include "foundation/MessageText.h"
 #include "foundation/String.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
@@ -26,6 +27,7 @@ namespace vost {
 namespace {
 
 constexpr const char* kObjectiveWord = "objective";
+constexpr const char* kExitTriggerWord = "trigger_exit";
 constexpr const char* kAllObjective = "all_objective";
 /// Spots a big creature tries before it gives up on room.
 constexpr i32 kSpotTries = 11;
@@ -37,10 +39,10 @@ bool DefFlag(const CDBNodePtr& def, const char* key) { return def.IsValid() && d
 void Diagnose(const char* format, const String& name) {
   CPlatform* platform = CPlatform::Get();
   if (!platform) return;
+  // One line: the log ends it, and the name is the slab file's to choose.
   char text[200];
-  std::snprintf(text, sizeof(text), format, name.GetCStr());
+  std::snprintf(text, sizeof(text), format, MessageText(name.GetCStr()).GetCStr());
   platform->Log(text);
-  platform->Log("\r\n");
 }
 
 /// An objective creature's definition name decides what it counts as; the
@@ -77,7 +79,7 @@ void MoveTriggerCells(const CGameSlab& slab, const CDBNodePtr& trigger) {
 /// them whatever slab holds them.
 void NameExitTrigger(const CDBNodePtr& copy) {
   const String& name = copy.GetName();
-  if (!Contains(name, "trigger_exit")) return;
+  if (!Contains(name, kExitTriggerWord)) return;
   const bool platform = std::strncmp(name.GetCStr(), "pt_", 3) == 0;
   copy.GetNode()->SetName(platform ? "pt_trigger_exit" : "trigger_exit");
 }
@@ -238,6 +240,26 @@ i32 CGameSlab::CreateObjectives(const CDBNodePtr& list, CLevelGenerator* generat
     AddObjectiveScript(folder, kind.m_bOwnFolder ? String() : name, kind.m_pszPrefix);
   }
   return k;
+}
+
+i32 CGameSlab::CountObjectives(const CDBNodePtr& list) {
+  i32 count = 0;
+  for (u32 i = 0; i < list.GetChildCount(); ++i) {
+    const CDBNodePtr child = list.GetChild(i);
+    IDBGameInstance* instance = KindCast<IDBGameInstance>(child.Get());
+    SObjectiveKind kind;
+    const char* diagnostic = nullptr;
+    if (instance && Contains(child.GetName(), kObjectiveWord) && FindObjectiveKind(instance, kind, diagnostic)) ++count;
+  }
+  return count;
+}
+
+bool CGameSlab::HasExitTrigger(const CDBNodePtr& triggers) {
+  for (u32 i = 0; i < triggers.GetChildCount(); ++i) {
+    const CDBNodePtr child = triggers.GetChild(i);
+    if (KindCast<CDBGameTrigger>(child.Get()) && Contains(child.GetName(), kExitTriggerWord)) return true;
+  }
+  return false;
 }
 
 void CGameSlab::AddObjectiveNode(const CDBNodePtr& script, const String& name, const String& display) {

@@ -25,6 +25,7 @@
 #include "render/RenderDevice.h"
 #include "scenegraph/SGObject.h"
 #include "scenegraph/SGUtil.h"
+#include "states/FloorRefusal.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -467,6 +468,8 @@ void CApp::Start(const CDBCommandCall& call) {
 }
 
 void CApp::LaunchStage(const String& stage, const SFloorRequest& request) {
+  // Before anything of the floor is recorded, reported, built or paid.
+  if (!AcceptFloorRequest(this, request)) return;
   m_spContext->m_FloorRequest = request;
   if (const CDBNodePtr current = GetDBNode(this, "current_game")) {
     current->SetBool("oldworld", false);

@@ -17,6 +17,7 @@
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "states/AppStateLoad.h"
+#include "states/FloorRefusal.h"
 #include "states/LoadingScreen.h"
 
 namespace vost {
@@ -45,6 +46,9 @@ IScreenServices* IScreenServices::Of(CApp* app) { return app; }
 void CApp::StartStage(const CDB_chapter_def* chapter, u32 floor) {
   if (!chapter) return;
   const SFloorRequest request = MakeFloorRequest(*chapter, floor);
+  // A floor the chapter does not have (a challenge's, a console line's) is
+  // neither recorded nor started.
+  if (!AcceptFloorRequest(this, request)) return;
   // The save keeps the floor asked for: the menu and a restart start there.
   SetCurrentFloor(request.m_iFloor);
   SetCurrentChapter(request.m_sChapter);

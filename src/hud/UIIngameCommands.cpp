@@ -241,8 +241,10 @@ void UIIngame::StartExitTransition(ExitCallback callback) {
 }
 
 void UIIngame::RestartStageCallback() {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  m_Services.StartStage(chapter.Get(), static_cast<u32>(GetCurrentFloor()));
+  // The floor this one was started as, whatever the current game says now.
+  const SFloorRequest& request = m_spSession->GetFloorRequest();
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(request.m_sChapter);
+  m_Services.StartStage(chapter.Get(), static_cast<u32>(request.m_iFloor));
 }
 
 void UIIngame::ReturnToMenuCallback() { m_Services.ReturnToMenu(); }

@@ -194,7 +194,7 @@ bool CGameObject::OnScriptCommand(const TArray<String>& words) {
     const i32 clip = animation->FindClip(first.GetCStr());
     if (clip < 0) {
       IGameServices* app = GetServices();
-      if (app && app->GetPlatform()) app->GetPlatform()->Log("No such animation sequence.\r\n");
+      if (app && app->GetPlatform()) app->GetPlatform()->Log("No such animation sequence.");
       return false;
     }
     // The flag is read whenever a word follows the clip name.

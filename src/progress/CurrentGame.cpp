@@ -88,6 +88,10 @@ SFloorEvent GetCurrentFloorEvent() {
 
 void SetCurrentFloor(i32 floor) { CDBNode::SetI32ByURL(GetCurrentGameNode(), CDBURL("floor"), floor); }
 
+bool IsFloorOfChapter(const CDB_chapter_def* chapter, i32 floor) {
+  return chapter && floor >= 0 && floor < chapter->GetStageCount();
+}
+
 // --- Chapters ----------------------------------------------------------------------------
 
 CDBNodePtr GetChaptersNode() { return ProgressData::GetNode(kChaptersPath); }

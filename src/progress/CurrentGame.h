@@ -47,9 +47,13 @@ bool SetCurrentStage(const String& name);
 TSmartPtr<CDB_chapter_def> GetCurrentChapter();
 /// Writes "chapter" when `name` is a chapter; whether it wrote.
 bool SetCurrentChapter(const String& name);
-/// "floor"; 0 when missing.
+/// "floor"; 0 when missing. A console line can set any number here: what
+/// starts a floor checks it with IsFloorOfChapter.
 i32 GetCurrentFloor();
 void SetCurrentFloor(i32 floor);
+/// Whether `floor` is one of `chapter`'s floors, 0 to its stage count - 1;
+/// false without a chapter.
+bool IsFloorOfChapter(const CDB_chapter_def* chapter, i32 floor);
 /// The floor events' record of the floor being played: the current
 /// chapter's index (-1 when it is no chapter of the list) and floor.
 SFloorEvent GetCurrentFloorEvent();

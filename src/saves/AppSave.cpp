@@ -175,7 +175,10 @@ u32 CAppSave::SaveAtTheTop(u32 slot, u32 arg) {
 }
 
 u32 CAppSave::RecordOutcome(u32 result) {
+  const bool wasPending = m_bSavePending;
   m_bSavePending = result != kResultOk && !m_bSlotWritten;
+  // Whichever save it is that gets through, a retry's or an ordinary one.
+  if (wasPending && !m_bSavePending) Report(String("the game is saved again"));
   return result;
 }
 

@@ -176,7 +176,8 @@ class CAppSave : public CSaveManagerBase {
   /// failure in the log; hands the payload to the cloud when `toCloud` and
   /// the slot was written. Sets m_bSlotWritten.
   u32 WriteSlot(u32 slot, u32 arg, bool toCloud);
-  /// Notes whether the save that ended with `result` is pending; `result`.
+  /// Notes whether the save that ended with `result` is pending, and says
+  /// so when it ends a pending one; `result`.
   u32 RecordOutcome(u32 result);
 
   /// Removes the temporary slot files of runs that ended in the middle of a

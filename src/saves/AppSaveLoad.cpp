@@ -226,7 +226,10 @@ u32 CAppSave::ParseFile(CStream& stream, bool verify, bool compressed, CSaveDocu
     document.m_spNode.Reset();
     document.m_bLoaded = false;
   }
-  if (!read) return refuse(kResultBadData, "refused: its data does not decode into a save");
+  if (!read) {
+    return refuse(kResultBadData,
+                  document.m_pszRefusal ? document.m_pszRefusal : "refused: its data does not decode into a save");
+  }
   return whole ? kResultOk : refuse(kResultBadData, "refused: its compressed data is cut short or damaged");
 }
 

@@ -18,8 +18,8 @@ class CSaveDocument : public CRefObject {
   explicit CSaveDocument(const char* name) : m_sName(name) {}
 
   /// Reads the node (an object file) from the reader's stream with
-  /// `database`'s registry, as outside input (no templates); true when there
-  /// was one.
+  /// `database`'s registry, as outside input (no templates, nothing cut
+  /// short); true when there was one. A cut names itself in m_pszRefusal.
   bool Read(CChunkReader& reader, CDBManager* database);
 
   /// The file's digest matched this device's key (false for documents read

@@ -19,7 +19,6 @@ void CSaveRetry::Update(CAppSave& save, CPlatform* platform, float step) {
   if (m_fWaited < kRetrySeconds) return;
   m_fWaited = 0.0f;
   save.Save(0);
-  if (!save.IsSavePending() && platform) platform->Log("game: the game is saved again");
 }
 
 }  // namespace vost

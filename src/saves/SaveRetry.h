@@ -4,9 +4,10 @@
 // folder that cannot be written) must not go unnoticed, nor stay unwritten
 // once the cause is gone. The first failure of a run of them is told to the
 // player once, on screen (the platform's alert), and the save is tried
-// again every kRetrySeconds of running time until one reaches its slot,
-// which the log then says; a later failure is told again. The save object
-// names each failure in the log itself.
+// again every kRetrySeconds of running time until one reaches its slot; a
+// later failure is told again. The save object names each failure in the
+// log itself, and the first save that reaches its slot after one, whether
+// this retry or an ordinary save.
 //
 // Not counted, owns nothing: the application keeps one beside its save
 // object and updates it every tick. Main thread only.

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace vost {
@@ -59,14 +60,6 @@ const char* MissingOrDamaged(IGameServices* app, const char* path) {
   return files && files->Exists(path, false) ? "is damaged" : "is missing";
 }
 
-/// The requested floor and chapter, as a message names them.
-String FloorName(const SFloorRequest& request) {
-  String text;
-  text.Format("floor %d of '%s'", request.m_iFloor,
-              request.m_sChapter.IsEmpty() ? "no chapter" : MessageText(request.m_sChapter.GetCStr()).GetCStr());
-  return text;
-}
-
 /// Whether the slab data `data` holds a locator at which the player starts.
 bool HasStartPoint(const CDBNodePtr& data) {
   const CDBNodePtr locators = data.ResolveChild("locators");
@@ -75,6 +68,33 @@ bool HasStartPoint(const CDBNodePtr& data) {
     if (locator && CWorldSpawner::IsStartPoint(locator->GetDef())) return true;
   }
   return false;
+}
+
+/// Whether the slab data `data` makes an objective (of a kind that can be
+/// completed) from its locators or its triggers.
+bool HasObjectives(const CDBNodePtr& data) {
+  return CGameSlab::CountObjectives(data.ResolveChild("locators")) +
+             CGameSlab::CountObjectives(data.ResolveChild("triggers")) >
+         0;
+}
+
+/// What the slab data `data` lacks for a cell whose special is `special`:
+/// the entry's start point, the exit's trigger, an objective cell's
+/// objectives; null when nothing. A damaged file may still read without
+/// them, and the floor would start with no one to play, no way out or
+/// nothing to finish.
+const char* MissingForRole(const CDBNodePtr& data, u32 special) {
+  switch (special) {
+    case CLevelGenerator::SpecialEntry:
+      return HasStartPoint(data) ? nullptr : "gives the player no start point";
+    case CLevelGenerator::SpecialExit:
+      return CGameSlab::HasExitTrigger(data.ResolveChild("triggers")) ? nullptr
+                                                                      : "has no exit trigger: the floor cannot be left";
+    case CLevelGenerator::SpecialObjective:
+      return HasObjectives(data) ? nullptr : "holds no objective: the floor cannot be finished";
+    default:
+      return nullptr;
+  }
 }
 
 /// The first resource under `node` that did not load: the file its "url"
@@ -126,7 +146,10 @@ void CAppStateLoad::PrepareTexts() {
   // The floor the stage start asked for, not the current game's strings.
   const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(m_Request.m_sChapter);
   m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
-  LocValues::SetInt(m_pGameApp, "floor", m_Request.m_iFloor + 1);
+  // Floors count from 1 on screen; a floor past the last number is
+  // refused at step 4, and its label must not overflow before.
+  const i32 shown = m_Request.m_iFloor < std::numeric_limits<i32>::max() ? m_Request.m_iFloor + 1 : m_Request.m_iFloor;
+  LocValues::SetInt(m_pGameApp, "floor", shown);
   CLocString floor("ui_lb_floor");
   m_FloorText.SetText(floor.ToString());
   m_ChapterText.Finish();
@@ -225,8 +248,11 @@ bool CAppStateLoad::LayOutFloor() {
     m_bLoaded = true;
     return true;
   }
+  // The stage start refuses such a floor; one handed here all the same is
+  // never laid out either.
+  if (!AcceptFloorRequest(app, m_Request)) return false;
   CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
-  if (difficulty) difficulty->Recompute();
+  if (difficulty) difficulty->Recompute(m_Request);
   if (!generator || !difficulty) return true;
   String why;
   if (!generator->Generate(*difficulty, m_Request)) {
@@ -267,42 +293,33 @@ bool CAppStateLoad::CheckSlabs() {
       cells.Append(static_cast<u32>(x) | (static_cast<u32>(y) << 16));
   }
   TArray<String> checked;
-  bool startPoint = false;
   for (const u32 cell : cells) {
-    const CDBURL path(generator->GetPlacement(CLevelGenerator::PackedX(cell), CLevelGenerator::PackedY(cell)).m_sPath);
+    const i32 x = CLevelGenerator::PackedX(cell);
+    const i32 y = CLevelGenerator::PackedY(cell);
+    const CDBURL path(generator->GetPlacement(x, y).m_sPath);
     const u32 depth = path.GetDepth();
     if (depth == 0) continue;
     const String& name = path.GetSegment(depth - 1);
     if (checked.Find(name) != TArray<String>::kNotFound) continue;
     checked.Append(name);
     String why;
+    const String file = String(CGameSlab::kSlabFolder) + name;
     // A slab file that does not load leaves its node without tiles.
     const CDBNodePtr data = slabs ? slabs.ResolveChild(name.GetCStr()) : CDBNodePtr();
     if (!data || !data.ResolveChild("tiles")) {
-      const String file = String(CGameSlab::kSlabFolder) + name;
       why.Format("the slab file '%s' %s", MessageText(file.GetCStr()).GetCStr(), MissingOrDamaged(app, file.GetCStr()));
-    } else {
-      const String file = FindUnloadedResource(root.ResolveURL(path));
-      if (!file.IsEmpty()) {
-        why.Format("the slab '%s' cannot be built: '%s' %s", MessageText(name.GetCStr()).GetCStr(),
-                   MessageText(file.GetCStr()).GetCStr(), MissingOrDamaged(app, file.GetCStr()));
-      }
+    } else if (const String resource = FindUnloadedResource(root.ResolveURL(path)); !resource.IsEmpty()) {
+      why.Format("the slab '%s' cannot be built: '%s' %s", MessageText(name.GetCStr()).GetCStr(),
+                 MessageText(resource.GetCStr()).GetCStr(), MissingOrDamaged(app, resource.GetCStr()));
+    } else if (const char* missing =
+                   MissingForRole(data, generator->GetSlabCell(x, y) & CLevelGenerator::kSpecialMask)) {
+      why.Format("the slab file '%s' %s", MessageText(file.GetCStr()).GetCStr(), missing);
     }
-    if (why.IsEmpty()) {
-      startPoint = startPoint || HasStartPoint(data);
-      continue;
-    }
+    if (why.IsEmpty()) continue;
     FailLoad(why);
     return false;
   }
-  if (startPoint) return true;
-  // A slab file whose locators were lost still reads: the floor would start
-  // with no one to play.
-  const String file = String(CGameSlab::kSlabFolder) + EntrySlabName(*generator);
-  String why;
-  why.Format("the slab file '%s' gives the player no start point", MessageText(file.GetCStr()).GetCStr());
-  FailLoad(why);
-  return false;
+  return true;
 }
 
 bool CAppStateLoad::CheckPlayer() {

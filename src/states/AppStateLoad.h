@@ -22,10 +22,12 @@
 //   6  the meshes outside the slabs loaded
 //   7  loading is done
 //
-// A floor that cannot be played is not entered: a mission that does not
-// load, a layout the generator cannot make, a layout without its entry or
-// exit slab, or an entry or exit slab whose file or scene does not load end
-// the load. The reason, naming the file, goes to the log and out as an
+// A floor that cannot be played is not entered: a floor its chapter does
+// not have, a mission that does not load, a layout the generator cannot
+// make, a layout without its entry or exit slab, a placed slab whose file
+// or scene does not load, or one that lacks what its cell needs (the
+// entry's start point, the exit's exit trigger, an objective slab's
+// objectives) end the load. The reason, naming the file, goes to the log and out as an
 // alert (a window's message box) and the state returns to "MENU".
 //
 // Once loading is done the screen pulses "ui_tap_to_start"; the first tap
@@ -108,8 +110,8 @@ class CAppStateLoad : public CAppState {
   bool LoadMission();
   bool LayOutFloor();
   /// After the slabs loaded: false, having failed the load, when a placed
-  /// slab's file or resources did not load (the entry's and the exit's
-  /// named first).
+  /// slab's file or resources did not load or it lacks what its cell needs
+  /// (the entry's and the exit's named first).
   bool CheckSlabs();
   /// Then: false, having failed the load, when the player's definition is
   /// there but gives no puppet scene.

@@ -2,7 +2,9 @@
 
 #include "database/DBURL.h"
 #include "floors/LevelGenerator.h"
+#include "foundation/MessageText.h"
 #include "platform/Platform.h"
+#include "progress/CurrentGame.h"
 #include "services/GameServices.h"
 
 namespace vost {
@@ -15,6 +17,27 @@ void RefuseFloor(IGameServices* app, const String& why) {
     platform->ShowMessage("The floor cannot be played", "%s", why.GetCStr());
   }
   app->ReturnToMenu();
+}
+
+bool AcceptFloorRequest(IGameServices* app, const SFloorRequest& request) {
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(request.m_sChapter);
+  if (IsFloorOfChapter(chapter.Get(), request.m_iFloor)) return true;
+  String why;
+  if (chapter) {
+    why.Format("%s is none of its floors, 0 to %d: it is not started", FloorName(request).GetCStr(),
+               chapter->GetStageCount() - 1);
+  } else {
+    why.Format("%s is not started: there are no chapters", FloorName(request).GetCStr());
+  }
+  RefuseFloor(app, why);
+  return false;
+}
+
+String FloorName(const SFloorRequest& request) {
+  String text;
+  text.Format("floor %d of '%s'", request.m_iFloor,
+              request.m_sChapter.IsEmpty() ? "no chapter" : MessageText(request.m_sChapter.GetCStr()).GetCStr());
+  return text;
 }
 
 String EntrySlabName(const CLevelGenerator& generator) {

@@ -1,6 +1,6 @@
 // The database: its registry after construction, the order of the engine's
 // kinds, creating nodes by kind name, the adopt hook and object files on
-// streams.
+// streams, and outside input cut short refused.
 
 #include "DBFixtures.h"
 #include "database/DBKindRegistry.h"
@@ -8,6 +8,7 @@
 #include "database/DBTemplate.h"
 #include "foundation/VariantArray.h"
 #include "foundation/VariantKinds.h"
+#include "foundation/ZStream.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +278,71 @@ TEST(DBManagerTest, OutsideInputNeverMakesTemplatesKinds) {
   TSmartPtr<CDBNode> trusted = db.ReadNode(&rootStream);
   EXPECT_TRUE(KindCast<CDBTemplate>(trusted.Get()));
   EXPECT_TRUE(db.GetRegistry().FindByTag(FourCC("EvL2")));
+}
+
+TEST(DBManagerTest, OutsideInputCutShortIsRefusedWhereOurOwnFilesKeepTheChildrenBefore) {
+  // A save cut inside its last child read as whole with the children before
+  // it, and the next save wrote the loss over the good copy.
+  CDBManager db;
+  CDBNodePtr source(new CDBNode());
+  source.GetNode()->SetName("savegame");
+  source->SetI32("revision", 3);
+  AddChild(source, "settings")->SetI32("volume", 50);
+  CDBNodePtr tail = AddChild(source, "loadouts");
+  AddChild(tail, "first")->SetString("weapon", "pistol");
+  AddChild(tail, "second")->SetString("weapon", "rifle");
+  const Bytes whole = Written(db, source);
+  const Bytes name = Str("loadouts");
+  const size_t tailAt = size_t(std::search(whole.begin(), whole.end(), name.begin(), name.end()) - whole.begin()) - 8;
+  ASSERT_EQ(Bytes(whole.begin() + tailAt, whole.begin() + tailAt + 4), (Bytes{'D', 'B', 'N', 'O'}));
+  // The same file with its last child of a kind nobody knows, skipped by
+  // its size.
+  Bytes unknown = whole;
+  unknown[tailAt] = 'Z';
+
+  // Through memory and through the compressed stream a save is read from,
+  // whose end is known only once reached.
+  const auto read = [&db](const Bytes& bytes, bool compressed, bool untrusted, bool* cut) {
+    CStream plain(const_cast<u8*>(bytes.data()), u32(bytes.size()), false);
+    CMemoryStream packed;
+    CZStream zip(&packed, true, 0, 0);
+    EXPECT_TRUE(zip.WriteAll(bytes.data(), u32(bytes.size())) && zip.Close());
+    packed.Seek(0, IStream::kSeekStart);
+    CZStream unzip(&packed, false, 0, 0);
+    IStream* stream = compressed ? static_cast<IStream*>(&unzip) : &plain;
+    *cut = false;
+    return untrusted ? db.ReadNodeUntrusted(stream, cut) : db.ReadNode(stream);
+  };
+  for (const bool compressed : {false, true}) {
+    SCOPED_TRACE(compressed ? "compressed" : "in memory");
+    for (const Bytes* file : std::initializer_list<const Bytes*>{&whole, &unknown}) {
+      SCOPED_TRACE(file == &whole ? "a node last" : "an unknown kind last");
+      bool cut = true;
+      TSmartPtr<CDBNode> node = read(*file, compressed, true, &cut);
+      ASSERT_TRUE(node);
+      EXPECT_FALSE(cut);
+      EXPECT_EQ(node->ChildCount(), file == &whole ? 2u : 1u);
+      // Cut at its last child's head, inside its name, inside its own last
+      // child, and one byte short of the end.
+      for (const size_t at : {tailAt, tailAt + 11, file->size() - 12, file->size() - 1}) {
+        SCOPED_TRACE(at);
+        const Bytes shorter(file->begin(), file->begin() + std::ptrdiff_t(at));
+        EXPECT_FALSE(read(shorter, compressed, true, &cut));
+        EXPECT_TRUE(cut);
+        node = read(shorter, compressed, false, &cut);
+        ASSERT_TRUE(node) << "the game's own files keep the children before the cut";
+        ASSERT_GE(node->ChildCount(), 1u);
+        EXPECT_EQ(node->ChildAt(0)->GetInt("volume", 0), 50);
+      }
+    }
+  }
+  // A template last is left out as ever, and nothing was cut.
+  Bytes withTemplate = whole;
+  withTemplate[tailAt + 2] = 'T';
+  withTemplate[tailAt + 3] = 'E';
+  bool cut = true;
+  TSmartPtr<CDBNode> node = read(withTemplate, false, true, &cut);
+  ASSERT_TRUE(node);
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(node->ChildCount(), 1u);
 }

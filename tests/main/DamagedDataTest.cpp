@@ -20,6 +20,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vost {
@@ -93,9 +94,16 @@ struct SDataCopy {
     if (!bytes.empty()) bytes[0] = static_cast<char>(bytes[0] ^ 0x04);
     WriteFile(Folder() / name, bytes);
   }
-  /// The archived file written loose with every `from` in it made `to`.
+  /// The archived file written loose with every `from` in it made `to`, for
+  /// each pair of `edits`.
+  void EditFile(const char* archive, const char* name,
+                const std::vector<std::pair<std::string, std::string>>& edits) const {
+    std::string bytes = ArchivedFile(archive, name);
+    for (const auto& [from, to] : edits) bytes = ReplaceAfter(bytes, from, to);
+    WriteFile(Folder() / name, bytes);
+  }
   void EditFile(const char* archive, const char* name, const std::string& from, const std::string& to) const {
-    WriteFile(Folder() / name, ReplaceAfter(ArchivedFile(archive, name), from, to));
+    EditFile(archive, name, {{from, to}});
   }
   /// The database's text sources written loose (read instead of the
   /// compiled database), `file`'s edited by `edit`.
@@ -244,6 +252,22 @@ TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTh
        0,
        {"game: no player was made: the start point of the slab 'slab_entry' brought none\n",
         "alert: The floor cannot be played: no player was made"}},
+      // Damage that drops their lists' names: the files still read.
+      {"the objective slab's objectives lost",
+       [](const SDataCopy& copy) {
+         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end",
+                       {{"locators", "locatorz"}, {"triggers", "triggerz"}});
+       },
+       &kBackToMenu,
+       0,
+       {"game: the slab file 'data/slabs/slab_objective_dead_end' holds no objective: the floor cannot be finished\n",
+        "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' holds no objective"}},
+      {"the exit slab's exit trigger lost",
+       [](const SDataCopy& copy) { copy.EditFile("data.bar", "data/slabs/slab_exit", "trigger_exit", "trigger_exiz"); },
+       &kBackToMenu,
+       0,
+       {"game: the slab file 'data/slabs/slab_exit' has no exit trigger: the floor cannot be left\n",
+        "alert: The floor cannot be played: the slab file 'data/slabs/slab_exit' has no exit trigger"}},
       {"a corridor slab's file cut",
        [](const SDataCopy& copy) { copy.CutFile("data.bar", "data/slabs/slab_split"); },
        &kBackToMenu,

@@ -79,6 +79,12 @@ struct SScriptedRun {
   std::string Transcript() const { return ReadFile(dir.GetPath() / "transcript.txt"); }
 };
 
+size_t OccurrencesOf(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
   constexpr u32 kFirstRunFrames = 40;
   const std::string script =
@@ -625,6 +631,35 @@ TEST(GameRunTest, ASaveWithValuesOutOfTheirRangesPlaysWithThemHeldAndNamed) {
                   std::to_string(pastTheFloor ? lastFloor : 0) + " selected_chapter " +
                   std::to_string(pastTheFloor ? 0 : lastChapter) + " rating_total 0");
   }
+}
+
+TEST(GameRunTest, AFloorItsChapterDoesNotHaveIsRefusedBeforeAnythingIsBuilt) {
+  // A console line set the current floor: a three-floor chapter's floor 99
+  // was generated, played and paid, and the save recorded "chapter_1_99";
+  // 2147483647 overflowed the floor's label.
+  for (const char* floor : {"99", "-5", "2147483647"}) {
+    SCOPED_TRACE(floor);
+    SScriptedRun run(std::string("wait state MENU\nconsole set /game.current.chapter = \"chapter_1\"\n") +
+                         "console set /game.current.floor = " + floor + "\nconsole start slabs_empty\nwait 20\nquit\n",
+                     0);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run.Run("user"), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string refused =
+        std::string("floor ") + floor + " of 'chapter_1' is none of its floors, 0 to 2: it is not started\n";
+    EXPECT_EQ(OccurrencesOf(log, "game: " + refused), 1u) << log;
+    EXPECT_EQ(OccurrencesOf(log, "alert: The floor cannot be played: " + refused), 1u) << log;
+    EXPECT_EQ(test::Events(run.Transcript(), "state"), (std::vector<std::string>{"- INIT", "INIT MENU"}));
+  }
+}
+
+TEST(GameRunTest, EchoedTextReachesTheLogEscapedOnOneLine) {
+  SScriptedRun run("wait state MENU\nconsole echo \"\x1B[31mRED\x1B[0m\a\"\nwait 1\nquit\n", 0);
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run.Run("user"), 0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(OccurrencesOf(log, "alert: : \\x1B[31mRED\\x1B[0m\\x07\n"), 1u) << log;
+  EXPECT_EQ(log.find_first_of("\x1B\a\r"), std::string::npos) << "no raw control byte in the log";
 }
 
 /// Runs `command` through the shell; its exit code, with what it printed on

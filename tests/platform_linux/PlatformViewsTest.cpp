@@ -365,6 +365,11 @@ TEST_F(PlatformViewsTest, HeadlessAlertsAreLoggedThroughTheHub) {
   Platform::CreateBusyIndicator(false, 2);
   EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", "Message"); }), "alert: Title: Message\n");
   EXPECT_EQ(Logged([] { Platform::ShowAlert(nullptr, "Message"); }), "alert: : Message\n");
+  // Outside text (a console "echo") reaches the log as one plain line, whole.
+  EXPECT_EQ(Logged([] { Platform::ShowAlert("T\a", "\x1B[31mRED\x1B[0m\a\r\nC:\\"); }),
+            "alert: T\\x07: \\x1B[31mRED\\x1B[0m\\x07\\x0D\\x0AC:\\\\\n");
+  const std::string longer(300, 'a');
+  EXPECT_EQ(Logged([&longer] { Platform::ShowAlert("Title", longer.c_str()); }), "alert: Title: " + longer + "\n");
   EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", nullptr); }), "");
   EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", ""); }), "");
 }

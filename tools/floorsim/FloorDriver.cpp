@@ -274,7 +274,7 @@ bool CFloorSim::Load() {
   CDBNodePtr currentGame = database->GetRoot().GetOrAddChild("current_game");
   CDBNode::SetStringByURL(currentGame, CDBURL("world"), String("/game.mission"));
   mission.LoadResources(app->GetFactoryContext(), 0);
-  app->GetFloorDifficulty()->Recompute();
+  app->GetFloorDifficulty()->Recompute(request);
   if (!app->GetLevelGenerator()->Generate(*app->GetFloorDifficulty(), request)) {
     m_sError = "the level generator made no floor";
     return false;

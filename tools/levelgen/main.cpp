@@ -177,9 +177,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (u32 seed = options.firstSeed;; ++seed) {
-    SetCurrentFloor(options.floor);
-    difficulty->Recompute();
     const SFloorRequest request{String(options.chapter.c_str()), options.floor, seed};
+    difficulty->Recompute(request);
     const bool built = generator->Generate(*difficulty, request);
     if (seed == options.firstSeed) PrintMix(difficulty->GetDifficultyIndex(), *generator);
     PrintFloor(seed, built, *generator);

@@ -34,9 +34,7 @@ class FloorDifficultyTest : public ::testing::Test {
   CFloorDifficulty& Difficulty() { return *m_World.app->GetFloorDifficulty(); }
   /// Recomputes for `floor` of the chapter.
   CFloorDifficulty& At(const char* chapter, i32 floor) {
-    EXPECT_TRUE(SetCurrentChapter(String(chapter)));
-    SetCurrentFloor(floor);
-    Difficulty().Recompute();
+    Difficulty().Recompute(SFloorRequest{String(chapter), floor, 0});
     return Difficulty();
   }
 
@@ -112,10 +110,13 @@ TEST_F(FloorDifficultyTest, TheSecondShaftNeedsMoreObjectivesAndPaysABonus) {
   EXPECT_EQ(Difficulty().GetShaftBonus(), 1000);
   EXPECT_EQ(At("chapter_1", 4).GetShaftBonus(), 0);
   EXPECT_EQ(Difficulty().GetObjectScale(), 1.0f);
-  // The floor is written back: a current game without one gets it.
+  // The floor and chapter are written back: a current game without them
+  // gets them.
   GetCurrentGameNode()->Remove("floor");
-  Difficulty().Recompute();
-  EXPECT_EQ(GetCurrentGameNode()->GetInt("floor", -1), 0);
+  GetCurrentGameNode()->Remove("chapter");
+  At("chapter_2", 2);
+  EXPECT_EQ(GetCurrentGameNode()->GetInt("floor", -1), 2);
+  EXPECT_EQ(GetCurrentGameNode()->GetString("chapter", String()), String("chapter_2"));
 }
 
 TEST_F(FloorDifficultyTest, TheRewardFollowsTheRatingsWholeStars) {

@@ -47,10 +47,10 @@ class CCatalogueApp : public CInstanceTestApp {
   }
   /// Generates the floor of `chapter` and `floor` from `seed`.
   bool Generate(const char* chapter, i32 floor, u32 seed) {
-    EXPECT_TRUE(SetCurrentChapter(String(chapter)));
-    SetCurrentFloor(floor);
-    m_spDifficulty->Recompute();
-    return m_spGenerator->Generate(*m_spDifficulty, SFloorRequest{String(chapter), floor, seed});
+    EXPECT_TRUE(IsChapter(String(chapter)));
+    const SFloorRequest request{String(chapter), floor, seed};
+    m_spDifficulty->Recompute(request);
+    return m_spGenerator->Generate(*m_spDifficulty, request);
   }
 
   CFileDevice m_Device;

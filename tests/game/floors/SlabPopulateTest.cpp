@@ -290,6 +290,39 @@ TEST_F(SlabPopulateTest, ObjectivesAreNumberedAfterTheCounterAndAgainOnReuse) {
   EXPECT_TRUE(triggers.ResolveChild("objective_c47").IsValid());
 }
 
+TEST_F(SlabPopulateTest, AnObjectiveOfNoKindIsNamedInOneLineItsNameEscaped) {
+  // The diagnostic's "\r\n" came as a line of its own, and the name raw.
+  platform.m_Log.clear();
+  Locator("objective_\x1B[31m", 1, 1, Prop("rock", nullptr));
+  Locator("objective_a", 2, 2, creature);
+  TSmartPtr<ScriptedGenerator> generator = ScriptedGenerator::Make();
+  EXPECT_EQ(slab->CreateObjectives(app.Path("Slabs.kit.locators"), generator.Get()), 1);
+  EXPECT_EQ(platform.m_Log, std::vector<std::string>{"Invalid Objective sub-type: objective_\\x1B[31m"});
+}
+
+TEST_F(SlabPopulateTest, WhatTheLoadChecksASlabForBeforeAnyObjectiveIsMade) {
+  // Those of a kind CreateObjectives makes an objective of, and nothing said.
+  platform.m_Log.clear();
+  Locator("objective_rock", 1, 1, Prop("rock", nullptr));
+  Locator("objective_a", 2, 2, creature);
+  Locator("checkpoint", 3, 3, Prop("flag", nullptr));
+  Trigger("objective_c", 5, 5);
+  const CDBNodePtr locators = app.Path("Slabs.kit.locators");
+  const CDBNodePtr triggers = app.Path("Slabs.kit.triggers");
+  EXPECT_EQ(CGameSlab::CountObjectives(locators), 1);
+  EXPECT_EQ(CGameSlab::CountObjectives(triggers), 1);
+  EXPECT_EQ(CGameSlab::CountObjectives(CDBNodePtr()), 0);
+  EXPECT_TRUE(platform.m_Log.empty());
+  EXPECT_TRUE(locators.ResolveChild("objective_a").IsValid()) << "nothing renamed";
+
+  // The exit trigger is a trigger whose name holds "trigger_exit".
+  EXPECT_FALSE(CGameSlab::HasExitTrigger(triggers));
+  Locator("trigger_exit", 6, 6, nullptr);
+  EXPECT_FALSE(CGameSlab::HasExitTrigger(locators)) << "a locator of that name";
+  Trigger("east_trigger_exit_2", 7, 7);
+  EXPECT_TRUE(CGameSlab::HasExitTrigger(triggers));
+}
+
 TEST_F(SlabPopulateTest, EachKindGetsItsNodeAndScriptInItsFolder) {
   CDBNodePtr both = Prop("brute", "is_breakable");
   both->SetBool("ai", true);

@@ -34,7 +34,9 @@ namespace vost::test {
 class CLevelTestPlatform : public CPlatform {
  public:
   CLevelTestPlatform() { SetInstance(this); }
-  void Log(const char*) override {}
+  /// Kept, one entry a call.
+  void Log(const char* text) override { m_Log.push_back(text); }
+  std::vector<std::string> m_Log;
 };
 
 /// The process's application, with a database of every kind.

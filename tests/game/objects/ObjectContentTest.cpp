@@ -258,7 +258,7 @@ TEST_F(ObjectContentTest, TheAnimVerbPlaysClipsAndReportsMissingOnes) {
   ASSERT_GE(release, 0);
 
   EXPECT_FALSE(plate->OnScriptCommand(Words({"s", "plate", "anim", "jump"})));
-  EXPECT_EQ(m_Platform.m_Log, "No such animation sequence.\r\n");
+  EXPECT_EQ(m_Platform.m_Log, "No such animation sequence.");
   EXPECT_TRUE(plate->OnScriptCommand(Words({"s", "plate", "anim", "press"})));
   EXPECT_TRUE(animation->IsClipPlaying(press));
   EXPECT_TRUE(plate->OnScriptCommand(Words({"s", "plate", "anim", "release", "0"})));

@@ -9,6 +9,10 @@
 #include "database/DBURL.h"
 #include "scenegraph/SGGroup.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace vost::test {
 namespace {
 
@@ -28,16 +32,16 @@ class CurrentGameTest : public ProgressTest {
 };
 
 TEST_F(CurrentGameTest, StartingAFloorRecordsItAndRequestsItWithItsSeed) {
-  App().StartStage(Chapter(0).Get(), 7);
-  EXPECT_EQ(Seed(), 1007u);
-  EXPECT_EQ(GetCurrentFloor(), 7);
+  App().StartStage(Chapter(0).Get(), 2);
+  EXPECT_EQ(Seed(), 1002u);
+  EXPECT_EQ(GetCurrentFloor(), 2);
   EXPECT_EQ(Current("chapter"), String("chapter_1"));
-  EXPECT_EQ(TakeStart(), "slabs_empty chapter_1 floor 7 seed 1007");
+  EXPECT_EQ(TakeStart(), "slabs_empty chapter_1 floor 2 seed 1002");
 
-  App().StartStage(Chapter(1).Get(), 3);
-  EXPECT_EQ(TakeStart(), "slabs_empty chapter_2 floor 3 seed 103");
+  App().StartStage(Chapter(1).Get(), 1);
+  EXPECT_EQ(TakeStart(), "slabs_empty chapter_2 floor 1 seed 101");
   App().StartStage(nullptr, 2);
-  EXPECT_EQ(TakeStart(), " chapter_2 floor 3 seed 103") << "no chapter: nothing starts";
+  EXPECT_EQ(TakeStart(), " chapter_2 floor 1 seed 101") << "no chapter: nothing starts";
 
   // The sum wraps as an unsigned 32-bit value.
   Chapter(1)->m_iBaseLevelSeed = 2147483647;
@@ -58,6 +62,54 @@ TEST_F(CurrentGameTest, TheConsolesStartRequestsTheCurrentFloorAsAStageStartDoes
   const std::string started = TakeStart();
   App().ExecuteCommandLine(String("start slabs_empty"));
   EXPECT_EQ(TakeStart(), started) << "a script's start after a stage start asks for the same floor";
+}
+
+TEST_F(CurrentGameTest, AFloorOutsideItsChapterIsRefusedWhereverItComesFrom) {
+  // A three-floor chapter's floor 99 (a console line, a challenge) was
+  // generated, played and paid; 2147483647 overflowed on its way.
+  const std::string kNotStarted = " chapter_1 floor 0 seed 1000";
+  const auto fromTheConsole = [this](i32 floor) {
+    ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
+    SetCurrentFloor(floor);
+    App().ExecuteCommandLine(String("start slabs_empty"));
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    const char* line;
+  } const cases[] = {
+      {"a stage start one floor past", [this] { App().StartStage(Chapter(0).Get(), 3); },
+       "game: floor 3 of 'chapter_1' is none of its floors, 0 to 2: it is not started"},
+      {"a stage start below the first", [this] { App().StartStage(Chapter(0).Get(), static_cast<u32>(-5)); },
+       "game: floor -5 of 'chapter_1' is none of its floors, 0 to 2: it is not started"},
+      {"the console at 99", [&] { fromTheConsole(99); },
+       "game: floor 99 of 'chapter_1' is none of its floors, 0 to 2: it is not started"},
+      {"the console at the top", [&] { fromTheConsole(2147483647); },
+       "game: floor 2147483647 of 'chapter_1' is none of its floors, 0 to 2: it is not started"},
+      {"a challenge's floor 5",
+       [this] {
+         TSmartPtr<CDBChallenge> challenge(new CDBChallenge());
+         challenge->m_uStageContext = 0x05010000;
+         SetChallenge(challenge.Get(), true);
+         EXPECT_TRUE(StartChallengeGame());
+       },
+       "game: floor 5 of 'chapter_1' is none of its floors, 0 to 2: it is not started"},
+  };
+  App().StartStage(Chapter(0).Get(), 0);
+  ASSERT_EQ(TakeStart(), "slabs_empty" + kNotStarted);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCurrentFloor(1);
+    m_World.platform->m_Log.clear();
+    Journal().clear();
+    c.start();
+    EXPECT_EQ(TakeStart(), kNotStarted) << "nothing asked for";
+    EXPECT_EQ(m_World.platform->m_Log, std::vector<std::string>{c.line});
+    for (const std::string& line : Journal()) EXPECT_EQ(line.find("analytics"), std::string::npos) << line;
+    if (std::string(c.what).find("console") == std::string::npos) {
+      EXPECT_EQ(GetCurrentFloor(), 1) << "nothing recorded";
+    }
+  }
 }
 
 TEST_F(CurrentGameTest, WithoutAChapterTheDefaultChapterIsCurrent) {
@@ -176,11 +228,11 @@ TEST_F(CurrentGameTest, AChallengeStartsTheFloorItNames) {
   EXPECT_FALSE(StartChallengeGame());
 
   TSmartPtr<CDBChallenge> challenge(new CDBChallenge());
-  challenge->m_uStageContext = 0x05020000;
+  challenge->m_uStageContext = 0x02020000;
   SetChallenge(challenge.Get(), true);
   EXPECT_TRUE(IsChallengeGame());
   EXPECT_TRUE(StartChallengeGame());
-  EXPECT_EQ(TakeStart(), "slabs_empty chapter_2 floor 5 seed 105");
+  EXPECT_EQ(TakeStart(), "slabs_empty chapter_2 floor 2 seed 102");
   EXPECT_EQ(Current("chapter"), String("chapter_2"));
 
   SetChallengeGame(false);

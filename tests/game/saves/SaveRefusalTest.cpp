@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -394,6 +395,82 @@ TEST(SaveRefusal, ACompressedPayloadCutShortOrShortOfItsClaimIsRefused) {
       EXPECT_STREQ(document.m_pszRefusal, "refused: its compressed data is cut short or damaged");
     }
   }
+}
+
+TEST(SaveRefusal, ASlotCutInsideItsLastChildIsRefusedAndNoSaveWritesTheLoss) {
+  // Its document cut inside its last child and signed again read as whole
+  // with the children before the cut, said nothing, and the next save wrote
+  // the loss into both slots.
+  SaveWorld world;
+  world.WriteSlot("gorran1.2.3.bin", "1.2.3", 3, "bin");
+  world.WriteSlot("gorran1.2.3.bam", "1.2.3", 2, "bam");
+  // This run's own settings differ from the saved ones: a loss shows.
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh", 5, 77);
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  const Bytes payload = world.Payload("gorran1.2.3.bin", *save);
+  const std::string last = "settings";
+  const auto at = std::search(payload.begin(), payload.end(), last.begin(), last.end());
+  ASSERT_NE(at, payload.end());
+  ASSERT_EQ(std::search(at + 1, payload.end(), last.begin(), last.end()), payload.end()) << "the last child";
+  const Bytes cut(payload.begin(), at + std::ptrdiff_t(last.size()) + 6);
+  CMemoryStream compressed;
+  CZStream zip(&compressed, true, 0, 0);
+  ASSERT_TRUE(zip.WriteAll(cut.data(), u32(cut.size())));
+  ASSERT_TRUE(zip.Close());
+  CMemoryStream file;
+  ASSERT_TRUE(CAppSave::WriteSignedFile(file, compressed, save->GetIntegrityKey()));
+  vost::test::WriteFile(world.UserFolder(), "gorran1.2.3.bin",
+                        Bytes(file.GetData(), file.GetData() + file.GetLength()));
+
+  world.platform->m_Log.clear();
+  ASSERT_EQ(save->LoadLocal(), 0u);
+  save->Resolve();
+  EXPECT_EQ(world.platform->m_Log,
+            "game: the save slot 'gorran1.2.3.bin': refused: its data ends inside the save: the rest is cut off\n");
+  EXPECT_EQ(SaveWorld::SaveNode(*db)->GetString("marker", String()), "bam");
+  EXPECT_EQ(SaveWorld::Child(*db, "settings")->GetInt("volume", 0), 50);
+
+  // The next save goes over the damaged slot; both slots hold the settings.
+  ASSERT_EQ(save->Save(0), 0u);
+  for (const char* name : {"gorran1.2.3.bin", "gorran1.2.3.bam"}) {
+    SCOPED_TRACE(name);
+    TSmartPtr<CDBManager> reader = SaveWorld::MakeDatabase("reader");
+    TSmartPtr<CAppSave> check = world.NewSave(*reader);
+    Bytes bytes = world.Read(name);
+    CStream stream(bytes.data(), u32(bytes.size()), false);
+    CSaveDocument document("slot");
+    ASSERT_EQ(check->ParseFile(stream, true, true, document), CSaveManagerBase::kResultOk);
+    const CDBNode* settings = document.m_spNode.GetNode()->FindChildByName("settings");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetInt("volume", 0), 50);
+  }
+}
+
+TEST(SaveRefusal, TheFirstSaveThatGetsThroughAfterAFailureSaysSoWhicheverItIs) {
+  // Only a retry's success was said; an ordinary save that got through
+  // first left the failure standing in the log.
+  SaveWorld world;
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  save->Resolve();
+  CSaveRetry retry;
+  const auto run = [&](float seconds) {
+    for (float t = 0.0f; t < seconds; t += 0.25f) retry.Update(*save, world.platform.get(), 0.25f);
+  };
+  world.platform->m_Log.clear();
+  EXPECT_EQ(save->Save(0), 0u);
+  EXPECT_EQ(world.platform->m_Log, "") << "no failure before it";
+
+  world.platform->m_Device.m_Faults.write = true;
+  EXPECT_NE(save->Save(0), 0u);
+  run(1.0f);
+  world.platform->m_Device.m_Faults.write = false;
+  world.platform->m_Log.clear();
+  EXPECT_EQ(save->Save(0), 0u) << "an ordinary save, before the retry's turn";
+  EXPECT_EQ(world.platform->m_Log, "game: the game is saved again\n");
+  run(25.0f);
+  EXPECT_EQ(save->Save(0), 0u);
+  EXPECT_EQ(world.platform->m_Log, "game: the game is saved again\n") << "said once";
 }
 
 TEST(SaveRefusal, TheTemporarySlotsOfRunsThatEndedWhileSavingAreRemovedAtStartUp) {

@@ -14,8 +14,10 @@
 #include "frontend/UIElevator.h"
 #include "gameapp/GameTranscript.h"
 #include "input/GameInput.h"
+#include "progress/CurrentGame.h"
 #include "states/AppStateLoad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -26,9 +28,9 @@ namespace {
 
 class CRecordingDifficulty : public CFloorDifficulty {
  public:
-  void Recompute() override {
+  void Recompute(const SFloorRequest& request) override {
     Note("recompute");
-    CFloorDifficulty::Recompute();
+    CFloorDifficulty::Recompute(request);
   }
 };
 
@@ -195,6 +197,47 @@ TEST_F(AppStateLoadTest, AMissionThatDoesNotLoadReturnsToTheMenu) {
   Start("slabs_empty");
   world.Tick();
   EXPECT_EQ(Load().GetStep(), 1u) << "the next entry starts at step 0";
+}
+
+TEST_F(AppStateLoadTest, TheRequestedFloorIsLaidOutWhateverTheCurrentGameSays) {
+  // The layout's size and difficulty came from the current game and only
+  // the seed from the request: floor 2's seed was laid out at floor 0's
+  // size and difficulty.
+  ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
+  SetCurrentFloor(0);
+  world.Node("/game.current")->SetString("stage", "slabs_empty");
+  world.app->SwitchToLoad(SFloorRequest{String("chapter_1"), 2, 1002});
+  world.Tick();
+  Journal().clear();
+  ASSERT_NE(TicksToLoad(), 0u);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"recompute", "generate", "slabs"}));
+  const CFloorDifficulty& difficulty = *world.app->GetFloorDifficulty();
+  EXPECT_EQ(difficulty.GetDifficultyIndex(), 2);
+  EXPECT_EQ(difficulty.GetObjectiveCount(), 2) << "the chapter's last floor needs one more";
+  EXPECT_EQ(GetCurrentFloor(), 2) << "the current game records the floor built";
+}
+
+TEST_F(AppStateLoadTest, AFloorOutsideItsChapterIsNeverLaidOut) {
+  // The stage start refuses it; one handed to the loading state all the
+  // same overflowed its label and was generated.
+  for (const i32 floor : {3, -5, 2147483647}) {
+    SCOPED_TRACE(floor);
+    world.Node("/game.current")->SetString("stage", "slabs_empty");
+    world.app->SwitchToLoad(SFloorRequest{String("chapter_1"), floor, 1000u + static_cast<u32>(floor)});
+    world.Tick();
+    Journal().clear();
+    world.Platform().m_Log.clear();
+    for (int i = 0; i < 8 && Current() == "LOAD"; ++i) world.Tick();
+    EXPECT_EQ(Current(), "MENU");
+    EXPECT_EQ(Load().GetStep(), 4u);
+    for (const std::string& line : Journal()) {
+      EXPECT_TRUE(line != "recompute" && line.rfind("generate", 0) != 0) << "no difficulty, no layout: " << line;
+    }
+    const std::string refused =
+        "game: floor " + std::to_string(floor) + " of 'chapter_1' is none of its floors, 0 to 2: it is not started";
+    const std::vector<std::string>& log = world.Platform().m_Log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), refused), 1) << refused;
+  }
 }
 
 TEST_F(AppStateLoadTest, TheElevatorScreenDrawsOverEverythingElse) {

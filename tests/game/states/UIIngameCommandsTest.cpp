@@ -48,11 +48,15 @@ class CFlowApp : public CApp {
   using CApp::CApp;
   static CApp* Make(CPlatform* platform) { return new CFlowApp(platform); }
   bool SaveGame() override { return ++m_uSaves, true; }
-  void StartStage(const CDB_chapter_def*, u32 floor) override { m_aStarts.push_back(floor); }
+  void StartStage(const CDB_chapter_def* chapter, u32 floor) override {
+    m_aStarts.push_back(floor);
+    m_aStartedChapters.push_back(chapter ? chapter->GetName().GetCStr() : "");
+  }
   void ReturnToMenu() override { ++m_uMenus; }
   u32 m_uSaves = 0;
   u32 m_uMenus = 0;
   std::vector<u32> m_aStarts;
+  std::vector<std::string> m_aStartedChapters;
 };
 
 class CPostingSocial : public CSocial {
@@ -154,10 +158,9 @@ class UIIngameCommandsTest : public ::testing::Test {
     if (!def) return SFloorRequest{};
     def->m_iDifficulty = difficulty;
     def->m_iStageCount = 3;
-    EXPECT_TRUE(SetCurrentChapter(String(name)));
-    SetCurrentFloor(floor);
-    world.app->GetFloorDifficulty()->Recompute();
-    return CApp::MakeFloorRequest(*def, static_cast<u32>(floor));
+    const SFloorRequest request = CApp::MakeFloorRequest(*def, static_cast<u32>(floor));
+    world.app->GetFloorDifficulty()->Recompute(request);
+    return request;
   }
 
   SGameStateWorld world;
@@ -407,6 +410,20 @@ TEST_F(UIIngameCommandsTest, RestartingTwiceLeavesOnceWhenTheElevatorIsDone) {
   EXPECT_EQ(App().m_aStarts, std::vector<u32>{0}) << "once, when the elevator is done";
   Tick(5);
   EXPECT_EQ(App().m_aStarts.size(), 1u);
+}
+
+TEST_F(UIIngameCommandsTest, ARestartStartsTheFloorTheSessionWasAskedFor) {
+  // The restart read the current game again, which a console line or a
+  // script may have moved since the floor started.
+  const SFloorRequest request = PlayFloor("chapter_2", 5, 2);
+  m_spRoot.Reset();  // one screen at a time hears the command
+  m_spRoot = MakeIngame(world.app, m_spWorld.Get(), request);
+  ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
+  SetCurrentFloor(0);
+  Run("restart_stage");
+  Tick(6);
+  EXPECT_EQ(App().m_aStarts, std::vector<u32>{2});
+  EXPECT_EQ(App().m_aStartedChapters, std::vector<std::string>{"chapter_2"});
 }
 
 TEST_F(UIIngameCommandsTest, LeavingForTheMenuReportsWhetherThePlayerIsDead) {
