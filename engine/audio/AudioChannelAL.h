@@ -53,11 +53,22 @@ class CAudioChannelAL : public TLinkedListNode<CAudioChannelAL> {
   /// callback and frees the source, buffers and blocks.
   ~CAudioChannelAL() override;
 
-  /// Makes the source, the buffer names and the blocks (stream block length
-  /// frames of two channels each) and registers the refill callback. False
-  /// when the source or a block could not be made; the channel then never
-  /// plays.
+  /// MakeSource for `device`, with a fresh read request. False when the
+  /// source or a block could not be made; the channel then never plays.
   bool Init(COpenALDevice* device);
+  /// Makes the source and the buffer names in the current context, and the
+  /// blocks (stream block length frames of two channels each) unless an
+  /// earlier call made them, and registers the refill callback.
+  bool MakeSource();
+  /// Frees the source and the buffer names (their context is current) and
+  /// removes the refill callback, keeping the voice, the stream and the
+  /// blocks: the device's output is being replaced (MakeSource, then
+  /// Reattach).
+  void DropSource();
+  /// On a source made anew: a channel that streams for a voice primes and
+  /// queues its new source with the voice's settings and plays on unless
+  /// paused; one without a voice, finished or asked to stop is finished.
+  void Reattach();
 
   /// Start, then plays the source. False when the start failed.
   bool Play(CAudioVoice* voice);
@@ -112,6 +123,7 @@ class CAudioChannelAL : public TLinkedListNode<CAudioChannelAL> {
 
   // The *Locked forms run with the lock held.
   bool StartLocked(CAudioVoice* voice);
+  void FreeSourceLocked();
   bool PrimeAndQueue();
   void StopSourceLocked();
   u32 FillBuffer(const CAudioData* data, SStreamBlock& block);
