@@ -62,7 +62,7 @@ bool Register(DBusConnection* connection, String& error) {
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(CDesktopBus::kConnectTimeoutMs);
   bool open = true;
   while (open && !dbus_pending_call_get_completed(pending)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) break;
     open = dbus_connection_read_write_dispatch(connection, static_cast<int>(std::min<i64>(left, kConnectSliceMs)));
   }

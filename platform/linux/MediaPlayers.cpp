@@ -54,7 +54,7 @@ void CMediaPlayers::Start(CDesktopBus* bus) {
 
 bool CMediaPlayers::IsPlaying() const {
   return std::any_of(m_Players.begin(), m_Players.end(),
-                     [](const SPlayer& player) { return player.m_bAnswered && player.m_eStatus == EStatus::kPlaying; });
+                     [](const SPlayer& player) { return player.m_eStatus == EStatus::kPlaying; });
 }
 
 u32 CMediaPlayers::GetPlayerCount() const {
@@ -71,7 +71,7 @@ bool CMediaPlayers::Pause() {
   if (!m_pBus) return true;
   std::vector<std::string> asked;
   for (const SPlayer& player : m_Players) {
-    if (!player.m_bAnswered || player.m_eStatus != EStatus::kPlaying) continue;
+    if (player.m_eStatus != EStatus::kPlaying) continue;
     // To the connection itself, once however many names it owns.
     if (std::find(asked.begin(), asked.end(), player.m_sOwner) != asked.end()) continue;
     asked.push_back(player.m_sOwner);

@@ -87,6 +87,7 @@ class CMediaPlayers {
     /// The unique name of the connection that owns it; empty while only
     /// the bus's list named it and no answer came.
     std::string m_sOwner;
+    /// Stopped until it answered.
     EStatus m_eStatus = EStatus::kStopped;
     bool m_bAnswered = false;
   };

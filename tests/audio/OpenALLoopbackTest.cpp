@@ -151,7 +151,8 @@ TEST_F(OpenALLoopbackTest, ALoopingSoundPlaysPastItsEnd) {
 
 TEST_F(OpenALLoopbackTest, ALostOutputIsSilentUntilOneOpensAgainThenTheLoopPlaysOn) {
   Play("sounds/alarm_loop.psn", 0.0f);
-  EXPECT_GT(Energy(Render(0.2).left), 0.0);
+  const SMix before = Render(0.2);
+  EXPECT_EQ(before.Span().second, before.left.size());
 
   output.connected = false;
   output.available = false;
@@ -195,5 +196,7 @@ TEST_F(OpenALLoopbackTest, ASoundTheSessionLeftPlayingPlaysOnAnOutputThatOpensAg
   clock.seconds += COpenALDevice::kReopenPeriod;
   device->Update();
   ASSERT_FALSE(device->IsOutputLost());
-  EXPECT_GT(Energy(Render(0.3).left), 0.0);
+  const SMix mix = Render(0.3);
+  EXPECT_LE(mix.Span().first, 2 * kSlice);
+  EXPECT_EQ(mix.Span().second, mix.left.size());
 }
