@@ -42,7 +42,7 @@ CAudioChannelAL::~CAudioChannelAL() {
       m_pVoice = nullptr;
     }
   }
-  FreeSourceLocked();
+  DropSource();
   for (SStreamBlock& block : m_aBlocks) {
     Free(block.m_pSamples);
     block.m_pSamples = nullptr;
@@ -89,7 +89,9 @@ bool CAudioChannelAL::MakeSource() {
   return true;
 }
 
-void CAudioChannelAL::FreeSourceLocked() {
+void CAudioChannelAL::DropSource() {
+  // Without the channel's lock: removing a notification may wait for a
+  // refill that holds it.
   if (m_pDevice) m_pDevice->RemoveSourceCallback(m_uSource, &NotificationProc, this);
   if (m_uSource != kNoSource) {
     alSourceStop(m_uSource);
@@ -99,11 +101,6 @@ void CAudioChannelAL::FreeSourceLocked() {
   }
   if (m_bHasBuffers) alDeleteBuffers(kBufferCount, m_auiBuffers);
   m_bHasBuffers = false;
-}
-
-void CAudioChannelAL::DropSource() {
-  CScopedLock lock(m_Lock);
-  FreeSourceLocked();
 }
 
 void CAudioChannelAL::Reattach() {

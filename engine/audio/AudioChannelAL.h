@@ -60,10 +60,10 @@ class CAudioChannelAL : public TLinkedListNode<CAudioChannelAL> {
   /// blocks (stream block length frames of two channels each) unless an
   /// earlier call made them, and registers the refill callback.
   bool MakeSource();
-  /// Frees the source and the buffer names (their context is current) and
-  /// removes the refill callback, keeping the voice, the stream and the
+  /// Removes the refill callback and frees the source and the buffer names
+  /// (their context is current), keeping the voice, the stream and the
   /// blocks: the device's output is being replaced (MakeSource, then
-  /// Reattach).
+  /// Reattach). No refill may run.
   void DropSource();
   /// On a source made anew: a channel that streams for a voice primes and
   /// queues its new source with the voice's settings and plays on unless
@@ -123,7 +123,6 @@ class CAudioChannelAL : public TLinkedListNode<CAudioChannelAL> {
 
   // The *Locked forms run with the lock held.
   bool StartLocked(CAudioVoice* voice);
-  void FreeSourceLocked();
   bool PrimeAndQueue();
   void StopSourceLocked();
   u32 FillBuffer(const CAudioData* data, SStreamBlock& block);
