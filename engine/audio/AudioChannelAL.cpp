@@ -42,14 +42,7 @@ CAudioChannelAL::~CAudioChannelAL() {
       m_pVoice = nullptr;
     }
   }
-  if (m_pDevice) m_pDevice->RemoveSourceCallback(m_uSource, &NotificationProc, this);
-  if (m_uSource != kNoSource) {
-    alSourceStop(m_uSource);
-    alSourcei(m_uSource, AL_BUFFER, 0);
-    alDeleteSources(1, &m_uSource);
-    m_uSource = kNoSource;
-  }
-  if (m_bHasBuffers) alDeleteBuffers(kBufferCount, m_auiBuffers);
+  DropSource();
   for (SStreamBlock& block : m_aBlocks) {
     Free(block.m_pSamples);
     block.m_pSamples = nullptr;
@@ -60,11 +53,14 @@ CAudioChannelAL::~CAudioChannelAL() {
 
 bool CAudioChannelAL::Init(COpenALDevice* device) {
   m_pDevice = device;
-  const u32 frames = BlockFrames();
-  m_Request.m_uCount = frames;
+  m_Request.m_uCount = BlockFrames();
   m_Request.m_uRate = AudioSession_GetSampleRate();
   m_Request.m_fPitch = 1.0f;
+  return MakeSource();
+}
 
+bool CAudioChannelAL::MakeSource() {
+  const u32 frames = BlockFrames();
   alGetError();
   if (m_uSource == kNoSource) {
     ALuint source = 0;
@@ -83,13 +79,44 @@ bool CAudioChannelAL::Init(COpenALDevice* device) {
   m_bHasBuffers = alGetError() == AL_NO_ERROR;
   if (!m_bHasBuffers) return false;
   for (SStreamBlock& block : m_aBlocks) {
+    if (block.m_pSamples) continue;
     block.m_pSamples = static_cast<i16*>(Alloc(static_cast<size_t>(frames) * 4));
     if (!block.m_pSamples) return false;
     block.m_uCapacity = frames;
     block.m_uFilled = 0;
   }
-  device->AddSourceCallback(m_uSource, &NotificationProc, this);
+  m_pDevice->AddSourceCallback(m_uSource, &NotificationProc, this);
   return true;
+}
+
+void CAudioChannelAL::DropSource() {
+  // Without the channel's lock: removing a notification may wait for a
+  // refill that holds it.
+  if (m_pDevice) m_pDevice->RemoveSourceCallback(m_uSource, &NotificationProc, this);
+  if (m_uSource != kNoSource) {
+    alSourceStop(m_uSource);
+    alSourcei(m_uSource, AL_BUFFER, 0);
+    alDeleteSources(1, &m_uSource);
+    m_uSource = kNoSource;
+  }
+  if (m_bHasBuffers) alDeleteBuffers(kBufferCount, m_auiBuffers);
+  m_bHasBuffers = false;
+}
+
+void CAudioChannelAL::Reattach() {
+  CScopedLock lock(m_Lock);
+  if (!m_pVoice || (m_uFlags & (kFinished | kStopRequest)) || m_uSource == kNoSource || !m_bHasBuffers) {
+    m_uFlags |= kFinished;
+    return;
+  }
+  alSourcef(m_uSource, AL_GAIN, m_pVoice->m_fVolume);
+  alSource3f(m_uSource, AL_POSITION, Clamp(m_pVoice->m_fPan, -1.0f, 1.0f), 0.0f, 0.0f);
+  if (!PrimeAndQueue()) {
+    alSourcei(m_uSource, AL_BUFFER, 0);
+    m_uFlags |= kFinished;
+    return;
+  }
+  if (!(m_uFlags & kPaused)) alSourcePlay(m_uSource);
 }
 
 bool CAudioChannelAL::Play(CAudioVoice* voice) {

@@ -53,11 +53,22 @@ class CAudioChannelAL : public TLinkedListNode<CAudioChannelAL> {
   /// callback and frees the source, buffers and blocks.
   ~CAudioChannelAL() override;
 
-  /// Makes the source, the buffer names and the blocks (stream block length
-  /// frames of two channels each) and registers the refill callback. False
-  /// when the source or a block could not be made; the channel then never
-  /// plays.
+  /// MakeSource for `device`, with a fresh read request. False when the
+  /// source or a block could not be made; the channel then never plays.
   bool Init(COpenALDevice* device);
+  /// Makes the source and the buffer names in the current context, and the
+  /// blocks (stream block length frames of two channels each) unless an
+  /// earlier call made them, and registers the refill callback.
+  bool MakeSource();
+  /// Removes the refill callback and frees the source and the buffer names
+  /// (their context is current), keeping the voice, the stream and the
+  /// blocks: the device's output is being replaced (MakeSource, then
+  /// Reattach). No refill may run.
+  void DropSource();
+  /// On a source made anew: a channel that streams for a voice primes and
+  /// queues its new source with the voice's settings and plays on unless
+  /// paused; one without a voice, finished or asked to stop is finished.
+  void Reattach();
 
   /// Start, then plays the source. False when the start failed.
   bool Play(CAudioVoice* voice);

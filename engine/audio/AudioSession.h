@@ -6,7 +6,8 @@
 // OpenAL device reads them when it opens and whenever its channels start and
 // refill. IAudioSession is what the device asks of the platform's session:
 // to start before the output opens, to end after it closes, and whether
-// another application is playing sound. The platform implements it.
+// another application is playing sound; and what the device tells it: that
+// its output was lost, and that it came back. The platform implements it.
 //
 // The published values may be read from any thread (the refill thread reads
 // the rate); the session's operations run on the main thread.
@@ -40,6 +41,13 @@ class IAudioSession {
   virtual void EndSession() = 0;
   /// Whether audio of another application is playing.
   virtual bool IsOtherMusicPlaying() = 0;
+  /// The device found its output lost (the system took it away); the
+  /// session suspends the device. Called from the device's update.
+  virtual void OnOutputLost() = 0;
+  /// The device opened its output again after losing it (the system's
+  /// media services were reset); the session starts anew and resumes the
+  /// device. Called from the device's update.
+  virtual void OnOutputBack() = 0;
 };
 
 }  // namespace vost

@@ -91,24 +91,33 @@ void COpenALDevice::Init() {
     channel->Init(this);
     m_FreeChannels.Append(channel);
   }
+  SetUpListener();
+  StartRefill();
+}
+
+void COpenALDevice::SetUpListener() {
   const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
   alListenerfv(AL_ORIENTATION, orientation);
   alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
   alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+}
 
-  if (!alHasSourceNotifications() && m_pOutput->IsRealTime()) {
-    m_bRunRefill.store(true);
-    m_bRefillStarted = m_RefillThread.Start(&RefillThreadEntry, this, kRefillPriority);
-    if (!m_bRefillStarted) m_bRunRefill.store(false);
-  }
+void COpenALDevice::StartRefill() {
+  if (alHasSourceNotifications() || !m_pOutput->IsRealTime()) return;
+  m_bRunRefill.store(true);
+  m_bRefillStarted = m_RefillThread.Start(&RefillThreadEntry, this, kRefillPriority);
+  if (!m_bRefillStarted) m_bRunRefill.store(false);
+}
+
+void COpenALDevice::StopRefill() {
+  if (!m_bRefillStarted) return;
+  m_bRunRefill.store(false);
+  m_RefillThread.Cancel();
+  m_bRefillStarted = false;
 }
 
 void COpenALDevice::Shutdown() {
-  if (m_bRefillStarted) {
-    m_bRunRefill.store(false);
-    m_RefillThread.Cancel();
-    m_bRefillStarted = false;
-  }
+  StopRefill();
   {
     CDeviceLock lock(m_Lock);
     DestroyChannels(m_FreeChannels);
@@ -125,6 +134,7 @@ void COpenALDevice::Shutdown() {
   }
   m_aCallbacks.Clear();
   m_bSuspended = false;
+  m_bOutputLost = false;
   if (m_bSessionStarted) {
     m_pSession->EndSession();
     m_bSessionStarted = false;
@@ -304,6 +314,64 @@ void COpenALDevice::Update() {
     if (channel->IsFinished()) channel->Release();
     channel = next;
   }
+  WatchOutput();
+}
+
+void COpenALDevice::WatchOutput() {
+  if (!m_pContext) return;
+  const double now = m_pClock ? m_pClock->GetSeconds() : 0.0;
+  if (!m_bOutputLost) {
+    if (m_pOutput->IsConnected(m_pDevice)) return;
+    m_bOutputLost = true;
+    m_dNextReopen = now + kReopenPeriod;
+    if (m_pSession) {
+      m_pSession->OnOutputLost();
+    } else {
+      Suspend();
+    }
+    return;
+  }
+  if (now < m_dNextReopen) return;
+  m_dNextReopen = now + kReopenPeriod;
+  if (!ReopenOutput()) return;
+  m_bOutputLost = false;
+  if (m_pSession) {
+    m_pSession->OnOutputBack();
+  } else {
+    Resume();
+  }
+}
+
+bool COpenALDevice::ReopenOutput() {
+  ALCdevice* device = m_pOutput->OpenDevice();
+  if (!device) return false;
+  ALCcontext* context = m_pOutput->CreateContext(device, AudioSession_GetSampleRate());
+  if (!context) {
+    m_pOutput->CloseDevice(device);
+    return false;
+  }
+  StopRefill();
+  {
+    CDeviceLock lock(m_Lock);
+    // The lost output's sources and buffers go with its context.
+    alcMakeContextCurrent(m_pContext);
+    for (TLinkedList<CAudioChannelAL>* list : {&m_FreeChannels, &m_ActiveChannels}) {
+      for (CAudioChannelAL* c = list->GetFirst(); c; c = c->GetNext()) c->DropSource();
+    }
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(m_pContext);
+    m_pOutput->CloseDevice(m_pDevice);
+    m_pDevice = device;
+    m_pContext = context;
+    alcMakeContextCurrent(m_pContext);
+    SetUpListener();
+    for (TLinkedList<CAudioChannelAL>* list : {&m_FreeChannels, &m_ActiveChannels}) {
+      for (CAudioChannelAL* c = list->GetFirst(); c; c = c->GetNext()) c->MakeSource();
+    }
+    for (CAudioChannelAL* c = m_ActiveChannels.GetFirst(); c; c = c->GetNext()) c->Reattach();
+  }
+  StartRefill();
+  return true;
 }
 
 // --- Loading -------------------------------------------------------------------

@@ -15,6 +15,15 @@
 // flag and join. An output that is not real time (the loopback) gets no
 // thread: its owner calls PollSources between renders.
 //
+// Update also watches the output: once OpenAL reports it lost, the session
+// hears of it (IAudioSession::OnOutputLost, which suspends the device), and
+// the device tries to open an output again every kReopenPeriod seconds of
+// its clock (each Update without one). When one opens, every channel moves
+// to it, its voice and stream where they were (what the lost output had
+// queued, at most four blocks, is skipped), and the session hears that the
+// output is back (OnOutputBack, which resumes the device). Without a
+// session the device suspends and resumes itself.
+//
 // CAudioVoice: this device's voice: its channel (null while none is bound)
 // and the settings it applies to it. CAudioDataOpenAL: the audio data this
 // device makes.
@@ -91,6 +100,8 @@ class COpenALDevice : public CAudioDevice {
   /// Seconds between two polls of the refill thread.
   static constexpr double kRefillPeriod = 0.005;
   static constexpr i32 kRefillPriority = -10;
+  /// Seconds between two tries to open a lost output again.
+  static constexpr double kReopenPeriod = 1.0;
 
   /// `output` null: the system's default device.
   COpenALDevice(IFileSystem* files, IClock* clock, IAudioSession* session, IOpenALOutput* output = nullptr);
@@ -121,7 +132,8 @@ class COpenALDevice : public CAudioDevice {
   void Resume() override;
   void Suspend() override;
   bool IsOtherAudioPlaying() override;
-  /// Releases every finished channel to the free list.
+  /// Releases every finished channel to the free list, then watches the
+  /// output (see the file comment).
   void Update() override;
   /// The file through the codec registry (ADPCM kept compressed); a sample
   /// without audio data when it does not load.
@@ -141,6 +153,8 @@ class COpenALDevice : public CAudioDevice {
 
   bool IsOpen() const { return m_pDevice != nullptr; }
   bool IsSuspended() const { return m_bSuspended; }
+  /// OpenAL reported the output lost and none opened again yet.
+  bool IsOutputLost() const { return m_bOutputLost; }
   bool IsRefillThreadRunning() const { return m_bRefillStarted; }
   CAudioCodecRegistry& GetCodecRegistry() { return m_Registry; }
   u32 GetFreeChannelCount() const { return m_FreeChannels.GetCount(); }
@@ -150,6 +164,14 @@ class COpenALDevice : public CAudioDevice {
   void RefillThread();
   static CAudioVoice* AsVoice(CAudioVoiceBase* voice) { return static_cast<CAudioVoice*>(voice); }
   void DestroyChannels(TLinkedList<CAudioChannelAL>& list);
+  void StartRefill();
+  void StopRefill();
+  /// The listener of a new context.
+  static void SetUpListener();
+  void WatchOutput();
+  /// Opens an output and moves every channel to it; false, changing
+  /// nothing, when none opens.
+  bool ReopenOutput();
 
   CAudioCodecRegistry m_Registry;
   CMutex m_Lock;
@@ -163,6 +185,9 @@ class COpenALDevice : public CAudioDevice {
   std::atomic<bool> m_bRunRefill{false};
   bool m_bRefillStarted = false;
   bool m_bSessionStarted = false;
+  bool m_bOutputLost = false;
+  /// When the next try to open a lost output is due (the clock's seconds).
+  double m_dNextReopen = 0.0;
   IClock* m_pClock;
   IAudioSession* m_pSession;
   IOpenALOutput* m_pOutput;

@@ -81,6 +81,9 @@ void ALC_APIENTRY alcProcessContext(ALCcontext* context) { VOST_AL_FORWARD(alcPr
 const ALCchar* ALC_APIENTRY alcGetString(ALCdevice* device, ALCenum param) {
   VOST_AL_FORWARD(alcGetString, device, param);
 }
+void ALC_APIENTRY alcGetIntegerv(ALCdevice* device, ALCenum param, ALCsizei size, ALCint* values) {
+  VOST_AL_FORWARD(alcGetIntegerv, device, param, size, values);
+}
 ALCboolean ALC_APIENTRY alcIsExtensionPresent(ALCdevice* device, const ALCchar* extname) {
   VOST_AL_FORWARD(alcIsExtensionPresent, device, extname);
 }

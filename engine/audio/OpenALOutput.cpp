@@ -17,6 +17,13 @@ LPALCRENDERSAMPLESSOFT GetRenderSamples() {
 
 }  // namespace
 
+bool IOpenALOutput::IsConnected(ALCdevice* device) {
+  if (!device || !alcIsExtensionPresent(device, "ALC_EXT_disconnect")) return true;
+  ALCint connected = ALC_TRUE;
+  alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+  return connected != ALC_FALSE;
+}
+
 ALCdevice* COpenALDefaultOutput::OpenDevice() { return alcOpenDevice(nullptr); }
 
 ALCcontext* COpenALDefaultOutput::CreateContext(ALCdevice* device, u32) { return alcCreateContext(device, nullptr); }

@@ -10,6 +10,10 @@
 // is rendered: the device then starts no refill thread, and whoever renders
 // refills the channels between renders (COpenALDevice::PollSources).
 //
+// An output can be lost (a sound card unplugged, the sound server gone):
+// IsConnected asks OpenAL (ALC_EXT_disconnect); the device then opens its
+// output again with OpenDevice until one opens.
+//
 // The device holds the output it was given, not owning it. The loopback
 // output's Render runs on its owner's thread.
 
@@ -35,6 +39,9 @@ class IOpenALOutput {
   virtual void CloseDevice(ALCdevice* device) { alcCloseDevice(device); }
   /// Whether the output plays on by itself.
   virtual bool IsRealTime() const { return true; }
+  /// Whether `device`, which this output opened, still plays: false once
+  /// OpenAL reports it disconnected, true where OpenAL cannot tell.
+  virtual bool IsConnected(ALCdevice* device);
 };
 
 /// The system's default device, at the rate it chooses.

@@ -772,5 +772,6 @@ int main(int argc, char** argv) {
   MakeResourceSeeds();
   fuzz::MakeReaderSeeds();
   fuzz::MakeSceneSeeds();
+  fuzz::MakeBusSeeds();
   return 0;
 }

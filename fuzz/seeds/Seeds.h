@@ -20,5 +20,7 @@ void MakeReaderSeeds();
 /// The seeds of the scene file, material array, stored texture, font
 /// definition and world message targets.
 void MakeSceneSeeds();
+/// The seeds of the session bus's message readers.
+void MakeBusSeeds();
 
 }  // namespace vost::fuzz

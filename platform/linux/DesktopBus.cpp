@@ -3,7 +3,9 @@
 #include "platform/linux/PlatformSystem.h"
 
 #include <dbus/dbus.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -38,6 +40,66 @@ bool WouldLaunchABus(const char* address, String& error) {
   return launches;
 }
 
+/// The longest single wait while connecting: a signal that restarts
+/// libdbus's wait adds at most this to the bound.
+constexpr i32 kConnectSliceMs = 50;
+
+/// Registers `connection` on its bus (the bus's Hello, whose answer is the
+/// connection's unique name), waiting at most kConnectTimeoutMs for the
+/// authentication and the answer; false with `error` saying why.
+bool Register(DBusConnection* connection, String& error) {
+  using Clock = std::chrono::steady_clock;
+  const BusMessage hello(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "Hello"));
+  DBusPendingCall* pending = nullptr;
+  if (!hello || !dbus_connection_send_with_reply(connection, hello.get(), &pending, CDesktopBus::kConnectTimeoutMs)) {
+    error = "out of memory";
+    return false;
+  }
+  if (!pending) {
+    error = "the session bus closed the connection";
+    return false;
+  }
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(CDesktopBus::kConnectTimeoutMs);
+  bool open = true;
+  while (open && !dbus_pending_call_get_completed(pending)) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+    if (left <= 0) break;
+    open = dbus_connection_read_write_dispatch(connection, static_cast<int>(std::min<i64>(left, kConnectSliceMs)));
+  }
+  BusMessage reply;
+  if (dbus_pending_call_get_completed(pending)) {
+    reply.reset(dbus_pending_call_steal_reply(pending));
+  } else {
+    dbus_pending_call_cancel(pending);
+  }
+  dbus_pending_call_unref(pending);
+  if (!reply) {
+    if (open) {
+      error.Format("the session bus did not answer within %d ms", CDesktopBus::kConnectTimeoutMs);
+    } else {
+      error = "the session bus closed the connection";
+    }
+    return false;
+  }
+  if (dbus_message_get_type(reply.get()) == DBUS_MESSAGE_TYPE_ERROR) {
+    const char* why = dbus_message_get_error_name(reply.get());
+    error.Format("the session bus refused the connection (%s)", why ? why : "");
+    return false;
+  }
+  const char* name = nullptr;
+  if (!dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID) ||
+      !dbus_bus_set_unique_name(connection, name)) {
+    error = "the session bus gave the connection no name";
+    return false;
+  }
+  return true;
+}
+
+void CloseConnection(DBusConnection* connection) {
+  dbus_connection_close(connection);
+  dbus_connection_unref(connection);
+}
+
 }  // namespace
 
 struct SBusFilter {
@@ -62,25 +124,20 @@ bool CDesktopBus::Connect(String& error) {
   DBusError busError;
   dbus_error_init(&busError);
   DBusConnection* connection = dbus_connection_open_private(address, &busError);
-  if (connection) {
-    // A lost bus is a result to handle, never the end of the game.
-    dbus_connection_set_exit_on_disconnect(connection, FALSE);
-    if (!dbus_bus_register(connection, &busError)) {
-      dbus_connection_close(connection);
-      dbus_connection_unref(connection);
-      connection = nullptr;
-    }
-  }
-  if (connection && !dbus_connection_add_filter(connection, &SBusFilter::Run, this, nullptr)) {
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-    connection = nullptr;
-    error = "out of memory";
-    return false;
-  }
   if (!connection) {
     error.Format("the session bus cannot be reached (%s)", busError.message ? busError.message : "");
     dbus_error_free(&busError);
+    return false;
+  }
+  // A lost bus is a result to handle, never the end of the game.
+  dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  if (!Register(connection, error)) {
+    CloseConnection(connection);
+    return false;
+  }
+  if (!dbus_connection_add_filter(connection, &SBusFilter::Run, this, nullptr)) {
+    CloseConnection(connection);
+    error = "out of memory";
     return false;
   }
   m_pConnection = connection;
@@ -91,8 +148,7 @@ void CDesktopBus::Close() {
   m_Waiting.clear();
   if (!m_pConnection) return;
   dbus_connection_remove_filter(m_pConnection, &SBusFilter::Run, this);
-  dbus_connection_close(m_pConnection);
-  dbus_connection_unref(m_pConnection);
+  CloseConnection(m_pConnection);
   m_pConnection = nullptr;
 }
 
@@ -199,8 +255,7 @@ void CDesktopBus::FailExpiredCalls() {
 void CDesktopBus::DropLostConnection() {
   Platform::Log("desktop bus: the session bus went away");
   dbus_connection_remove_filter(m_pConnection, &SBusFilter::Run, this);
-  dbus_connection_close(m_pConnection);
-  dbus_connection_unref(m_pConnection);
+  CloseConnection(m_pConnection);
   m_pConnection = nullptr;
   std::map<u32, SWaiting> lost;
   lost.swap(m_Waiting);
@@ -209,12 +264,28 @@ void CDesktopBus::DropLostConnection() {
   }
 }
 
+bool CDesktopBus::HasInput() const {
+  int socket = -1;
+  if (!m_pConnection || !dbus_connection_get_socket(m_pConnection, &socket) || socket < 0) return false;
+  pollfd ready{socket, POLLIN, 0};
+  return poll(&ready, 1, 0) == 1 && (ready.revents & POLLIN) != 0;
+}
+
+void CDesktopBus::ReadWaiting() {
+  const Clock::time_point end = Clock::now() + std::chrono::microseconds(kPollBudgetUs);
+  bool open = true;
+  do {
+    open = dbus_connection_read_write(m_pConnection, 0);
+    Dispatch();
+  } while (open && m_pConnection && HasInput() && Clock::now() < end);
+}
+
 void CDesktopBus::Pump(i32 waitMs) {
   if (!m_pConnection) return;
   // First what arrived while a call was waited for.
   Dispatch();
-  if (m_pConnection) dbus_connection_read_write(m_pConnection, waitMs);
-  Dispatch();
+  if (m_pConnection && waitMs > 0) dbus_connection_read_write(m_pConnection, waitMs);
+  if (m_pConnection) ReadWaiting();
   FailExpiredCalls();
   if (m_pConnection && !dbus_connection_get_is_connected(m_pConnection)) DropLostConnection();
 }

@@ -6,9 +6,17 @@
 // address that would launch one) there is no connection, and every
 // question put to the bus then has its plain answer at once.
 //
+// Connecting is bounded: the bus's authentication and its answer to the
+// connection's Hello must come within kConnectTimeoutMs (libdbus's own
+// registration waits without end on a bus that accepted the connection and
+// never speaks, a stopped daemon).
+//
 // libdbus has no main loop of its own, so the bus is read only when its
 // owner asks: Poll reads what has arrived without waiting (the frame calls
-// it), WaitForAnswers waits a bounded time (start-up). Calls go out with
+// it), spending at most kPollBudgetUs on it, WaitForAnswers waits a bounded
+// time (start-up). libdbus reads 2 KiB at a time, so Poll reads on while
+// more is waiting and its budget lasts: one large message does not hold
+// back every later one for hundreds of frames. Calls go out with
 // the no-auto-start flag (NewCall), so a name that nobody owns is answered
 // with an error instead of having the bus start a service for it. A call's
 // answer reaches its handler from a later Poll; a call not answered within
@@ -44,6 +52,10 @@ class CDesktopBus {
  public:
   /// How long a call may wait for its answer, by default.
   static constexpr i32 kCallTimeoutMs = 5000;
+  /// How long Connect may wait for the bus to take the connection.
+  static constexpr i32 kConnectTimeoutMs = 1000;
+  /// How long one Poll may spend reading what the bus has waiting.
+  static constexpr i32 kPollBudgetUs = 2000;
 
   /// Gets the reply of a call; null when the call failed (an error reply,
   /// no answer in time, or the connection lost).
@@ -56,9 +68,10 @@ class CDesktopBus {
   CDesktopBus& operator=(const CDesktopBus&) = delete;
 
   /// Opens a connection of its own to the bus DBUS_SESSION_BUS_ADDRESS names
-  /// and registers on it. False, with `error` saying why, when the variable
-  /// is not set, names an address that would launch a bus, or the bus
-  /// cannot be reached.
+  /// and registers on it, waiting at most kConnectTimeoutMs for the bus.
+  /// False, with `error` saying why, when the variable is not set, names an
+  /// address that would launch a bus, or the bus cannot be reached or does
+  /// not answer in time.
   bool Connect(String& error);
   /// Closes the connection; the waiting calls are forgotten.
   void Close();
@@ -94,8 +107,8 @@ class CDesktopBus {
   /// The one signal handler; null for none.
   void SetSignalHandler(SignalHandler handler) { m_SignalHandler = std::move(handler); }
 
-  /// Hands what has arrived to the handlers, without waiting, and fails
-  /// the calls whose time is up.
+  /// Hands what has arrived to the handlers, without waiting and reading
+  /// for at most kPollBudgetUs, and fails the calls whose time is up.
   void Poll();
   /// Polls until no call waits or `timeoutMs` has passed.
   void WaitForAnswers(i32 timeoutMs);
@@ -117,6 +130,10 @@ class CDesktopBus {
   /// Reads what arrives within `waitMs` (0: what is there) and hands it to
   /// the handlers; fails the calls whose time is up.
   void Pump(i32 waitMs);
+  /// Reads and hands on what the socket holds, within kPollBudgetUs.
+  void ReadWaiting();
+  /// Whether the connection's socket has bytes to read.
+  bool HasInput() const;
   /// Hands every message read so far to the handlers.
   void Dispatch();
   void FailExpiredCalls();

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxAudioSession.h"
 
+#include "platform/linux/PlatformSystem.h"
+
 namespace vost {
 
 u32 CLinuxAudioSession::RoundBufferFrames(u32 frames) {
@@ -48,6 +50,17 @@ void CLinuxAudioSession::OnInterruption(u32 type) {
     HandleSecondaryAudioHint();
     if (m_pAudioDevice) m_pAudioDevice->Resume();
   }
+}
+
+void CLinuxAudioSession::OnOutputLost() {
+  Platform::Log("audio: the output device was lost; sound waits until it comes back");
+  OnInterruption(kInterruptionBegan);
+}
+
+void CLinuxAudioSession::OnOutputBack() {
+  Platform::Log("audio: the output device is back");
+  HandleMediaServiceReset();
+  OnInterruption(kInterruptionEnded);
 }
 
 }  // namespace vost

@@ -8,7 +8,13 @@
 // frames), another application's audio plays when the other-audio query
 // says so (the Linux platform's asks whether one of the desktop's media
 // players plays), and the system's notifications arrive through plain calls
-// (OnInterruption, HandleSecondaryAudioHint, HandleMediaServiceReset).
+// (OnInterruption, HandleSecondaryAudioHint, HandleMediaServiceReset). On
+// the desktop the system's output is the OpenAL device's: the device tells
+// when it lost its output (OnOutputLost: the output taken away, as an
+// interruption's begin) and when it opened it again (OnOutputBack: the
+// media services reset, then the interruption's end); the Linux platform
+// hands a media player's start or stop on as the secondary-audio hint, so
+// the other-audio answer changes in the frame that hears of it.
 //
 // Starting publishes the rate and the buffer frames, rounded to a power of
 // two (AudioSession_SetSampleRate, AudioSession_SetBufferFrames).
@@ -56,6 +62,11 @@ class CLinuxAudioSession : public IAudioSession {
   void HandleSecondaryAudioHint();
   /// Starts the session again (its values are published anew).
   void HandleMediaServiceReset() { StartSession(); }
+  /// The device lost its output: as an interruption's begin, with a line.
+  void OnOutputLost() override;
+  /// The device opened its output again: a media-services reset, then the
+  /// interruption's end, with a line.
+  void OnOutputBack() override;
 
   bool IsActive() const { return m_bActive; }
 

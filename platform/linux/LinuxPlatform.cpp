@@ -67,6 +67,9 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
   m_MediaPlayers.Start(&m_DesktopBus);
   m_MusicPlayer.FollowPlayers(&m_MediaPlayers);
   m_AudioSession.SetOtherAudioQuery([this] { return m_MediaPlayers.IsPlaying(); });
+  // A player that starts or stops is the desktop's secondary-audio hint:
+  // the session's answer changes in the frame that hears of it.
+  m_MediaPlayers.SetChangeHandler(&m_AudioSession, [this](bool) { m_AudioSession.HandleSecondaryAudioHint(); });
   m_ActiveListener.Bind(this, &CLinuxPlatform::OnActive);
   GetActiveEvent().Connect(m_ActiveListener);
   m_AudioSession.SetAudioDevice(&m_AudioDevice);

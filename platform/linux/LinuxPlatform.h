@@ -17,7 +17,8 @@
 // desktop's session bus (CDesktopBus), through which the screen reader is
 // asked and the user's media players (CMediaPlayers) are followed: the
 // audio session's other audio and the music player's user music are theirs.
-// Becoming active is the audio session's hint to ask again, as on the phone.
+// Becoming active is the audio session's hint to ask again, as on the phone,
+// and so is a player that starts or stops.
 //
 // Constructing it makes it the process's platform (CPlatform::Get); the
 // player's folder is created when missing, the device identifier is read

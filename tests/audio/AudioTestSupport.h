@@ -1,8 +1,11 @@
 #pragma once
 
 // What the audio tests share: OpenAL's null driver, files in memory, PSND
-// files built byte by byte, and the game's committed sounds.
+// files built byte by byte, the game's committed sounds, and a loopback
+// output that is lost and comes back when the test says.
 
+#include "audio/OpenALOutput.h"
+#include "foundation/Clock.h"
 #include "foundation/File.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MemoryStream.h"
@@ -28,6 +31,31 @@ inline const bool kNullAudioDriver = [] {
 }();
 
 using Bytes = std::vector<unsigned char>;
+
+/// A loopback output whose loss and return the test decides: its device
+/// reports itself lost while `connected` is false, and a device opens only
+/// while `available` is set (and is connected).
+class CScriptedLoopback : public COpenALLoopbackOutput {
+ public:
+  ALCdevice* OpenDevice() override {
+    ++opens;
+    if (!available) return nullptr;
+    connected = true;
+    return COpenALLoopbackOutput::OpenDevice();
+  }
+  bool IsConnected(ALCdevice*) override { return connected; }
+
+  bool connected = true;
+  bool available = true;
+  int opens = 0;
+};
+
+/// Seconds that the test moves on.
+class CSteppedClock : public IClock {
+ public:
+  double GetSeconds() override { return seconds; }
+  double seconds = 0.0;
+};
 
 /// A read-only file holding a copy of its bytes.
 class CBytesFile : public IFile {

@@ -40,6 +40,8 @@ class CTestSession : public IAudioSession {
   void StartSession() override { ++starts; }
   void EndSession() override { ++ends; }
   bool IsOtherMusicPlaying() override { return otherMusic; }
+  void OnOutputLost() override {}
+  void OnOutputBack() override {}
   int starts = 0;
   int ends = 0;
   bool otherMusic = false;

@@ -1,9 +1,9 @@
 // The OpenAL device rendering into memory through openal-soft's loopback
-// device: what the mix holds, frame by frame.
+// device: what the mix holds, frame by frame, also across an output that is
+// lost and comes back.
 
 #include "AudioTestSupport.h"
 #include "audio/OpenALDevice.h"
-#include "foundation/PlatformClock.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,16 @@ struct SMix {
     }
     return first < last ? std::make_pair(first, last) : std::make_pair(size_t(0), size_t(0));
   }
+};
+
+/// A session that hears of a lost output and does nothing about it.
+class CIdleSession : public IAudioSession {
+ public:
+  void StartSession() override {}
+  void EndSession() override {}
+  bool IsOtherMusicPlaying() override { return false; }
+  void OnOutputLost() override {}
+  void OnOutputBack() override {}
 };
 
 double Energy(const std::vector<i16>& samples) {
@@ -89,8 +99,9 @@ class OpenALLoopbackTest : public ::testing::Test {
   }
 
   CMemoryFileSystem files;
-  CTimer clock;
-  COpenALLoopbackOutput output;
+  CSteppedClock clock;
+  CScriptedLoopback output;
+  CIdleSession idleSession;
   std::unique_ptr<COpenALDevice> device;
   CAudioVoiceBase* voice = nullptr;
 };
@@ -136,4 +147,56 @@ TEST_F(OpenALLoopbackTest, ALoopingSoundPlaysPastItsEnd) {
   EXPECT_EQ(last, mix.left.size());
   device->Update();
   EXPECT_TRUE(device->IsPlaying(voice));
+}
+
+TEST_F(OpenALLoopbackTest, ALostOutputIsSilentUntilOneOpensAgainThenTheLoopPlaysOn) {
+  Play("sounds/alarm_loop.psn", 0.0f);
+  const SMix before = Render(0.2);
+  EXPECT_EQ(before.Span().second, before.left.size());
+
+  output.connected = false;
+  output.available = false;
+  device->Update();
+  EXPECT_TRUE(device->IsOutputLost());
+  // Without a session the device suspends itself.
+  EXPECT_TRUE(device->IsSuspended());
+  // Silent once the mixer's short fade-out is done.
+  EXPECT_LE(Render(0.2).Span().second, 64u);
+  // Another output is tried once a period of the device's clock.
+  const int opens = output.opens;
+  clock.seconds += 0.5 * COpenALDevice::kReopenPeriod;
+  device->Update();
+  EXPECT_EQ(output.opens, opens);
+  clock.seconds += 0.5 * COpenALDevice::kReopenPeriod;
+  device->Update();
+  EXPECT_EQ(output.opens, opens + 1);
+  EXPECT_TRUE(device->IsOutputLost());
+
+  output.available = true;
+  clock.seconds += COpenALDevice::kReopenPeriod;
+  device->Update();
+  EXPECT_EQ(output.opens, opens + 2);
+  EXPECT_FALSE(device->IsOutputLost());
+  EXPECT_FALSE(device->IsSuspended());
+  EXPECT_TRUE(device->IsPlaying(voice));
+  const SMix mix = Render(0.3);
+  const auto [first, last] = mix.Span();
+  EXPECT_LE(first, 2 * kSlice);
+  EXPECT_EQ(last, mix.left.size());
+}
+
+TEST_F(OpenALLoopbackTest, ASoundTheSessionLeftPlayingPlaysOnAnOutputThatOpensAgain) {
+  device = std::make_unique<COpenALDevice>(&files, &clock, &idleSession, &output);
+  device->Init();
+  Play("sounds/alarm_loop.psn", 0.0f);
+  output.connected = false;
+  device->Update();
+  ASSERT_TRUE(device->IsOutputLost());
+  EXPECT_FALSE(device->IsSuspended());
+  clock.seconds += COpenALDevice::kReopenPeriod;
+  device->Update();
+  ASSERT_FALSE(device->IsOutputLost());
+  const SMix mix = Render(0.3);
+  EXPECT_LE(mix.Span().first, 2 * kSlice);
+  EXPECT_EQ(mix.Span().second, mix.left.size());
 }

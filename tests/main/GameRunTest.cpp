@@ -12,6 +12,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
+#include "../platform_linux/SilentBus.h"
 #include "GameRun.h"
 #include "PrivateDisplay.h"
 #include "TranscriptText.h"
@@ -497,6 +498,37 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
     EXPECT_EQ(text.back(), '\n') << "the transcript ends with a whole line";
     EXPECT_TRUE(HasSave(dir.GetPath() / user)) << "the shutdown saved the game";
   }
+}
+
+TEST(GameRunTest, AStopSignalWhileTheSessionBusHangsEndsTheGameThroughItsShutdown) {
+  // A bus that takes the connection and never answers: the start gives it
+  // up after a second, and the signal that came meanwhile ends the game at
+  // its first frame.
+  test::ScratchDir dir;
+  test::CSilentBus bus;
+  const std::filesystem::path log = dir.GetPath() / "silent.log";
+  const pid_t pid = StartGame(
+      {"--headless", "--frames", "100000", "--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / "user").string()},
+      log);
+  const bool connecting = bus.Accept(60000);
+  kill(pid, SIGTERM);
+  int status = 0;
+  pid_t ended = 0;
+  for (int i = 0; i < 600 && ended == 0; ++i) {
+    ended = waitpid(pid, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (ended == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  const std::string text = ReadFile(log);
+  ASSERT_TRUE(connecting) << text;
+  ASSERT_EQ(ended, pid) << "the game still ran a minute after the signal\n" << text;
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << text;
+  EXPECT_NE(text.find("desktop bus: the session bus did not answer within 1000 ms"), std::string::npos) << text;
+  EXPECT_NE(text.find("game: SIGTERM at frame 1: the game shuts down and saves"), std::string::npos) << text;
 }
 
 TEST(GameRunTest, AClosedWindowEndsWith0AndADestroyedOneOrItsServerGoneWith1AfterTheSave) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,35 @@ TEST(NoDesktopBus, WithoutABusToReachEveryAnswerIsNoAndNoneIsStarted) {
     EXPECT_FALSE(players.IsPlaying());
     EXPECT_TRUE(players.Pause());
     EXPECT_FALSE(players.IsPausing());
+  }
+}
+
+TEST(SilentDesktopBus, ABusThatTakesTheConnectionAndNeverAnswersIsGivenUpAfterASecond) {
+  for (const bool daemon : {false, true}) {
+    SCOPED_TRACE(daemon ? "a daemon stopped before it is asked" : "a socket that never speaks");
+    std::optional<CSilentBus> silent;
+    std::optional<CTestSessionBus> session;
+    if (daemon) {
+      session.emplace();
+      ASSERT_TRUE(session->IsRunning());
+      session->Pause();
+    } else {
+      silent.emplace();
+    }
+    CDesktopBus bus;
+    String error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(bus.Connect(error));
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(waited, CDesktopBus::kConnectTimeoutMs);
+    EXPECT_LT(waited, 3 * CDesktopBus::kConnectTimeoutMs);
+    EXPECT_NE(std::string(error.GetCStr()).find("did not answer within 1000 ms"), std::string::npos) << error.GetCStr();
+    if (daemon) {
+      // The same bus, running again, takes the connection.
+      session->Continue();
+      EXPECT_TRUE(bus.Connect(error)) << error.GetCStr();
+    }
   }
 }
 
@@ -148,4 +179,50 @@ TEST_F(MediaPlayers, TheBusGoingAwayEndsThePlayersAndTheWaitingPause) {
   EXPECT_FALSE(m_Players.IsPausing());
   EXPECT_FALSE(m_Players.IsPlaying());
   EXPECT_EQ(m_Told, Told{false});
+}
+
+TEST_F(MediaPlayers, AnAnswerThatArrivesAfterItsPlayerGaveUpTheNameIsDropped) {
+  Start();
+  for (const bool takenOver : {false, true}) {
+    SCOPED_TRACE(takenOver ? "another player takes the name" : "the name is given up");
+    CTestPlayer player("Playing");
+    player.HoldStatus();
+    ASSERT_TRUE(player.Appear("fickle"));
+    ASSERT_TRUE(PollFor([&] { return player.IsStatusHeld(); }));
+    ASSERT_TRUE(player.GiveUp("org.mpris.MediaPlayer2.fickle"));
+    std::optional<CTestPlayer> heir;
+    if (takenOver) {
+      heir.emplace("Paused");
+      ASSERT_TRUE(heir->Appear("fickle"));
+    }
+    // "Playing", from a connection that owns the name no more.
+    player.AnswerStatus();
+    const u32 players = takenOver ? 1 : 0;
+    ASSERT_TRUE(PollFor([&] { return m_Bus.GetWaitingCount() == 0 && m_Players.GetPlayerCount() == players; }));
+    EXPECT_FALSE(m_Players.IsPlaying());
+    EXPECT_TRUE(m_Told.empty());
+  }
+}
+
+TEST_F(MediaPlayers, ALargeChangeHoldsBackWhatFollowsItForAFewFramesAtMost) {
+  CTestPlayer player("Playing");
+  ASSERT_TRUE(player.Appear("big"));
+  Start();
+  ASSERT_TRUE(m_Players.IsPlaying());
+  bool playing = true;
+  // libdbus reads 2 KiB at a time: a read a frame took 512 frames for a
+  // MiB. Now each frame reads what is waiting, 16 KiB at the very least.
+  for (const size_t bytes : {size_t{1} << 20, size_t{8} << 20}) {
+    SCOPED_TRACE(bytes);
+    player.SendLargeChange(bytes);
+    playing = !playing;
+    player.SetStatus(playing ? "Playing" : "Paused");
+    size_t frames = 0;
+    ASSERT_TRUE(PollFor([&] {
+      ++frames;
+      return m_Players.IsPlaying() == playing;
+    }));
+    EXPECT_LE(frames, bytes >> 14);
+  }
+  EXPECT_EQ(m_Told, (Told{false, true}));
 }

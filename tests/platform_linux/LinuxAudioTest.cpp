@@ -1,6 +1,8 @@
 // The Linux audio services: the audio-session stand-in, the music player,
 // and what the Linux platform hands out; the user's music and other audio
-// come from media players on a session bus of the test's own.
+// come from media players on a session bus of the test's own. The OpenAL
+// device's lost output reaches the session, from a loopback output that the
+// test loses and from openal-soft's own file writer failing to write.
 
 #include "../audio/AudioTestSupport.h"
 #include "../foundation/ExternalTool.h"
@@ -13,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vost;
@@ -124,6 +130,84 @@ TEST(LinuxAudioSession, AnInterruptionSuspendsTheDeviceAndItsEndResumesIt) {
   EXPECT_EQ(device.Take(), Calls{"resume"});
   session.OnInterruption(7);
   EXPECT_TRUE(device.Take().empty());
+}
+
+TEST(LinuxAudioSession, TheDevicesLostOutputIsTakenAwayAndItsReturnIsAResetThatResumes) {
+  if (!COpenALLoopbackOutput::IsAvailable()) GTEST_SKIP() << "OpenAL has no loopback device";
+  CMemoryFileSystem files;
+  CSteppedClock clock;
+  CScriptedLoopback output;
+  CLinuxAudioSession session;
+  bool other = false;
+  session.SetOtherAudioQuery([&] { return other; });
+  COpenALDevice device(&files, &clock, &session, &output);
+  session.SetAudioDevice(&device);
+  device.Init();
+  ASSERT_TRUE(device.IsOpen());
+
+  output.connected = false;
+  output.available = false;
+  device.Update();
+  EXPECT_TRUE(device.IsSuspended());
+  EXPECT_FALSE(session.IsActive());
+
+  AudioSession_SetBufferFrames(333);
+  other = true;
+  output.available = true;
+  clock.seconds += COpenALDevice::kReopenPeriod;
+  device.Update();
+  EXPECT_FALSE(device.IsOutputLost());
+  EXPECT_FALSE(device.IsSuspended());
+  EXPECT_TRUE(session.IsActive());
+  // The session started anew: its values published again, other audio asked.
+  EXPECT_EQ(AudioSession_GetBufferFrames(), 512u);
+  EXPECT_TRUE(session.IsOtherMusicPlaying());
+}
+
+TEST(LinuxAudioRealOutput, OpenALsOwnLostDeviceReachesTheSessionAndOneThatOpensAgainStays) {
+  // openal-soft's wave writer drops its device when a write fails: writing
+  // to /dev/full through a link, it is lost at its first mix; with the link
+  // turned to a file, the device opens again and keeps writing. The driver
+  // is chosen at OpenAL's first call, hence a process of its own.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [] {
+    ScratchDir dir;
+    const std::filesystem::path link = dir.GetPath() / "out.wav";
+    const std::filesystem::path heard = dir.GetPath() / "heard.wav";
+    const std::filesystem::path config = dir.GetPath() / "alsoft.conf";
+    std::filesystem::create_symlink("/dev/full", link);
+    std::ofstream(config) << "[wave]\nfile=" << link.string() << "\n";
+    setenv("ALSOFT_DRIVERS", "wave", 1);
+    setenv("ALSOFT_CONF", config.c_str(), 1);
+    const auto updateUntil = [](COpenALDevice& device, const std::function<bool()>& done) {
+      for (int i = 0; i < 200 && !done(); ++i) {
+        device.Update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      return done();
+    };
+    CMemoryFileSystem files;
+    CSteppedClock clock;
+    CLinuxAudioSession session;
+    COpenALDevice device(&files, &clock, &session);
+    session.SetAudioDevice(&device);
+    device.Init();
+    if (!device.IsOpen()) return 2;
+    if (!updateUntil(device, [&] { return device.IsOutputLost(); })) return 3;
+    if (!device.IsSuspended() || session.IsActive()) return 4;
+    std::filesystem::remove(link);
+    std::ofstream(heard).flush();
+    std::filesystem::create_symlink(heard, link);
+    clock.seconds += COpenALDevice::kReopenPeriod;
+    device.Update();
+    if (device.IsOutputLost() || device.IsSuspended() || !session.IsActive()) return 5;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    device.Update();
+    if (device.IsOutputLost()) return 6;
+    if (std::filesystem::file_size(heard) == 0) return 7;
+    return 0;
+  };
+  EXPECT_EXIT(_exit(run()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(MusicPlayer, ATrackLoopsAndTheSameNameOnlyPlaysOn) {
@@ -253,18 +337,21 @@ TEST_F(LinuxPlatformOnTheBus, TheDesktopsPlayersAreTheOtherAudioAndTheUsersMusic
   }
 
   settings.m_bDesktopBus = true;
+  bool other = false;
   CLinuxPlatform platform(settings);
   CLinuxAudioSession& audio = platform.GetAudioSession();
+  // The frame that hears of a player's change hands it to the session: its
+  // next answer has it, not only its 60th.
   music.SetStatus("Paused");
   ASSERT_TRUE(
       PollUntil([&] { platform.UpdateServices(); }, [&] { return !platform.GetMusicPlayer()->IsUserMusicPlaying(); }));
-  // The session asks on every 60th call, and when the game becomes active.
-  for (int i = 1; i < 60; ++i) ASSERT_TRUE(audio.IsOtherMusicPlaying()) << i;
   EXPECT_FALSE(audio.IsOtherMusicPlaying());
   music.SetStatus("Playing");
   ASSERT_TRUE(
       PollUntil([&] { platform.UpdateServices(); }, [&] { return platform.GetMusicPlayer()->IsUserMusicPlaying(); }));
-  EXPECT_FALSE(audio.IsOtherMusicPlaying());
-  platform.GetActiveEvent().Fire(Event_Active{}, nullptr);
   EXPECT_TRUE(audio.IsOtherMusicPlaying());
+  // Becoming active asks again.
+  audio.SetOtherAudioQuery([&] { return other; });
+  platform.GetActiveEvent().Fire(Event_Active{}, nullptr);
+  EXPECT_FALSE(audio.IsOtherMusicPlaying());
 }

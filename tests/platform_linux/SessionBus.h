@@ -5,14 +5,15 @@
 // CTestSessionBus starts dbus-daemon on a configuration that names no
 // service folders, so nothing can ever be started through it, points
 // DBUS_SESSION_BUS_ADDRESS at it for its life, and ends the daemon by its
-// process id (the daemon also dies with the test program, should that end
-// first). CBusPeer is a connection of the test's own to that bus, served on
+// process id, stopped or not (the daemon also dies with the test program,
+// should that end first). CBusPeer is a connection of the test's own to that bus, served on
 // a thread of its own: it owns names and answers the calls that reach it;
 // CAccessibilityStatus and CTestPlayer are the two peers the platform asks
 // (the accessibility bus's status and a media player).
 
 #include "../foundation/ExternalTool.h"
 #include "ScopedEnv.h"
+#include "SilentBus.h"
 #include "platform/linux/DesktopBus.h"
 
 #include <dbus/dbus.h>
@@ -110,10 +111,21 @@ class CTestSessionBus {
   bool IsRunning() const { return m_Pid > 0; }
   const std::string& GetAddress() const { return m_sAddress; }
 
+  /// Stops the daemon where it is (SIGSTOP): it keeps its socket and
+  /// answers nothing until Continue.
+  void Pause() {
+    if (m_Pid > 0) kill(m_Pid, SIGSTOP);
+  }
+  void Continue() {
+    if (m_Pid > 0) kill(m_Pid, SIGCONT);
+  }
+
   /// Ends the daemon now: the bus goes away.
   void Stop() {
     if (m_Pid <= 0) return;
     kill(m_Pid, SIGTERM);
+    // A stopped daemon takes the signal once it runs again.
+    kill(m_Pid, SIGCONT);
     int status = 0;
     waitpid(m_Pid, &status, 0);
     m_Pid = -1;
@@ -182,6 +194,16 @@ class CBusPeer {
     dbus_error_free(&error);
     if (!m_Thread.joinable()) m_Thread = std::thread([this] { Serve(); });
     return result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER;
+  }
+
+  /// Gives up `name`, staying on the bus.
+  bool GiveUp(const char* name) {
+    if (!m_pConnection) return false;
+    DBusError error;
+    dbus_error_init(&error);
+    const int result = dbus_bus_release_name(m_pConnection, name, &error);
+    dbus_error_free(&error);
+    return result == DBUS_RELEASE_NAME_REPLY_RELEASED;
   }
 
   /// Closes the connection: its names go with it.
@@ -273,13 +295,15 @@ class CAccessibilityStatus : public CBusPeer {
 
 /// A media player: answers its PlaybackStatus and Pause, and tells of every
 /// status it takes with PropertiesChanged. HoldPauses keeps the next Pause
-/// unanswered until ReleasePause.
+/// unanswered until ReleasePause; HoldStatus the next question for its
+/// status until AnswerStatus.
 class CTestPlayer : public CBusPeer {
  public:
   explicit CTestPlayer(const char* status) : m_sStatus(status) {}
   ~CTestPlayer() override {
     Leave();
     if (m_pHeld) dbus_message_unref(m_pHeld);
+    if (m_pHeldStatus) dbus_message_unref(m_pHeldStatus);
   }
 
   /// Owns "org.mpris.MediaPlayer2.`id`".
@@ -290,25 +314,12 @@ class CTestPlayer : public CBusPeer {
       const std::lock_guard<std::mutex> lock(m_Mutex);
       m_sStatus = status;
     }
-    DBusMessage* signal =
-        dbus_message_new_signal("/org/mpris/MediaPlayer2", DBUS_INTERFACE_PROPERTIES, "PropertiesChanged");
-    const char* interface = "org.mpris.MediaPlayer2.Player";
-    const char* key = "PlaybackStatus";
-    DBusMessageIter arguments, changed, entry, value, invalidated;
-    dbus_message_iter_init_append(signal, &arguments);
-    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &interface);
-    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &changed);
-    dbus_message_iter_open_container(&changed, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
-    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
-    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &value);
-    dbus_message_iter_append_basic(&value, DBUS_TYPE_STRING, &status);
-    dbus_message_iter_close_container(&entry, &value);
-    dbus_message_iter_close_container(&changed, &entry);
-    dbus_message_iter_close_container(&arguments, &changed);
-    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &invalidated);
-    dbus_message_iter_close_container(&arguments, &invalidated);
-    Send(signal);
+    SendChanged("PlaybackStatus", status);
   }
+
+  /// Tells of a change of another property of `bytes` characters, as a
+  /// player does with a large cover picture in its metadata.
+  void SendLargeChange(size_t bytes) { SendChanged("Metadata", std::string(bytes, 'x').c_str()); }
 
   void HoldPauses() { m_bHold = true; }
   /// Answers the Pause held, then pauses.
@@ -325,7 +336,49 @@ class CTestPlayer : public CBusPeer {
   }
   int GetPauses() const { return m_iPauses; }
 
+  void HoldStatus() { m_bHoldStatus = true; }
+  bool IsStatusHeld() {
+    const std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_pHeldStatus != nullptr;
+  }
+  /// Answers the question held with the status the player has now.
+  void AnswerStatus() {
+    DBusMessage* held = nullptr;
+    std::string status;
+    {
+      const std::lock_guard<std::mutex> lock(m_Mutex);
+      std::swap(held, m_pHeldStatus);
+      status = m_sStatus;
+    }
+    if (!held) return;
+    const char* text = status.c_str();
+    Send(NewVariantReply(held, DBUS_TYPE_STRING, &text));
+    dbus_message_unref(held);
+  }
+
  protected:
+  /// A PropertiesChanged of the player's interface whose changed map holds
+  /// `key` with the text `text`.
+  void SendChanged(const char* key, const char* text) {
+    DBusMessage* signal =
+        dbus_message_new_signal("/org/mpris/MediaPlayer2", DBUS_INTERFACE_PROPERTIES, "PropertiesChanged");
+    const char* interface = "org.mpris.MediaPlayer2.Player";
+    DBusMessageIter arguments, changed, entry, value, invalidated;
+    dbus_message_iter_init_append(signal, &arguments);
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &interface);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &changed);
+    dbus_message_iter_open_container(&changed, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &key);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "s", &value);
+    dbus_message_iter_append_basic(&value, DBUS_TYPE_STRING, &text);
+    dbus_message_iter_close_container(&entry, &value);
+    dbus_message_iter_close_container(&changed, &entry);
+    dbus_message_iter_close_container(&arguments, &changed);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &invalidated);
+    dbus_message_iter_close_container(&arguments, &invalidated);
+    Send(signal);
+  }
+
   bool OnCall(DBusMessage* call) override {
     if (!dbus_message_has_path(call, "/org/mpris/MediaPlayer2")) return false;
     if (dbus_message_is_method_call(call, "org.mpris.MediaPlayer2.Player", "Pause")) {
@@ -350,6 +403,10 @@ class CTestPlayer : public CBusPeer {
     std::string status;
     {
       const std::lock_guard<std::mutex> lock(m_Mutex);
+      if (m_bHoldStatus.exchange(false)) {
+        m_pHeldStatus = dbus_message_ref(call);
+        return true;
+      }
       status = m_sStatus;
     }
     const char* text = status.c_str();
@@ -361,7 +418,9 @@ class CTestPlayer : public CBusPeer {
   std::mutex m_Mutex;
   std::string m_sStatus;
   DBusMessage* m_pHeld = nullptr;
+  DBusMessage* m_pHeldStatus = nullptr;
   std::atomic<bool> m_bHold{false};
+  std::atomic<bool> m_bHoldStatus{false};
   std::atomic<int> m_iPauses{0};
 };
 
