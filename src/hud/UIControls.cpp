@@ -418,6 +418,7 @@ void UIControls::AimFromKeys(const SUIContext& context, CGameCharacter& player) 
   if (!SPlayerMove::Moves(direction)) return;
   record.m_vDirection = SPlayerMove::GroundDirection(direction);
   record.m_fDeflection = 1.0f;
+  record.m_bDefaultUsed = 0;
   const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vRightStick : Vec2{};
   record.m_vOrigin = rest;
   record.m_vTouch = rest;

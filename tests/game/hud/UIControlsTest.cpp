@@ -346,6 +346,47 @@ TEST_F(UIControlsTest, ASemiAutomaticReleaseFiresOnceFromTheThresholdOn) {
   }
 }
 
+TEST_F(UIControlsTest, AShortDragLetGoCancelsTheShotWhetherThePlayerWalkedOrStood) {
+  // 15 px of the 200 px radius lies in the dead zone, where the stick aims
+  // along the walk at full deflection; the release still goes by the
+  // finger's own deflection.
+  struct SCase {
+    bool walking;
+    float drag;
+    bool fires;
+  } cases[] = {{true, 100.0f, true}, {false, 15.0f, false}, {true, 15.0f, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "walking " << c.walking << " drag " << c.drag);
+    Renew();
+    if (c.walking) {
+      m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, -1}, 1.0f);
+    } else {
+      m_spPlayer->GetMotion().StopMove();
+    }
+    UIAimStick& stick = Controls().m_AimStick;
+    CTrackedTouch& touch = Finger({700, 300}, {700, 300});
+    Report(touch);
+    EXPECT_TRUE(Move(touch, {700 + c.drag, 300}));
+    Tick();
+    EXPECT_EQ(stick.m_Stick.m_bDefaultUsed != 0, c.drag < 20.0f);
+    bool hint = false;
+    Quads([&] { hint = stick.DrawHint(Vec2{500, 300}, m_Draw); });
+    EXPECT_EQ(hint, !c.fires) << "the hint tells what a release does";
+    EXPECT_TRUE(Move(touch, {700 + c.drag, 300}, false));
+    EXPECT_EQ(stick.m_uFireRequest, c.fires ? 1 : 0);
+    EXPECT_EQ(m_spPlayer->IsAiming(), c.fires);
+    Tick();
+    EXPECT_EQ(Attacked(), c.fires);
+  }
+  // The keyboard's fire key after a short drag let go: the key holds the
+  // stick fully out, and its release fires.
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  m_Pad.m_Held.clear();
+  Tick();
+  EXPECT_TRUE(Attacked());
+}
+
 TEST_F(UIControlsTest, APendingShotIsLostToAReloadOrNoAimAndKeptAfterARefusal) {
   UIAimStick& stick = Controls().m_AimStick;
   Tick();
