@@ -780,5 +780,36 @@ TEST_F(UIControlsTest, InTouchPlayTheKeyboardsFireKeyAimsWhereThePlayerWalksAndF
   EXPECT_FLOAT_EQ(chase->m_fSwingTimer, 0.5f);
 }
 
+TEST_F(UIControlsTest, TheHeldFireKeyTurnsTheAimWithAWalkTheSessionAppliedFirst) {
+  // As in play: the session reads the keys and applies their move to the
+  // player before the pages tick, so the overlay finds the tick's move
+  // already taken.
+  const auto walk = [&](const Vec3& direction) {
+    if (direction == Vec3{}) {
+      m_Input.GetPlayerMove().Stop();
+    } else {
+      m_Input.GetPlayerMove().Move(direction, 1.0f);
+    }
+    ApplyMove();
+    Tick();
+  };
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  UIAimStick& pistol = Controls().m_AimStick;
+  ASSERT_TRUE(pistol.m_Stick.m_bActive);
+  for (const Vec3& direction : {Vec3{1, 0, 0}, Vec3{0, 0, -1}, Vec3{-1, 0, 1}}) {
+    walk(direction);
+    ExpectNear(pistol.m_Stick.m_vDirection, SPlayerMove::GroundDirection(direction));
+    EXPECT_FLOAT_EQ(pistol.m_Stick.m_fDeflection, 1.0f);
+  }
+  // Standing, it keeps where the walk last took it.
+  walk(Vec3{});
+  walk(Vec3{});
+  ExpectNear(pistol.m_Stick.m_vDirection, SPlayerMove::GroundDirection(Vec3{-1, 0, 1}));
+  m_Pad.m_Held.clear();
+  Tick();
+  EXPECT_TRUE(Attacked()) << "let go, the stick fires";
+}
+
 }  // namespace
 }  // namespace vost::test
