@@ -36,32 +36,93 @@ puppets
 		// what they leave.
 		bt_blend ROOT
 		{
-			// The body falls the way the death sends it ("death_yaw": its
-			// back, left, front, right) and lies there.
+			// The body falls the way the death sends it ("death_yaw": from
+			// its back at -180 round by its left, front and right, a
+			// sixteenth of a turn a fall) and lies there.
 			bt_impulse die
 			{
 				bool sticky = true
 				bt_blend falls
 				{
 					string param = "death_yaw"
-					bt_play fall_back
+					bt_play fall_00
 					{
-						string anim = "die_back"
+						string anim = "die_00"
 						string animloop = "pause"
 					}
-					bt_play fall_left
+					bt_play fall_01
 					{
-						string anim = "die_left"
+						string anim = "die_01"
 						string animloop = "pause"
 					}
-					bt_play fall_front
+					bt_play fall_02
 					{
-						string anim = "die_front"
+						string anim = "die_02"
 						string animloop = "pause"
 					}
-					bt_play fall_right
+					bt_play fall_03
 					{
-						string anim = "die_right"
+						string anim = "die_03"
+						string animloop = "pause"
+					}
+					bt_play fall_04
+					{
+						string anim = "die_04"
+						string animloop = "pause"
+					}
+					bt_play fall_05
+					{
+						string anim = "die_05"
+						string animloop = "pause"
+					}
+					bt_play fall_06
+					{
+						string anim = "die_06"
+						string animloop = "pause"
+					}
+					bt_play fall_07
+					{
+						string anim = "die_07"
+						string animloop = "pause"
+					}
+					bt_play fall_08
+					{
+						string anim = "die_08"
+						string animloop = "pause"
+					}
+					bt_play fall_09
+					{
+						string anim = "die_09"
+						string animloop = "pause"
+					}
+					bt_play fall_10
+					{
+						string anim = "die_10"
+						string animloop = "pause"
+					}
+					bt_play fall_11
+					{
+						string anim = "die_11"
+						string animloop = "pause"
+					}
+					bt_play fall_12
+					{
+						string anim = "die_12"
+						string animloop = "pause"
+					}
+					bt_play fall_13
+					{
+						string anim = "die_13"
+						string animloop = "pause"
+					}
+					bt_play fall_14
+					{
+						string anim = "die_14"
+						string animloop = "pause"
+					}
+					bt_play fall_15
+					{
+						string anim = "die_15"
 						string animloop = "pause"
 					}
 				}

@@ -536,11 +536,53 @@ Vec3 CCharacterVitals::PickFallDirection(const Vec3& position) {
   CGameWorld* world = m_Owner.GetGameWorld();
   IRandom* random = CPlatform::Get() ? CPlatform::Get()->GetRandom() : nullptr;
   const u32 start = random ? random->Next() & 7u : 0u;
-  for (u32 i = 0; i < 8; ++i) {
-    const Vec3& direction = kFallDirections[(start + i) & 7u];
-    if (world && world->m_GridQueries.TraceMove(&m_Owner, position, position + direction)) return direction;
+  if (!world) return kFallDirections[0];
+  // A free first step is not room enough: falling along a wall a hand's
+  // breadth off, the body would lie in the wall.
+  for (const bool room : {true, false}) {
+    for (u32 i = 0; i < 8; ++i) {
+      const Vec3& direction = kFallDirections[(start + i) & 7u];
+      if (!world->m_GridQueries.TraceMove(&m_Owner, position, position + direction)) continue;
+      if (!room || FallenBodyFits(position, direction)) return direction;
+    }
   }
   return kFallDirections[0];
+}
+
+bool CCharacterVitals::FallenBodyFits(const Vec3& position, const Vec3& direction) const {
+  CGameWorld* world = m_Owner.GetGameWorld();
+  const float length = std::sqrt(direction.x * direction.x + direction.z * direction.z);
+  if (!world || !(length > kEpsilon)) return false;
+  const Vec3 along{direction.x / length, 0.0f, direction.z / length};
+  const Vec3 across{-along.z, 0.0f, along.x};
+  float minX = position.x, maxX = position.x, minZ = position.z, maxZ = position.z;
+  for (const float a : {0.0f, kFallenReach}) {
+    for (const float b : {-kFallenHalfWidth, kFallenHalfWidth}) {
+      const Vec3 corner = position + along * a + across * b;
+      minX = std::min(minX, corner.x);
+      maxX = std::max(maxX, corner.x);
+      minZ = std::min(minZ, corner.z);
+      maxZ = std::max(maxZ, corner.z);
+    }
+  }
+  const u32 first = CWorldGrid::KeyFromPoint(minX, minZ);
+  const u32 last = CWorldGrid::KeyFromPoint(maxX, maxZ);
+  const i32 columns = CWorldGrid::CellX(last) - CWorldGrid::CellX(first);
+  const i32 rows = CWorldGrid::CellZ(last) - CWorldGrid::CellZ(first);
+  // No walker: a closed door is in the way of a body.
+  SStepTest test;
+  test.m_pGrid = &world->m_Grid;
+  const auto blocked = [&test](u32 a, u32 b) {
+    return CGridQueries::CanStepBetween(test, a, b) || CGridQueries::CanStepBetween(test, b, a);
+  };
+  for (i32 x = 0; x <= columns; ++x) {
+    for (i32 z = 0; z <= rows; ++z) {
+      const u32 key = CWorldGrid::StepKey(first, x, z);
+      if (x < columns && blocked(key, CWorldGrid::StepKey(key, 1, 0))) return false;
+      if (z < rows && blocked(key, CWorldGrid::StepKey(key, 0, 1))) return false;
+    }
+  }
+  return true;
 }
 
 void CCharacterVitals::PlayDeathEffect(const Vec3& position) {

@@ -53,6 +53,13 @@ class CCharacterVitals {
   static constexpr float kEpsilon = 0.0001f;
   /// Burning, electrified, frozen.
   static constexpr u32 kAfflictFxCount = 3;
+  /// The ground a fallen body covers, in its fall's frame: from where it
+  /// stood on to the top of a cap on its head, and to either side the
+  /// corners of its arms, which reach furthest across a fall between its
+  /// side and its front (the figures' death clips lay it so,
+  /// tools/sgbuild/Boxman.cpp).
+  static constexpr float kFallenReach = 1.3f;
+  static constexpr float kFallenHalfWidth = 0.5f;
 
   /// Made by its character with the siblings a hit and a death reach: the
   /// gear (loot, the held weapon), the motion (sight point, stance) and the
@@ -170,9 +177,16 @@ class CCharacterVitals {
   void Die(bool gib);
   /// Dead for more than 2.5 s.
   bool IsDeadLongEnough() const;
-  /// Where a dying body falls from `position`: the first free of the eight
-  /// ground directions from a random start; (1, 0, 0) when all are blocked.
+  /// Where a dying body falls from `position`: of the eight ground
+  /// directions from a random start, the first free one whose ground has
+  /// room for the fallen body (FallenBodyFits); failing that, the first
+  /// free one; (1, 0, 0) when all are blocked.
   Vec3 PickFallDirection(const Vec3& position);
+  /// Whether the grid cells under the fallen body's ground (kFallenReach by
+  /// twice kFallenHalfWidth from `position` along `direction`, by its
+  /// bounding box) hold nothing a walker could not step onto and no wall
+  /// between them: a body falling there stays clear of walls and pillars.
+  bool FallenBodyFits(const Vec3& position, const Vec3& direction) const;
 
   // --- Fields, in their order ---------------------------------------------------------
 

@@ -411,13 +411,18 @@ void UIControls::AimFromKeys(const SUIContext& context, CGameCharacter& player) 
     return;
   }
   // Held, the fire key aims the stick fully out where the player walks;
-  // standing, where it last aimed, or ahead when it starts.
+  // standing, where it last aimed, or ahead when it starts. The session
+  // applies the tick's move before the pages tick: by then the walk is
+  // the player's own.
   const Vec3 ahead = m_uKeyAim ? record.m_vDirection : player.GetForward();
+  const CCharacterMotion& motion = player.GetMotion();
+  const Vec3 walk = motion.IsMoving() ? motion.GetMoveDir() : ahead;
   const SPlayerMove* move = TickMoveOf(context);
-  const Vec3 direction = move ? move->DirectionOr(ahead) : ahead;
+  const Vec3 direction = move ? move->DirectionOr(walk) : walk;
   if (!SPlayerMove::Moves(direction)) return;
   record.m_vDirection = SPlayerMove::GroundDirection(direction);
   record.m_fDeflection = 1.0f;
+  record.m_bDefaultUsed = 0;
   const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vRightStick : Vec2{};
   record.m_vOrigin = rest;
   record.m_vTouch = rest;

@@ -25,6 +25,7 @@
 #include "scenegraph/SGUtil.h"
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -58,15 +59,27 @@ constexpr Vec3 kLeftFootRest{0.15f, 0.05f, 0};
 constexpr Vec3 kRightFootRest{-0.15f, 0.05f, 0};
 /// A raised foot.
 constexpr float kFootLift = 0.3f;
-/// A fall: the body tips over its feet onto the ground in this long, and
-/// lies as thick as its half depth (falling forward or back) or half width
-/// (to a side).
-constexpr u32 kFallKeys = 8;
+/// The torso's and a foot's half extents.
 constexpr float kBodyHalfDepth = 0.15f;
 constexpr float kBodyHalfWidth = 0.25f;
+constexpr float kBodyHalfHeight = 0.35f;
+constexpr Vec3 kFootHalf{0.08f, 0.05f, 0.15f};
+/// A fall: the body tips over its feet onto the ground in this long, and
+/// lies as thick as its half depth (falling forward or back) or half width
+/// (to a side). The legs fold as it goes, so the feet lie against the
+/// torso's lower end, turned with it, and the figure lies from the spot it
+/// stood on along the fall: the torso's lower end this far on from it, so
+/// the soles meet it. A cap on the head ends 1.26 on, within the ground the
+/// death finds room for (CCharacterVitals::kFallenReach).
+constexpr u32 kFallKeys = 8;
+constexpr float kFallenHips = 0.1f;
+/// The falls, "die_00" to "die_15", a sixteenth of a turn apart.
+constexpr u32 kFallCount = 16;
 
 /// The objects the clips move, in track-target order.
 enum EBone : u32 { kMotion, kBody, kHead, kArms, kLeftFoot, kRightFoot, kBoneCount };
+/// The objects a fall moves, in track-target order.
+constexpr EBone kFallBones[] = {kBody, kLeftFoot, kRightFoot};
 const char* const kBoneNames[kBoneCount] = {"motion", "body", "head", "arms", "L_foot", "R_foot"};
 constexpr Vec3 kRest[kBoneCount] = {{}, kBodyRest, kHeadRest, kArmsRest, kLeftFootRest, kRightFootRest};
 
@@ -172,26 +185,40 @@ Offset Gesture(u32 bone, const Vec3& offset) {
   return [=](u32 b, float phase) { return b == bone ? offset * std::sin(phase * kTurn * 0.5f) : Vec3{}; };
 }
 
-/// The body's pose `angle` radians into a fall toward `toward` (a unit
-/// ground direction in the figure's frame): turned about the ground axis
-/// across the fall, its centre swung over the feet and lifted by `lying`
-/// as it comes down.
-SPoseKey Fallen(const Vec3& toward, float angle, float lying) {
+/// Where `local`, a point in the turned frame `q`, lies.
+Vec3 Turned(const Quat& q, const Vec3& local) {
+  const Matrix33 axes = q.ToAxes();
+  return axes.rows[0] * local.x + axes.rows[1] * local.y + axes.rows[2] * local.z;
+}
+
+/// Where `bone` (the body or a foot) is `phase` into a fall toward `toward`
+/// (a unit ground direction in the figure's frame), quicker as it goes:
+/// the body turns about the ground axis across the fall while its lower end
+/// comes down to lie `lying` high just past the spot the figure stood on;
+/// the feet turn with it and close up under that end as the legs fold.
+SPoseKey Fallen(u32 bone, const Vec3& toward, float phase, float lying) {
+  const float t = phase * phase;
+  const float angle = kTurn * 0.25f * t;
   // Turning the up axis toward the fall: about up x toward.
   const Vec3 axis{toward.z, 0, -toward.x};
   const float s = std::sin(angle * 0.5f);
-  const float up = kBodyRest.y * std::cos(angle) + lying * std::sin(angle);
-  return {toward * (kBodyRest.y * std::sin(angle)) + Vec3{0, up, 0},
-          Quat{axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)}};
+  const Quat turn{axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)};
+  const Vec3 standing{0, kBodyRest.y - kBodyHalfHeight, 0};
+  const Vec3 lain = toward * kFallenHips + Vec3{0, lying, 0};
+  const Vec3 hips = standing + (lain - standing) * t;
+  if (bone == kBody) return {hips + Turned(turn, Vec3{0, kBodyHalfHeight, 0}), turn};
+  // A foot's place under the lower end: where it stands, then against it.
+  const Vec3& rest = kRest[bone];
+  const float drop = (rest.y - standing.y) + (standing.y - rest.y - kFootHalf.y) * t;
+  return {hips + Turned(turn, Vec3{rest.x, drop, rest.z}), turn};
 }
 
-/// A fall of the body toward `toward`, quicker as it goes; it lies still on
-/// its last key.
+/// A fall of the body toward `toward`; it lies still on its last key.
 void AddFall(CSGAnimation& owner, const char* name, const Vec3& toward, float lying) {
-  const char* const body[] = {kBoneNames[kBody]};
-  AddPoseClip(owner, name, body, kFallKeys, kRate, ANIMCLIP_ONCE, [&](u32, u32 k) {
+  const char* const bones[] = {kBoneNames[kFallBones[0]], kBoneNames[kFallBones[1]], kBoneNames[kFallBones[2]]};
+  AddPoseClip(owner, name, bones, kFallKeys, kRate, ANIMCLIP_ONCE, [&](u32 target, u32 k) {
     const float p = static_cast<float>(k) / static_cast<float>(kFallKeys - 1);
-    return Fallen(toward, kTurn * 0.25f * p * p, lying);
+    return Fallen(kFallBones[target], toward, p, lying);
   });
 }
 
@@ -201,7 +228,8 @@ TSmartPtr<CSGObject> BuildFigure(const char* name, const SFigureLook& look, std:
   TSmartPtr<CSGAnimation> figure(new CSGAnimation());
   figure->SetNameFromCString(name);
   figure->AddChild(Named<CSGNode>("motion", Vec3{}).Get());
-  TSmartPtr<CSGNode> body = PartNode("body", kBodyRest, {kBodyHalfWidth, 0.35f, kBodyHalfDepth}, look.m_uTorso);
+  TSmartPtr<CSGNode> body =
+      PartNode("body", kBodyRest, {kBodyHalfWidth, kBodyHalfHeight, kBodyHalfDepth}, look.m_uTorso);
   TSmartPtr<CSGNode> head = PartNode("head", kHeadRest, {0.15f, 0.15f, 0.15f}, look.m_uHead);
   // What the head looks at: a point in front of the eyes.
   head->AddChild(Named<CSGNode>("LookAt", Vec3{0, 0, 1}).Get());
@@ -213,8 +241,8 @@ TSmartPtr<CSGObject> BuildFigure(const char* name, const SFigureLook& look, std:
   arms->AddChild(Named<CSGNode>("weapon", Vec3{0.2f, 0, 0.25f}).Get());
   body->AddChild(arms.Get());
   figure->AddChild(body.Get());
-  TSmartPtr<CSGNode> feet[] = {PartNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}, look.m_uFeet),
-                               PartNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}, look.m_uFeet)};
+  TSmartPtr<CSGNode> feet[] = {PartNode("L_foot", kLeftFootRest, kFootHalf, look.m_uFeet),
+                               PartNode("R_foot", kRightFootRest, kFootHalf, look.m_uFeet)};
   for (const TSmartPtr<CSGNode>& foot : feet) figure->AddChild(foot.Get());
   for (const SFigurePiece& piece : pieces) {
     auto* on = static_cast<CSGNode*>(SG::FindByName(figure.Get(), piece.m_pOn));
@@ -249,12 +277,18 @@ TSmartPtr<CSGObject> BuildBoxmanAnims() {
   AddClip(s, "fire", 4, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.05f, -0.15f}));
   AddClip(s, "reload", 11, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, -0.3f, -0.1f}));
   AddClip(s, "interact", 11, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.1f, 0.4f}));
-  // The falls toward the body's back, left (+x), front and right, which
-  // the puppet blends by the direction of its death.
-  AddFall(s, "die_back", Vec3{0, 0, -1}, kBodyHalfDepth);
-  AddFall(s, "die_left", Vec3{1, 0, 0}, kBodyHalfWidth);
-  AddFall(s, "die_front", Vec3{0, 0, 1}, kBodyHalfDepth);
-  AddFall(s, "die_right", Vec3{-1, 0, 0}, kBodyHalfWidth);
+  // The falls the puppet blends by the direction of its death, from the
+  // body's back round by its left (+x), front and right: two neighbours
+  // blend into a lying body with its feet on it only while they lie close.
+  for (u32 k = 0; k < kFallCount; ++k) {
+    const float yaw = kTurn * (static_cast<float>(k) / static_cast<float>(kFallCount) - 0.5f);
+    const Vec3 toward{-std::sin(yaw), 0, std::cos(yaw)};
+    // It rests on the edge the box's half extents give it across the fall.
+    const float lying = kBodyHalfWidth * std::fabs(toward.x) + kBodyHalfDepth * std::fabs(toward.z);
+    char name[8];
+    std::snprintf(name, sizeof name, "die_%02u", static_cast<unsigned>(k));
+    AddFall(s, name, toward, lying);
+  }
   const struct {
     const char* name;
     Vec3 push;

@@ -20,12 +20,19 @@
 #include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
+#include "render/VertexStream.h"
+#include "scenegraph/PolyMesh.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGPolyShape.h"
+#include "scenegraph/SGUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vost::test {
 
@@ -106,6 +113,41 @@ class CCharacterTestApp : public CEngineGameApp {
   /// What the worlds of the tests reach the application through.
   CBareServices m_Services{this};
 };
+
+/// A drawn part of a figure: its node's name and the corners of its mesh
+/// where the scene's last transform update put them.
+struct SDrawnPart {
+  std::string m_sName;
+  std::vector<Vec3> m_aCorners;
+};
+
+/// Every drawn part under `scene`, its corners in the world.
+inline std::vector<SDrawnPart> DrawnParts(CSGObject* scene) {
+  std::vector<SDrawnPart> parts;
+  SG::ForEach(
+      scene,
+      [](CSGObject* object, void* user) {
+        const auto* shape = KindCast<CSGPolyShape>(object);
+        CPolyMesh* mesh = shape ? shape->m_spMesh.Get() : nullptr;
+        CVertexStream* stream = mesh && mesh->GetVertexStreamCount() ? mesh->GetVertexStream(0) : nullptr;
+        if (!stream) return;
+        const u8* v = static_cast<const u8*>(stream->Lock(0, stream->m_uCount));
+        if (!v) return;
+        SDrawnPart part;
+        const CSGObject* parent = shape->GetParentGroup();
+        part.m_sName = parent ? parent->GetName().GetCStr() : "";
+        const Matrix43& world = shape->m_Spatial.m_World.m_Transform;
+        for (u32 i = 0; i < stream->m_uCount; ++i) {
+          Vec3 corner;
+          std::memcpy(&corner, v + i * stream->m_uStride + stream->GetAttributeOffset(0), sizeof corner);
+          part.m_aCorners.push_back(world.TransformPoint(corner));
+        }
+        stream->Unlock();
+        static_cast<std::vector<SDrawnPart>*>(user)->push_back(part);
+      },
+      &parts);
+  return parts;
+}
 
 /// The application over sgbuild's folder with the puppets and the test
 /// characters loaded; Build makes puppets of the characters.

@@ -14,7 +14,10 @@
 #include "scenegraph/SGUtil.h"
 #include "world/PhysicsNode.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -459,6 +462,63 @@ TEST_F(DamageTest, TheBodyFallsTowardTheFirstFreeDirection) {
   }
   m_Platform.m_Random.m_Signed = {3};
   EXPECT_EQ(c.GetVitals().PickFallDirection(c.GetPosition()), (Vec3{1, 0, 0}));
+}
+
+TEST_F(DamageTest, ABodyFallsClearOfThePillarItDiesBeside) {
+  // A pillar of cells three units high south of the home cell (z -1) from
+  // x -2 to 1, the body facing it, or two cells east of it; the random start
+  // tries east first.
+  struct SCase {
+    const char* what;
+    Vec3 at;
+    Vec3 facing;
+    std::vector<std::pair<i32, i32>> pillar;
+  } cases[] = {
+      {"a hand's breadth off its face, facing it",
+       {0.5f, 0, 0.23f},
+       {0, 0, -1},
+       {{-2, -1}, {-1, -1}, {0, -1}, {1, -1}}},
+      {"two cells on along the only free way",
+       {0.5f, 0, 0.5f},
+       {0, 0, 1},
+       {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 1}, {2, 0}}},
+  };
+  for (const SCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    CGameCharacter& c = Spawn("/damage_tests.slime", t.at);
+    Matrix43 place = kMatrix43Identity;
+    place.rows[0] = Vec3{t.facing.z, 0, -t.facing.x};
+    place.rows[2] = t.facing;
+    place.Translation() = t.at;
+    c.GetPuppet()->SetTransform(place);
+    c.UpdateTransform(nullptr, 0);
+    const u32 home = CWorldGrid::KeyFromPoint(0.5f, 0.5f);
+    for (const auto& [x, z] : t.pillar) {
+      m_World->m_Grid.GetCell(CWorldGrid::StepKey(home, x, z))->m_iOccupantHeight = 3 * 256;
+    }
+    m_Platform.m_Random.m_Signed = {0};
+    c.GetVitals().Die(false);
+    for (u32 i = 0; i < 90; ++i) c.GetPuppet()->Update(1.0f / 60);
+    c.UpdateTransform(nullptr, 0);
+    const std::vector<SDrawnPart> parts = DrawnParts(c.GetPuppet()->GetScene());
+    ASSERT_FALSE(parts.empty());
+    // Each part's bounds (the falls here are along the axes) against each
+    // of the pillar's cells.
+    for (const SDrawnPart& part : parts) {
+      Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+      for (const Vec3& c : part.m_aCorners) {
+        low = Vec3{std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
+        high = Vec3{std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
+      }
+      for (const auto& [x, z] : t.pillar) {
+        const bool overlaps =
+            high.x > x + 0.001f && low.x < x + 0.999f && high.z > z + 0.001f && low.z < z + 0.999f && low.y < 3.0f;
+        EXPECT_FALSE(overlaps) << part.m_sName << " from " << low.x << ", " << low.z << " to " << high.x << ", "
+                               << high.z << " reaches into the pillar's cell " << x << ", " << z;
+      }
+    }
+    for (const auto& [x, z] : t.pillar) m_World->m_Grid.GetCell(CWorldGrid::StepKey(home, x, z))->m_iOccupantHeight = 0;
+  }
 }
 
 }  // namespace

@@ -78,9 +78,10 @@ TEST_F(PuppetBuildTest, TheBoxmanBuildsWithItsOwnSceneTreeAndInputs) {
       KindCast<CSGAnimation>(m_App.Root().ResolveString("/puppets.boxman_scene").GetResource());
   ASSERT_NE(shared, nullptr);
   EXPECT_NE(scene, shared);
-  // The set's twenty-two clips and nothing of the scene's own.
-  EXPECT_EQ(scene->GetClipCount(), 22u);
-  EXPECT_EQ(scene->FindClip("spawn_other"), 21);
+  // The set's thirty-four clips (sixteen of them falls) and nothing of the
+  // scene's own.
+  EXPECT_EQ(scene->GetClipCount(), 34u);
+  EXPECT_EQ(scene->FindClip("spawn_other"), 33);
   EXPECT_EQ(puppet->GetHeadBone()->GetName(), "head");
   EXPECT_EQ(puppet->GetLeftFootBone()->GetName(), "L_foot");
   EXPECT_EQ(puppet->GetRightFootBone()->GetName(), "R_foot");

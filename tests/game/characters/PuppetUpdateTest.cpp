@@ -5,15 +5,18 @@
 // cosine; the control operations' edge cases; a dead body's fall.
 
 #include "CharacterFixtures.h"
+#include "characters/CharacterVitals.h"
 #include "characters/DBFXPuppetInputs.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -306,23 +309,70 @@ TEST_F(PuppetUpdateTest, DyingWritesTheFallAndRevivingWaitsForTheAction) {
   EXPECT_FALSE(P().IsDying());
 }
 
-TEST_F(PuppetUpdateTest, ADeadBodyLiesOnTheGroundTheWayItFell) {
-  // Each way a death sends the body (its back, left, front, right) and one
-  // between two of them.
-  for (float yaw : {-180.0f, -90.0f, 0.0f, 90.0f, 45.0f}) {
+TEST_F(PuppetUpdateTest, ADeadBodyLiesOnTheGroundTheWayItFellWithItsFeetOnIt) {
+  // Its back, left, front and right, and ways between its falls, half way
+  // between two and off the middle.
+  for (float yaw : {-180.0f, -90.0f, 0.0f, 90.0f, 45.0f, 11.25f, -100.0f, 163.0f}) {
     SCOPED_TRACE(yaw);
     m_spPuppet = Build("boxman");
     const Vec3 fall = Direction(yaw);
     P().DieFalling(fall, false);
     Run(90);
+    P().GetScene()->UpdateTransform(nullptr, 0);
     const CSGObject* body = SG::FindByName(P().GetScene(), "body");
     ASSERT_NE(body, nullptr);
-    const Matrix43& lying = body->GetSpatial()->m_Local.m_Transform;
-    // Its up axis points the way it fell, its middle lies low and out there
-    // (between two falls a little nearer: they blend).
+    const Matrix43& lying = body->GetSpatial()->m_World.m_Transform;
+    // Its up axis points the way it fell and its middle lies low.
     EXPECT_GT(Dot(lying[1] * (1.0f / lying[1].Length()), fall), 0.9f);
     EXPECT_LT(lying.Translation().y, 0.3f);
-    EXPECT_GT(Dot(lying.Translation(), fall), 0.6f);
+
+    const std::vector<SDrawnPart> parts = DrawnParts(P().GetScene());
+    const auto part = [&parts](const char* name) {
+      for (const SDrawnPart& p : parts) {
+        if (p.m_sName == name) return p.m_aCorners;
+      }
+      ADD_FAILURE() << "no part " << name;
+      return std::vector<Vec3>{};
+    };
+    // The torso's frame (its rows are unit axes).
+    const auto local = [&lying](const Vec3& p) {
+      const Vec3 d = p - lying.Translation();
+      return Vec3{Dot(d, lying[0]), Dot(d, lying[1]), Dot(d, lying[2])};
+    };
+    // The torso's box in its own frame.
+    Vec3 low{1e9f, 1e9f, 1e9f}, high{-1e9f, -1e9f, -1e9f};
+    for (const Vec3& corner : part("body")) {
+      const Vec3 c = local(corner);
+      low = Vec3{std::min(low.x, c.x), std::min(low.y, c.y), std::min(low.z, c.z)};
+      high = Vec3{std::max(high.x, c.x), std::max(high.y, c.y), std::max(high.z, c.z)};
+    }
+    // Each foot lies against the torso's lower end, under it.
+    for (const char* name : {"L_foot", "R_foot"}) {
+      SCOPED_TRACE(name);
+      const std::vector<Vec3> foot = part(name);
+      ASSERT_FALSE(foot.empty());
+      float top = -1e9f;
+      Vec3 middle;
+      for (const Vec3& corner : foot) {
+        const Vec3 c = local(corner);
+        top = std::max(top, c.y);
+        middle = middle + c * (1.0f / static_cast<float>(foot.size()));
+      }
+      EXPECT_NEAR(top, low.y, 0.02f) << "the foot meets the torso's lower end";
+      EXPECT_LE(std::fabs(middle.x), high.x);
+      EXPECT_LE(std::fabs(middle.z), high.z);
+    }
+    // The whole figure lies on the ground the death finds room for: from
+    // where it stood along the fall, no wider than the widest shoulders.
+    const Vec3 across{-fall.z, 0, fall.x};
+    for (const SDrawnPart& p : parts) {
+      for (const Vec3& corner : p.m_aCorners) {
+        const Vec3 flat{corner.x, 0, corner.z};
+        EXPECT_GE(Dot(flat, fall), -0.01f) << p.m_sName;
+        EXPECT_LE(Dot(flat, fall), CCharacterVitals::kFallenReach) << p.m_sName;
+        EXPECT_LE(std::fabs(Dot(flat, across)), CCharacterVitals::kFallenHalfWidth) << p.m_sName;
+      }
+    }
   }
 }
 

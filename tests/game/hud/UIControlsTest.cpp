@@ -346,6 +346,47 @@ TEST_F(UIControlsTest, ASemiAutomaticReleaseFiresOnceFromTheThresholdOn) {
   }
 }
 
+TEST_F(UIControlsTest, AShortDragLetGoCancelsTheShotWhetherThePlayerWalkedOrStood) {
+  // 15 px of the 200 px radius lies in the dead zone, where the stick aims
+  // along the walk at full deflection; the release still goes by the
+  // finger's own deflection.
+  struct SCase {
+    bool walking;
+    float drag;
+    bool fires;
+  } cases[] = {{true, 100.0f, true}, {false, 15.0f, false}, {true, 15.0f, false}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "walking " << c.walking << " drag " << c.drag);
+    Renew();
+    if (c.walking) {
+      m_spPlayer->GetMotion().SetMoveInput(Vec3{0, 0, -1}, 1.0f);
+    } else {
+      m_spPlayer->GetMotion().StopMove();
+    }
+    UIAimStick& stick = Controls().m_AimStick;
+    CTrackedTouch& touch = Finger({700, 300}, {700, 300});
+    Report(touch);
+    EXPECT_TRUE(Move(touch, {700 + c.drag, 300}));
+    Tick();
+    EXPECT_EQ(stick.m_Stick.m_bDefaultUsed != 0, c.drag < 20.0f);
+    bool hint = false;
+    Quads([&] { hint = stick.DrawHint(Vec2{500, 300}, m_Draw); });
+    EXPECT_EQ(hint, !c.fires) << "the hint tells what a release does";
+    EXPECT_TRUE(Move(touch, {700 + c.drag, 300}, false));
+    EXPECT_EQ(stick.m_uFireRequest, c.fires ? 1 : 0);
+    EXPECT_EQ(m_spPlayer->IsAiming(), c.fires);
+    Tick();
+    EXPECT_EQ(Attacked(), c.fires);
+  }
+  // The keyboard's fire key after a short drag let go: the key holds the
+  // stick fully out, and its release fires.
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  m_Pad.m_Held.clear();
+  Tick();
+  EXPECT_TRUE(Attacked());
+}
+
 TEST_F(UIControlsTest, APendingShotIsLostToAReloadOrNoAimAndKeptAfterARefusal) {
   UIAimStick& stick = Controls().m_AimStick;
   Tick();
@@ -737,6 +778,37 @@ TEST_F(UIControlsTest, InTouchPlayTheKeyboardsFireKeyAimsWhereThePlayerWalksAndF
   m_In.m_pCamera = chase.Get();
   EXPECT_TRUE(Controls().PadAction(Event_Key{kCameraKey, Event_Key::kFlagDown, 2}, m_In));
   EXPECT_FLOAT_EQ(chase->m_fSwingTimer, 0.5f);
+}
+
+TEST_F(UIControlsTest, TheHeldFireKeyTurnsTheAimWithAWalkTheSessionAppliedFirst) {
+  // As in play: the session reads the keys and applies their move to the
+  // player before the pages tick, so the overlay finds the tick's move
+  // already taken.
+  const auto walk = [&](const Vec3& direction) {
+    if (direction == Vec3{}) {
+      m_Input.GetPlayerMove().Stop();
+    } else {
+      m_Input.GetPlayerMove().Move(direction, 1.0f);
+    }
+    ApplyMove();
+    Tick();
+  };
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  UIAimStick& pistol = Controls().m_AimStick;
+  ASSERT_TRUE(pistol.m_Stick.m_bActive);
+  for (const Vec3& direction : {Vec3{1, 0, 0}, Vec3{0, 0, -1}, Vec3{-1, 0, 1}}) {
+    walk(direction);
+    ExpectNear(pistol.m_Stick.m_vDirection, SPlayerMove::GroundDirection(direction));
+    EXPECT_FLOAT_EQ(pistol.m_Stick.m_fDeflection, 1.0f);
+  }
+  // Standing, it keeps where the walk last took it.
+  walk(Vec3{});
+  walk(Vec3{});
+  ExpectNear(pistol.m_Stick.m_vDirection, SPlayerMove::GroundDirection(Vec3{-1, 0, 1}));
+  m_Pad.m_Held.clear();
+  Tick();
+  EXPECT_TRUE(Attacked()) << "let go, the stick fires";
 }
 
 }  // namespace
