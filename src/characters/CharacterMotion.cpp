@@ -58,6 +58,11 @@ constexpr float kSubmergeLookAhead = 0.5f;
 
 Matrix43& LocalTransform(CSGSpatialBlock& spatial) { return spatial.m_Local.m_Transform; }
 
+/// Where a body stands in the cell: on the floor, or on what stands on it.
+float GroundOf(const CWorldGrid::SGridCell& cell) {
+  return (static_cast<float>(cell.m_iFloor) + static_cast<float>(cell.m_iOccupantHeight)) / 256.0f;
+}
+
 /// A held shot keeps the character aiming this long.
 constexpr float kAimHoldTime = 1.25f;
 /// An automatic weapon counts as firing while its cooldown is above this.
@@ -341,6 +346,7 @@ void CCharacterMotion::UpdateBody(float dt) {
   if (m_Owner.GetPuppet() && !m_Owner.IsAfflicted(kAfflictionFrozen) && !m_Owner.IsAfflicted(kAfflictionElectrified)) {
     m_Owner.GetPuppet()->Update(f * dt);
   }
+  StopAtWalls(*spatial);
   HoldOnGround(*spatial, dt);
 
   const Vec3& position = LocalTransform(*spatial).Translation();
@@ -380,6 +386,50 @@ void CCharacterMotion::UpdateHitCylinder() {
   if (collision) collision->AddNode(cylinder, true);
 }
 
+bool CCharacterMotion::CanStepInto(const CWorldGrid& grid, u32 key, CWorldGrid::SStep step, float feet) const {
+  if (grid.GetEdgeHeight(key, step) > 0.0f) return false;
+  return GroundOf(grid.FindCell(CWorldGrid::StepKey(key, step.m_iX, step.m_iZ))) <= feet + m_fColStep;
+}
+
+float CCharacterMotion::StopAtWall(const CWorldGrid& grid, bool alongX, float from, float to, float across,
+                                   float feet) const {
+  auto keyOf = [&](float along) {
+    return alongX ? CWorldGrid::KeyFromPoint(along, across) : CWorldGrid::KeyFromPoint(across, along);
+  };
+  u32 key = keyOf(from);
+  const u32 last = keyOf(to);
+  const bool ahead = to > from;
+  const i32 sign = ahead ? 1 : -1;
+  const CWorldGrid::SStep step = alongX ? CWorldGrid::SStep{sign, 0} : CWorldGrid::SStep{0, sign};
+  // The edge of the cell the body is in, on the side it moves to.
+  float edge = std::floor(from) + (ahead ? 1.0f : 0.0f);
+  for (; key != last; key = CWorldGrid::StepKey(key, step.m_iX, step.m_iZ), edge += static_cast<float>(sign)) {
+    if (CanStepInto(grid, key, step, feet)) continue;
+    // Against the wall, still in the last cell it could step into.
+    return ahead ? std::nextafter(edge, from) : edge;
+  }
+  return to;
+}
+
+void CCharacterMotion::StopAtWalls(CSGSpatialBlock& spatial) {
+  const CGameWorld* world = m_Owner.GetGameWorld();
+  if (!world || m_bOnElevator) return;
+  Matrix43 transform = LocalTransform(spatial);
+  Vec3& position = transform.Translation();
+  const Vec3& from = m_vPrevPosition;
+  // Along x, then along z from where x stopped: a corner stops both, and a
+  // wall beside the way stops only the part of the move that runs into it.
+  const float x = StopAtWall(world->m_Grid, true, from.x, position.x, from.z, from.y);
+  const float z = StopAtWall(world->m_Grid, false, from.z, position.z, x, from.y);
+  if (x == position.x && z == position.z) return;
+  // What pushed the body into the wall is spent against it.
+  if (x != position.x && m_vVelocity.x * (position.x - from.x) > 0.0f) m_vVelocity.x = 0.0f;
+  if (z != position.z && m_vVelocity.z * (position.z - from.z) > 0.0f) m_vVelocity.z = 0.0f;
+  position.x = x;
+  position.z = z;
+  spatial.SetLocalTransform(transform);
+}
+
 void CCharacterMotion::HoldOnGround(CSGSpatialBlock& spatial, float dt) {
   CGameWorld* world = m_Owner.GetGameWorld();
   if (!world) return;
@@ -387,7 +437,7 @@ void CCharacterMotion::HoldOnGround(CSGSpatialBlock& spatial, float dt) {
   Vec3& position = transform.Translation();
   const u32 key = CWorldGrid::KeyFromPoint(position.x, position.z);
   const CWorldGrid::SGridCell& cell = world->m_Grid.FindCell(key);
-  const float ground = (static_cast<float>(cell.m_iFloor) + static_cast<float>(cell.m_iOccupantHeight)) / 256.0f;
+  const float ground = GroundOf(cell);
   m_vVelocity = m_vVelocity * 0.99f;
   // Above the ground on a rising lift is not a fall.
   if (m_bOnElevator && position.y > ground) return;

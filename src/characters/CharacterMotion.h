@@ -254,6 +254,20 @@ class CCharacterMotion {
   float SlideAlongWalls(Vec3& direction);
   void ComeUp();
   void UpdateHitCylinder();
+  /// Whether a body whose feet are at `feet` steps from the cell `key` into
+  /// its neighbour `step` away: no edge wall between them, and the
+  /// neighbour's ground at most the body's step ("col_step") above its feet.
+  /// Drops never stop it.
+  bool CanStepInto(const CWorldGrid& grid, u32 key, CWorldGrid::SStep step, float feet) const;
+  /// Where the body gets to along one axis, from `from` towards `to` with
+  /// the other axis at `across`: `to`, or just inside the last cell it can
+  /// step into on the way.
+  float StopAtWall(const CWorldGrid& grid, bool alongX, float from, float to, float across, float feet) const;
+  /// Takes back the part of this step's move (velocity and puppet) that
+  /// would put the body into a cell it cannot step into: a wall, a crate,
+  /// an edge wall. Without it the ground below would lift the body onto
+  /// the wall's top.
+  void StopAtWalls(CSGSpatialBlock& spatial);
   /// Gravity, damping and the ground under the character.
   void HoldOnGround(CSGSpatialBlock& spatial, float dt);
   /// Occupant, elevator exit and trigger zones when the cell changed.

@@ -4,7 +4,8 @@
 // the committed golden one (tests/main/data/keyboard.txt, written by a
 // headless run of the Release build), and it tells the keys' play: the
 // shotgun switched to and fired once, the pause and the resume, the walk
-// across the floor, and the terminal used: an objective complete.
+// across the floor (on it, never on a wall's top), and the terminal used:
+// an objective complete.
 
 #include "GameRun.h"
 #include "PrivateDisplay.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,17 @@ TEST(KeyboardTest, InAWindowTheKeyboardsFloorWritesTheGoldenTranscript) {
   // P paused, Escape resumed.
   EXPECT_EQ(Events(t, "play_state"), (std::vector<std::string>{"0", "1", "0"}));
   EXPECT_EQ(t.find(" player died"), std::string::npos);
+  // The keys walk the player on the floor: never higher than the lift's
+  // platform (0.25 units, in 1/256), never onto a wall's top.
+  const std::vector<std::string> places = Events(t, "object 2 CGameCharacter no_armor at");
+  ASSERT_GT(places.size(), 20u);
+  for (const std::string& place : places) {
+    std::istringstream words(place);
+    long x = 0;
+    long height = 0;
+    words >> x >> height;
+    EXPECT_LE(height, 64) << place;
+  }
   // Space used the terminal.
   const std::vector<std::string> statistics = Events(t, "statistics");
   ASSERT_FALSE(statistics.empty());

@@ -34,7 +34,10 @@ const Vec3 kDoorAt{20.5f, 0, 10.5f};
 ///  - (20, 10): a door;
 ///  - rows -1 to 1: "must_sneak" on x = 30 and 31, "cant_sneak" on 33;
 ///  - row 0: "elevator_exit" on 40 and 41, "elevator_exit_b" on 42,
-///    "elevator_exi" on 44; plain ground on 50, surface 66 on 51.
+///    "elevator_exi" on 44; plain ground on 50, surface 66 on 51;
+///  - x = 71, rows 30 to 34: a step of 76/256, one of 77/256, an edge wall
+///    0.1 high on its -x side, a drop of 2 and an object 1 high; (71, 35)
+///    and (70, 36) walls round a corner; (71, 37) a wall beside the way.
 class UpdateLevelTest : public UpdateFixture {
  protected:
   UpdateLevelTest() {
@@ -53,6 +56,12 @@ class UpdateLevelTest : public UpdateFixture {
     Zone("elevator_exit", {{40, 0}, {41, 0}});
     Zone("elevator_exit_b", {{42, 0}});
     Zone("elevator_exi", {{44, 0}});
+    Cell(71, 30).m_iFloor = 76;
+    Cell(71, 31).m_iFloor = 77;
+    m_World->m_Grid.SetEdge(CWorldGrid::MakeKey(71, 32), {-1, 0}, true, true, 2, 0.1f);
+    Cell(71, 33).m_iFloor = -512;
+    Object(Cell(71, 34), 0, 2);
+    for (const auto& [x, z] : {std::pair{71, 35}, {70, 36}, {71, 37}}) Cell(x, z).m_iOccupantHeight = 768;
   }
   // The door leaves before the collision world ends.
   ~UpdateLevelTest() override { m_World->RemoveAllOfType(&CGameDoor::ms_RTTI, 0); }
@@ -114,6 +123,42 @@ TEST_F(UpdateLevelTest, AMoveIntoAWallSlidesAlongItOrStops) {
     if (t.given > 0.0f) {
       EXPECT_EQ(puppet.m_vMoveDirWanted, t.slid) << t.z << " " << t.direction.x;
     }
+  }
+}
+
+TEST_F(UpdateLevelTest, ABodyStepsUpNoHigherThanItsStepAndNeverThroughAWall) {
+  CSetupCharacter& c = MakeAt({}, true);
+  ASSERT_EQ(c.GetMotion().m_fColStep, 0.3f);
+  constexpr float kStep = 1.0f / 30.0f;
+  const float ground = 0.99f * 0.95f;
+  // A body stopped by a wall stands at it, still in its own cell.
+  struct SCase {
+    Vec3 from, velocity, at;
+    i32 x, z;
+    Vec3 after;
+  } cases[] = {
+      {{70.9f, 0, 30.5f}, {6, 0, 0}, {71.1f, 76 / 256.0f, 30.5f}, 71, 30, {6 * ground, 0, 0}},    // up 0.297
+      {{70.9f, 0, 31.5f}, {6, 0, 0}, {71, 0, 31.5f}, 70, 31, {}},                                 // up 0.301
+      {{70.9f, 0, 32.5f}, {6, 0, 0}, {71, 0, 32.5f}, 70, 32, {}},                                 // the edge wall
+      {{70.9f, 0, 33.5f}, {6, 0, 0}, {71.1f, 0, 33.5f}, 71, 33, {6 * 0.99f, -9.82f * kStep, 0}},  // off the ledge
+      {{70.9f, 0, 34.5f}, {6, 0, 0}, {71, 0, 34.5f}, 70, 34, {}},                                 // the object
+      {{71.1f, 0, 34.5f}, {-6, 0, 0}, {70.9f, 0, 34.5f}, 70, 34, {-6 * ground, 0, 0}},            // out from under it
+      {{70.9f, 0, 35.9f}, {6, 0, 6}, {71, 0, 36}, 70, 35, {}},                                    // into the corner
+      {{70.9f, 0, 37.9f}, {6, 0, 6}, {71, 0, 38.1f}, 70, 38, {0, 0, 6 * ground}},                 // on along the wall
+  };
+  for (const SCase& t : cases) {
+    Place(c, t.from);
+    c.GetMotion().m_vVelocity = t.velocity;
+    c.GetMotion().UpdateBody(kStep);
+    const Vec3& p = c.GetPosition();
+    const Vec3& v = c.GetMotion().m_vVelocity;
+    EXPECT_EQ(CWorldGrid::KeyFromPoint(p.x, p.z), CWorldGrid::MakeKey(t.x, t.z)) << t.from.z;
+    EXPECT_NEAR(p.x, t.at.x, 1e-4f) << t.from.z;
+    EXPECT_NEAR(p.y, t.at.y, 1e-6f) << t.from.z;
+    EXPECT_NEAR(p.z, t.at.z, 1e-4f) << t.from.z;
+    EXPECT_NEAR(v.x, t.after.x, 1e-4f) << t.from.z;
+    EXPECT_NEAR(v.y, t.after.y, 1e-4f) << t.from.z;
+    EXPECT_NEAR(v.z, t.after.z, 1e-4f) << t.from.z;
   }
 }
 

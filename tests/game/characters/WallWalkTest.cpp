@@ -1,0 +1,202 @@
+// The game's own slabs against the character's tick: every slab of
+// data/slabs laid in the grid as a floor lays it, unturned, and the test
+// creature (the player's size, step and puppet) walked and pushed into each
+// of its walls, corners, crates and edge walls. The body never rises onto a
+// wall or a crate, never passes an edge wall, and never stands in a cell
+// that is not the slab's floor.
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../tools/slabbuild/TileMap.h"
+#include "UpdateFixtures.h"
+#include "characters/GamePuppet.h"
+
+namespace vost::test {
+namespace {
+
+constexpr float kTick = 1.0f / 60.0f;
+/// Where the slab's local cell (0, 0) lies.
+constexpr i32 kOrigin = 100;
+constexpr i32 kSize = tools::CTileMap::kSize;
+/// The highest floor a body may stand on: the lifts' platforms.
+constexpr float kHighestFloor = 0.25f;
+/// A walk looks this far ahead for something to walk into.
+constexpr float kReach = 2.5f;
+constexpr u32 kWalkTicks = 30;
+constexpr u32 kPushTicks = 15;
+/// A lunge's speed ("melee_charge_vel" of the creatures' claws).
+constexpr float kPushSpeed = 8.0f;
+
+std::vector<std::filesystem::path> SlabFolders() {
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(VOST_SOURCE_DIR "/data/slabs")) {
+    if (std::filesystem::exists(entry.path() / "tiles.map")) folders.push_back(entry.path());
+  }
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+/// Eight ways, and each axis a few degrees off to both sides, as a chase
+/// camera's bearing turns the keys: the slide along a wall met nearly
+/// head-on then runs at full speed into the next corner.
+std::vector<Vec3> Directions() {
+  std::vector<Vec3> directions;
+  for (i32 k = 0; k < 8; ++k) {
+    const float a = static_cast<float>(k) * 0.78539816f;
+    directions.push_back({std::cos(a), 0, std::sin(a)});
+    if (k % 2 == 0) {
+      for (const float off : {-0.05f, 0.05f}) directions.push_back({std::cos(a + off), 0, std::sin(a + off)});
+    }
+  }
+  return directions;
+}
+
+class WallWalkTest : public UpdateFixture {
+ protected:
+  CWorldGrid& Grid() { return m_World->m_Grid; }
+
+  /// The slab's tiles at kOrigin, ringed by walls 3 high where its passages
+  /// would meet the next slab: the floor ends with the slab.
+  void Lay(const tools::CTileMap& map) {
+    const tools::STile wall{0, 768, 0, 0, 0, 2, 0, 0, 0};
+    for (i32 i = -1; i <= kSize; ++i) {
+      for (i32 j = -1; j <= kSize; ++j) {
+        const bool ring = i < 0 || j < 0 || i == kSize || j == kSize;
+        const tools::STile& t = ring ? wall : map.At(i, j);
+        const u32 key = CWorldGrid::MakeKey(kOrigin + i, kOrigin + j);
+        Grid().SetEdge(key, {1, 0}, true, true, t.edgeXCode, t.edgeX / 256.0f);
+        Grid().SetEdge(key, {0, 1}, true, true, t.edgeZCode, t.edgeZ / 256.0f);
+        CWorldGrid::SGridCell& cell = *Grid().GetCell(key);
+        cell.m_iFloor = t.floor;
+        cell.m_iOccupantHeight = t.occupant;
+        cell.m_uSurface = ring ? CWorldGrid::kNoTile : t.surface;
+        cell.m_uOccupantSurface = t.occupantCode;
+        cell.m_uFlags = t.flags;
+      }
+    }
+  }
+  bool Floor(i32 x, i32 z) const {
+    const CWorldGrid::SGridCell& cell = m_World->m_Grid.FindCell(CWorldGrid::MakeKey(x, z));
+    return cell.m_uSurface != CWorldGrid::kNoTile && (cell.m_iFloor + cell.m_iOccupantHeight) / 256.0f <= kHighestFloor;
+  }
+  /// Whether a walker gets from the floor cell (x, z) to its neighbour one
+  /// step along an axis: floor there, and no edge wall between.
+  bool Open(i32 x, i32 z, i32 dx, i32 dz) const {
+    return Floor(x + dx, z + dz) && m_World->m_Grid.GetEdgeHeight(CWorldGrid::MakeKey(x, z), {dx, dz}) <= 0.0f;
+  }
+  /// Whether the cells from (x0, z0) to (x1, z1), at most one apart on each
+  /// axis, join through open steps, along x first or along z first.
+  bool Joined(i32 x0, i32 z0, i32 x1, i32 z1) const {
+    const i32 dx = x1 - x0;
+    const i32 dz = z1 - z0;
+    if (std::abs(dx) > 1 || std::abs(dz) > 1) return false;
+    if (!dx || !dz) return (!dx && !dz) || Open(x0, z0, dx, dz);
+    return (Open(x0, z0, dx, 0) && Open(x1, z0, 0, dz)) || (Open(x0, z0, 0, dz) && Open(x0, z1, dx, 0));
+  }
+  /// Whether a straight line from the centre of (x, z) along `direction`
+  /// meets a wall, a crate or an edge wall within kReach.
+  bool MeetsAWall(i32 x, i32 z, const Vec3& direction) const {
+    for (float s = 0.1f; s <= kReach; s += 0.1f) {
+      const i32 nx = static_cast<i32>(std::floor(x + 0.5f + direction.x * s));
+      const i32 nz = static_cast<i32>(std::floor(z + 0.5f + direction.z * s));
+      if (!Joined(x, z, nx, nz)) return true;
+      x = nx;
+      z = nz;
+    }
+    return false;
+  }
+  /// A floor cell with a wall, a crate or an edge wall at its sides or
+  /// corners.
+  bool BesideAWall(i32 x, i32 z) const {
+    for (i32 dz = -1; dz <= 1; ++dz) {
+      for (i32 dx = -1; dx <= 1; ++dx) {
+        if (!Joined(x, z, x + dx, z + dz)) return true;
+      }
+    }
+    return false;
+  }
+  /// The grounds (a wall's and a crate's apart) and edge walls of (x, z)
+  /// and the cells around it.
+  std::string Surroundings(i32 x, i32 z) const {
+    std::string key;
+    for (i32 dz = -1; dz <= 1; ++dz) {
+      for (i32 dx = -1; dx <= 1; ++dx) {
+        const u32 cell = CWorldGrid::MakeKey(x + dx, z + dz);
+        const CWorldGrid::SGridCell& at = m_World->m_Grid.FindCell(cell);
+        key += std::to_string(at.m_iFloor + at.m_iOccupantHeight) + (Floor(x + dx, z + dz) ? '.' : '#');
+        key += m_World->m_Grid.GetEdgeHeight(cell, {1, 0}) > 0.0f ? '|' : ' ';
+        key += m_World->m_Grid.GetEdgeHeight(cell, {0, 1}) > 0.0f ? '_' : ' ';
+      }
+    }
+    return key;
+  }
+};
+
+TEST_F(WallWalkTest, NoWalkOrPushIntoTheSlabsWallsLiftsTheBodyOrTakesItOffTheFloor) {
+  const std::vector<std::filesystem::path> folders = SlabFolders();
+  ASSERT_GE(folders.size(), 10u);
+  const std::vector<Vec3> directions = Directions();
+  CSetupCharacter& c = MakeAt({}, true);
+  CGamePuppet& puppet = *c.GetPuppet();
+  // A start's own cell and the eight around it tell most of its walk: each
+  // such surrounding is walked once a direction, from the first slab that
+  // has it, which keeps the run short.
+  std::set<std::string> walked;
+  for (const std::filesystem::path& folder : folders) {
+    std::ifstream file(folder / "tiles.map");
+    std::stringstream text;
+    text << file.rdbuf();
+    tools::CTileMap map;
+    std::string error;
+    ASSERT_TRUE(map.Parse(text.str(), error)) << folder << ": " << error;
+    Lay(map);
+    const std::string slab = folder.filename().string();
+    for (i32 i = 0; i < kSize; ++i) {
+      for (i32 j = 0; j < kSize; ++j) {
+        const i32 x = kOrigin + i;
+        const i32 z = kOrigin + j;
+        if (!Floor(x, z) || !BesideAWall(x, z)) continue;
+        const std::string around = Surroundings(x, z);
+        for (u32 d = 0; d < directions.size(); ++d) {
+          const Vec3& direction = directions[d];
+          if (!MeetsAWall(x, z, direction) || !walked.insert(around + std::to_string(d)).second) continue;
+          for (const bool push : {false, true}) {
+            Place(c, {x + 0.5f, Grid().FindCell(CWorldGrid::MakeKey(x, z)).m_iFloor / 256.0f, z + 0.5f});
+            puppet.ClearMoveInput();
+            puppet.m_fSpeed = 0.0f;
+            c.GetMotion().StopMove();
+            if (push) c.GetMotion().m_vVelocity = direction * kPushSpeed;
+            i32 cx = x;
+            i32 cz = z;
+            for (u32 tick = 0; tick < (push ? kPushTicks : kWalkTicks); ++tick) {
+              if (!push) c.GetMotion().SetMoveInput(direction, 1.0f);
+              c.Update(kTick);
+              const Vec3& p = c.GetPosition();
+              const i32 nx = static_cast<i32>(std::floor(p.x));
+              const i32 nz = static_cast<i32>(std::floor(p.z));
+              ASSERT_TRUE(Joined(cx, cz, nx, nz) && p.y <= kHighestFloor + 1e-4f)
+                  << slab << ", " << (push ? "pushed" : "walking") << " from (" << i << ", " << j << ") along ("
+                  << direction.x << ", " << direction.z << "), tick " << tick << ": at (" << p.x - kOrigin << ", "
+                  << p.y << ", " << p.z - kOrigin << ")";
+              cx = nx;
+              cz = nz;
+            }
+          }
+        }
+      }
+    }
+  }
+  // Straight walls, both kinds of corner, crates and edge walls, each way
+  // (672 as the kit stands): not a filter that let nothing through.
+  EXPECT_GT(walked.size(), 200u);
+}
+
+}  // namespace
+}  // namespace vost::test
