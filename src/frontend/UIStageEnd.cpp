@@ -527,7 +527,7 @@ void UIStageEnd::DrawFloorComplete(SUIDrawContext& ctx, float p) {
   const float a = ctx.m_fAlpha * p;
   draw.m_iAlign = 0;
   draw.DrawPanelFrame(banner, a);
-  LocValues::SetInt(&m_Services, "floor", GetCurrentFloor() + 1);
+  LocValues::SetInt(&m_Services, "floor", FloorNumberShown(GetCurrentFloor()));
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   LocValues::SetInt(&m_Services, "credits", chapter ? chapter->GetStageCount() : 0);
   CTextBuilder& text = Localised(draw, "ui_stageend_floorcomplete");

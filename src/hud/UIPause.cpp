@@ -200,7 +200,7 @@ StringW UIPause::GetFloorLine() {
   CLocString floor("ui_floor");
   line += floor.c_str();
   line += u" ";
-  line.AppendInt(GetCurrentFloor() + 1, false);
+  line.AppendInt(FloorNumberShown(GetCurrentFloor()), false);
   return line;
 }
 

@@ -10,6 +10,7 @@
 #include "services/GameServices.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vost {
 
@@ -91,6 +92,8 @@ void SetCurrentFloor(i32 floor) { CDBNode::SetI32ByURL(GetCurrentGameNode(), CDB
 bool IsFloorOfChapter(const CDB_chapter_def* chapter, i32 floor) {
   return chapter && floor >= 0 && floor < chapter->GetStageCount();
 }
+
+i32 FloorNumberShown(i32 floor) { return floor < std::numeric_limits<i32>::max() ? floor + 1 : floor; }
 
 // --- Chapters ----------------------------------------------------------------------------
 

@@ -54,6 +54,10 @@ void SetCurrentFloor(i32 floor);
 /// Whether `floor` is one of `chapter`'s floors, 0 to its stage count - 1;
 /// false without a chapter.
 bool IsFloorOfChapter(const CDB_chapter_def* chapter, i32 floor);
+/// The number a player reads for `floor`: floors count from 1 on screen.
+/// The largest i32 is shown as itself, since a console line or a peer's
+/// score can carry any number.
+i32 FloorNumberShown(i32 floor);
 /// The floor events' record of the floor being played: the current
 /// chapter's index (-1 when it is no chapter of the list) and floor.
 SFloorEvent GetCurrentFloorEvent();

@@ -27,7 +27,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace vost {
@@ -146,10 +145,9 @@ void CAppStateLoad::PrepareTexts() {
   // The floor the stage start asked for, not the current game's strings.
   const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(m_Request.m_sChapter);
   m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
-  // Floors count from 1 on screen; a floor past the last number is
-  // refused at step 4, and its label must not overflow before.
-  const i32 shown = m_Request.m_iFloor < std::numeric_limits<i32>::max() ? m_Request.m_iFloor + 1 : m_Request.m_iFloor;
-  LocValues::SetInt(m_pGameApp, "floor", shown);
+  // A floor past the last number is refused at step 4; its label is
+  // made before.
+  LocValues::SetInt(m_pGameApp, "floor", FloorNumberShown(m_Request.m_iFloor));
   CLocString floor("ui_lb_floor");
   m_FloorText.SetText(floor.ToString());
   m_ChapterText.Finish();

@@ -230,7 +230,7 @@ TEST_F(UIPauseTest, TheHeaderAndContentFollowTheScreenAndTheLogoSlidesIn) {
   EXPECT_EQ(content.height, 200.0f);
 }
 
-TEST_F(UIPauseTest, TheFloorLineCountsFloorsFromOne) {
+TEST_F(UIPauseTest, TheFloorLineCountsFloorsFromOneWithoutOverflow) {
   // A current game on a chapter of its own, so the floor and the chapter
   // are stored where the game keeps them.
   m_App.Path("game.current");
@@ -240,7 +240,9 @@ TEST_F(UIPauseTest, TheFloorLineCountsFloorsFromOne) {
   chapter->m_sDisplayName = String("Sunken Halls");
   ASSERT_TRUE(SetCurrentChapter(String("pause_ch")));
   const std::u16string floor(CLocString("ui_floor").ToString().GetCStr());
-  for (const auto& [stored, shown] : {std::pair{0, u"1"}, std::pair{6, u"7"}}) {
+  // A console line can store any number; the largest must not overflow.
+  for (const auto& [stored, shown] : {std::pair{0, u"1"}, std::pair{6, u"7"}, std::pair{2147483646, u"2147483647"},
+                                      std::pair{2147483647, u"2147483647"}}) {
     SetCurrentFloor(stored);
     EXPECT_EQ(std::u16string(UIPause::GetFloorLine().GetCStr()), u"Sunken Halls, " + floor + u" " + shown);
   }
