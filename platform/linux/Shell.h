@@ -10,10 +10,12 @@
 // touches (CGameView), controller and key input (CInputDeviceSDL), focus
 // changes and the close. In a window the game draws in the window's own
 // OpenGL ES context (SDL's EGL), made with the window before the game
-// starts: its display's framebuffer is copied, scaled, over the window at
-// every present (CWindowPresenter, attached to the display:
-// Platform::PresentDisplay). The window is shown once the game has started,
-// at the display's size unless the settings give one.
+// starts: its display's framebuffer is copied into the window, scaled evenly
+// with bars where the shapes differ, at every present (CWindowPresenter,
+// attached to the display: Platform::PresentDisplay). The window is shown
+// once the game has started, at the display's size unless the settings give
+// one, made smaller evenly when the screen's usable area cannot hold it,
+// and placed in the middle of that area (WindowFit.h).
 //
 // The four engine-side functions link a loop to the one game platform
 // through its callback interface (IPlatformCallback::Get, null before a
