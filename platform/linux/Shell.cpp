@@ -69,8 +69,8 @@ SDesktopBindings LoadBindings(const SLinuxSettings& settings) {
 /// The window's events during the windowed loop.
 class CWindowEvents {
  public:
-  CWindowEvents(SDL_Window* window, CGameView& view, CInputDeviceSDL& input)
-      : m_pWindow(window), m_View(view), m_Input(input) {}
+  CWindowEvents(SDL_Window* window, CGameView& view, CInputDeviceSDL& input, bool followFocus)
+      : m_pWindow(window), m_View(view), m_Input(input), m_bFollowFocus(followFocus) {}
 
   /// Handles every event waiting; false once the window was closed.
   bool Pump() {
@@ -126,9 +126,10 @@ class CWindowEvents {
         m_bClosed = true;
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        AppSetActive(false);
+        if (m_bFollowFocus) AppSetActive(false);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!m_bFollowFocus) break;
         CSocialSharing::OnAppBecomeActive();
         AppSetActive(true);
         break;
@@ -168,6 +169,7 @@ class CWindowEvents {
   SDL_Window* m_pWindow;
   CGameView& m_View;
   CInputDeviceSDL& m_Input;
+  bool m_bFollowFocus;
   bool m_bClosed = false;
 };
 
@@ -226,7 +228,7 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
   const u32 targetWidth = display ? display->GetWidth() : static_cast<u32>(platform.GetScreenWidth());
   const u32 targetHeight = display ? display->GetHeight() : static_cast<u32>(platform.GetScreenHeight());
   CGameView view(targetWidth, targetHeight, static_cast<u32>(width), static_cast<u32>(height), &platform);
-  CWindowEvents events(window, view, input);
+  CWindowEvents events(window, view, input, options.m_bFollowFocus);
   i32 result = 0;
   // A frame drawn into the window is read (captures) before its swap.
   DeferPresents(true);

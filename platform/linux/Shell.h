@@ -23,7 +23,8 @@
 // the platform runs, AppSetActive passes focus changes on, AppTerminate
 // shuts it down. A loop ends after the frame in which the window was closed
 // or the platform's RequestExit was called; focus lost makes the platform
-// inactive (SetActive(false), on the main thread), focus regained active.
+// inactive (SetActive(false), on the main thread), focus regained active,
+// unless the options say the focus is not followed (a scripted run).
 // An X error or the loss of the X connection ends a windowed run's process
 // with 1, through the game's shutdown (CXErrorWatch).
 //
@@ -62,6 +63,10 @@ struct SShellOptions {
   /// own (one fixed step a frame) need not, and runs as fast as the machine
   /// goes, in a window as headless.
   bool m_bPaced = true;
+  /// Whether the window's focus makes the platform active and inactive. A
+  /// run whose frames follow a script keeps ticking without it, so that it
+  /// depends on its script alone.
+  bool m_bFollowFocus = true;
   /// Called after each frame with the platform and the frames run so far
   /// (a tool's or a test's hook, for input scripts and captures).
   std::function<void(CGamePlatform& platform, u32 frame)> m_AfterFrame;

@@ -734,6 +734,40 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndTheWheelAndEndsOnAClose) {
   EXPECT_GT(calls[test::kGL_glBlitFramebuffer], 0u);
 }
 
+TEST(Shell, AWindowedRunThatDoesNotFollowTheFocusDrawsEveryFrameWithoutIt) {
+  CDisplayLock display;
+  ScratchDir dir;
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_bWindowed = true;
+  options.m_pClock = &clock;
+  options.m_bFollowFocus = false;
+  options.m_uiFrameLimit = 8;
+  CShellApp* app = nullptr;
+  int draws = 0;
+  size_t activity = 0;
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    clock.m_dSeconds += 1.01 / 60.0;
+    if (frame == 1) platform.EnablePresent();
+    if (frame == 2) {
+      SDL_Event event;
+      SDL_zero(event);
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+      SDL_PushEvent(&event);
+    }
+    draws = app->m_iDraws;
+    activity = app->m_aInactive.size();
+  };
+  const i32 result = Platform::RunShell(
+      Settings(dir), [&](CPlatform* p) { return app = new CShellApp(p, Config(1024, 768)); }, options);
+  if (result == Platform::kShellNoWindow) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(activity, 0u) << "the platform never heard of the focus";
+  EXPECT_EQ(draws, 7) << "frames 2 to 8: the first had no whole step, and none went without focus";
+}
+
 TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
   CDisplayLock display;
   ScratchDir dir;
