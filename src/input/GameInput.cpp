@@ -10,8 +10,7 @@ namespace vost {
 
 namespace {
 
-/// The second back key of the controller, beside B.
-constexpr u32 kKeyBack2 = 64;
+constexpr u32 kKeyBack2 = CGameInput::kKeyBack2;
 
 struct SDefaultBinding {
   u32 m_uiAction;

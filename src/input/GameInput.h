@@ -79,6 +79,9 @@ class CGameInput {
   /// Input modes, the values of a key event's source field.
   static constexpr u32 kModeTouch = 2;
   static constexpr u32 kModeGamepad = 3;
+  /// The second back key, beside the controller's B: a code no game
+  /// controller gives (the desktop keyboard's Escape).
+  static constexpr u32 kKeyBack2 = 64;
   /// Action ids run from 1 to this; 0 is no action.
   static constexpr u32 kLastAction = 20;
   /// Appended to a prompt's text key in controller mode.
