@@ -11,11 +11,13 @@
 // release (or a cancel) is reported with phase 0 and the pointer is
 // forgotten after it, so the end carries the id of the begin.
 //
-// Positions: the frame is drawn from a framebuffer of the target size scaled
-// into the window, so window pixels are scaled once into target units (the
-// target width over the window's long side, the target height over its
-// short side) and the platform maps target units to render units. The
-// scales follow the window when it is resized.
+// Positions: the frame is drawn from a framebuffer of the target size,
+// scaled evenly into the window with bars where the shapes differ
+// (WindowFit.h), so window pixels are taken from the picture's corner and
+// scaled once into target units, the same scale both ways, and the
+// platform maps target units to render units. A pointer pressed in a bar
+// is not the game's; one held that moves into a bar stays at the picture's
+// edge. The picture's place follows the window when it is resized.
 //
 // The shell's views over the game (PlatformViews.h) see a pointer first:
 // one pressed in a view that takes pointers is the view's until its
@@ -27,6 +29,7 @@
 
 #include "foundation/Array.h"
 #include "foundation/Types.h"
+#include "platform/linux/WindowFit.h"
 
 namespace vost {
 
@@ -41,8 +44,8 @@ class CGameView {
   /// target of `targetWidth` x `targetHeight`.
   CGameView(u32 targetWidth, u32 targetHeight, u32 windowWidth, u32 windowHeight, CPlatform* platform = nullptr);
 
-  /// The window's new size; the scales follow. A zero side keeps the old
-  /// scales (a minimised window).
+  /// The window's new size; the picture's place and the scale follow. A
+  /// zero side keeps the old ones (a minimised window).
   void Resize(u32 windowWidth, u32 windowHeight);
 
   /// A pointer pressed, moved or released at window pixel (x, y). `key`
@@ -51,8 +54,11 @@ class CGameView {
   void PointerMoved(u64 key, float x, float y) { Report(key, 2, x, y); }
   void PointerUp(u64 key, float x, float y) { Report(key, 0, x, y); }
 
+  /// Target units a window pixel (the same both ways, but for rounding).
   double GetInputScaleX() const { return m_dScaleInputX; }
   double GetInputScaleY() const { return m_dScaleInputY; }
+  /// The block of the window the picture covers.
+  const Platform::SPixelRect& GetPicture() const { return m_Picture; }
   /// Live pointers.
   u32 GetPointerCount() const { return m_aPointers.GetCount(); }
   /// Whether `key` is a live pointer.
@@ -78,6 +84,7 @@ class CGameView {
 
   u32 m_uiTargetWidth;
   u32 m_uiTargetHeight;
+  Platform::SPixelRect m_Picture;
   double m_dScaleInputX = 1.0;
   double m_dScaleInputY = 1.0;
   CPlatform* m_pPlatform;

@@ -83,6 +83,16 @@ SDL_Window* SDL_GetWindowFromID(Uint32 id) { VOST_SDL_FORWARD(SDL_GetWindowFromI
 void SDL_GetWindowSize(SDL_Window* window, int* w, int* h) { VOST_SDL_FORWARD(SDL_GetWindowSize, window, w, h); }
 void SDL_SetWindowSize(SDL_Window* window, int w, int h) { VOST_SDL_FORWARD(SDL_SetWindowSize, window, w, h); }
 void SDL_SetWindowPosition(SDL_Window* window, int x, int y) { VOST_SDL_FORWARD(SDL_SetWindowPosition, window, x, y); }
+void SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
+  VOST_SDL_FORWARD(SDL_GetWindowPosition, window, x, y);
+}
+int SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
+  VOST_SDL_FORWARD(SDL_GetWindowBordersSize, window, top, left, bottom, right);
+}
+int SDL_GetWindowDisplayIndex(SDL_Window* window) { VOST_SDL_FORWARD(SDL_GetWindowDisplayIndex, window); }
+int SDL_GetDisplayUsableBounds(int displayIndex, SDL_Rect* rect) {
+  VOST_SDL_FORWARD(SDL_GetDisplayUsableBounds, displayIndex, rect);
+}
 void SDL_SetWindowTitle(SDL_Window* window, const char* title) { VOST_SDL_FORWARD(SDL_SetWindowTitle, window, title); }
 SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
   VOST_SDL_FORWARD(SDL_GetWindowWMInfo, window, info);

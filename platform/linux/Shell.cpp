@@ -9,6 +9,7 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/WindowFit.h"
 #include "platform/linux/WindowPresenter.h"
 #include "platform/linux/XErrorWatch.h"
 
@@ -68,8 +69,8 @@ SDesktopBindings LoadBindings(const SLinuxSettings& settings) {
 /// The window's events during the windowed loop.
 class CWindowEvents {
  public:
-  CWindowEvents(SDL_Window* window, CGameView& view, CInputDeviceSDL& input)
-      : m_pWindow(window), m_View(view), m_Input(input) {}
+  CWindowEvents(SDL_Window* window, CGameView& view, CInputDeviceSDL& input, bool followFocus)
+      : m_pWindow(window), m_View(view), m_Input(input), m_bFollowFocus(followFocus) {}
 
   /// Handles every event waiting; false once the window was closed.
   bool Pump() {
@@ -125,9 +126,10 @@ class CWindowEvents {
         m_bClosed = true;
         break;
       case SDL_WINDOWEVENT_FOCUS_LOST:
-        AppSetActive(false);
+        if (m_bFollowFocus) AppSetActive(false);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!m_bFollowFocus) break;
         CSocialSharing::OnAppBecomeActive();
         AppSetActive(true);
         break;
@@ -167,6 +169,7 @@ class CWindowEvents {
   SDL_Window* m_pWindow;
   CGameView& m_View;
   CInputDeviceSDL& m_Input;
+  bool m_bFollowFocus;
   bool m_bClosed = false;
 };
 
@@ -225,7 +228,7 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
   const u32 targetWidth = display ? display->GetWidth() : static_cast<u32>(platform.GetScreenWidth());
   const u32 targetHeight = display ? display->GetHeight() : static_cast<u32>(platform.GetScreenHeight());
   CGameView view(targetWidth, targetHeight, static_cast<u32>(width), static_cast<u32>(height), &platform);
-  CWindowEvents events(window, view, input);
+  CWindowEvents events(window, view, input, options.m_bFollowFocus);
   i32 result = 0;
   // A frame drawn into the window is read (captures) before its swap.
   DeferPresents(true);
@@ -261,16 +264,41 @@ void ReportPresents(const CWindowPresenter& presenter) {
   Log(line.GetCStr());
 }
 
-/// Sizes the window (the display's size unless the settings give one),
-/// names it after the project and shows it.
+/// The usable area of the screen the window is on (without the desktop's
+/// panels); false when SDL knows none.
+bool FindUsableArea(SDL_Window* window, SPixelRect& area) {
+  const int index = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect rect{};
+  if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &rect) != 0 || rect.w < 1 || rect.h < 1) return false;
+  area = {rect.x, rect.y, rect.w, rect.h};
+  return true;
+}
+
+/// Sizes the window (the display's size unless the settings give one, made
+/// smaller evenly where the screen's usable area cannot hold it), places it
+/// in the middle of that area, names it after the project and shows it.
 void ShowWindow(SDL_Window* window, const SLinuxSettings& settings) {
   CLinuxGLSurface* display = GetDisplaySurface();
-  const i32 width = settings.m_uiWindowWidth ? static_cast<i32>(settings.m_uiWindowWidth)
-                                             : static_cast<i32>(display ? display->GetWidth() : kDefaultWidth);
-  const i32 height = settings.m_uiWindowHeight ? static_cast<i32>(settings.m_uiWindowHeight)
-                                               : static_cast<i32>(display ? display->GetHeight() : kDefaultHeight);
-  SDL_SetWindowSize(window, width, height);
-  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  const u32 width = settings.m_uiWindowWidth ? settings.m_uiWindowWidth
+                                             : (display ? display->GetWidth() : static_cast<u32>(kDefaultWidth));
+  const u32 height = settings.m_uiWindowHeight ? settings.m_uiWindowHeight
+                                               : (display ? display->GetHeight() : static_cast<u32>(kDefaultHeight));
+  SPixelRect area;
+  if (FindUsableArea(window, area)) {
+    // Known only where a window manager has said so already; else the
+    // frame it adds is left out.
+    SWindowBorders borders;
+    if (SDL_GetWindowBordersSize(window, &borders.m_iTop, &borders.m_iLeft, &borders.m_iBottom, &borders.m_iRight) !=
+        0) {
+      borders = SWindowBorders{};
+    }
+    const SPixelRect place = FitWindow(width, height, area, borders);
+    SDL_SetWindowSize(window, place.m_iWidth, place.m_iHeight);
+    SDL_SetWindowPosition(window, place.m_iX, place.m_iY);
+  } else {
+    SDL_SetWindowSize(window, static_cast<i32>(width), static_cast<i32>(height));
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
   SDL_SetWindowTitle(window, g_pPlatform->GetProjectInfo().m_sProjectName.GetCStr());
   SDL_ShowWindow(window);
 }

@@ -10,10 +10,12 @@
 // touches (CGameView), controller and key input (CInputDeviceSDL), focus
 // changes and the close. In a window the game draws in the window's own
 // OpenGL ES context (SDL's EGL), made with the window before the game
-// starts: its display's framebuffer is copied, scaled, over the window at
-// every present (CWindowPresenter, attached to the display:
-// Platform::PresentDisplay). The window is shown once the game has started,
-// at the display's size unless the settings give one.
+// starts: its display's framebuffer is copied into the window, scaled evenly
+// with bars where the shapes differ, at every present (CWindowPresenter,
+// attached to the display: Platform::PresentDisplay). The window is shown
+// once the game has started, at the display's size unless the settings give
+// one, made smaller evenly when the screen's usable area cannot hold it,
+// and placed in the middle of that area (WindowFit.h).
 //
 // The four engine-side functions link a loop to the one game platform
 // through its callback interface (IPlatformCallback::Get, null before a
@@ -21,7 +23,8 @@
 // the platform runs, AppSetActive passes focus changes on, AppTerminate
 // shuts it down. A loop ends after the frame in which the window was closed
 // or the platform's RequestExit was called; focus lost makes the platform
-// inactive (SetActive(false), on the main thread), focus regained active.
+// inactive (SetActive(false), on the main thread), focus regained active,
+// unless the options say the focus is not followed (a scripted run).
 // An X error or the loss of the X connection ends a windowed run's process
 // with 1, through the game's shutdown (CXErrorWatch).
 //
@@ -60,6 +63,10 @@ struct SShellOptions {
   /// own (one fixed step a frame) need not, and runs as fast as the machine
   /// goes, in a window as headless.
   bool m_bPaced = true;
+  /// Whether the window's focus makes the platform active and inactive. A
+  /// run whose frames follow a script keeps ticking without it, so that it
+  /// depends on its script alone.
+  bool m_bFollowFocus = true;
   /// Called after each frame with the platform and the frames run so far
   /// (a tool's or a test's hook, for input scripts and captures).
   std::function<void(CGamePlatform& platform, u32 frame)> m_AfterFrame;

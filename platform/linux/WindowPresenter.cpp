@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/LinuxGLX.h"
 #include "platform/linux/PlatformViews.h"
+#include "platform/linux/WindowFit.h"
 
 #include <dlfcn.h>
 #include <xcb/xcb.h>
@@ -212,6 +213,8 @@ bool CWindowPresenter::MakeViewsProgram() {
   GLES::VertexAttribPointer(static_cast<u32>(corner), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   gl.glEnable(GL_BLEND);
   gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // The bars round a picture of another shape than the window's.
+  gl.glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   GLES::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
   return GLES::GetError() == GL_NO_ERROR;
 }
@@ -264,10 +267,12 @@ bool CWindowPresenter::Draw(CLinuxGLSurface& surface) {
   SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
   if (width < 1 || height < 1) return false;
   m_uiFramebuffer = surface.GetDrawFramebuffer();
+  const Platform::SPixelRect picture =
+      Platform::FitPicture(surface.GetWidth(), surface.GetHeight(), static_cast<u32>(width), static_cast<u32>(height));
   // A frame drawn into the window is there already (even one the window
   // was resized under: the next frame is copied).
-  if (!surface.IsDrawnIntoWindow()) CopyFrame(surface, width, height);
-  m_bDrawn = PaintViews(surface, width, height);
+  if (!surface.IsDrawnIntoWindow()) CopyFrame(surface, height, picture);
+  m_bDrawn = PaintOver(surface, width, height, picture);
   if (m_bDrawn) {
     m_pDrawn = &surface;
     m_bWindowFits = static_cast<u32>(width) == surface.GetWidth() && static_cast<u32>(height) == surface.GetHeight();
@@ -275,29 +280,64 @@ bool CWindowPresenter::Draw(CLinuxGLSurface& surface) {
   return m_bDrawn;
 }
 
-void CWindowPresenter::CopyFrame(CLinuxGLSurface& surface, i32 width, i32 height) {
+void CWindowPresenter::CopyFrame(CLinuxGLSurface& surface, i32 height, const Platform::SPixelRect& picture) {
   ++m_uiCopies;
   const i32 w = static_cast<i32>(surface.GetWidth()), h = static_cast<i32>(surface.GetHeight());
+  // GL counts rows from the bottom.
+  const i32 x0 = picture.m_iX, y0 = height - picture.m_iY - picture.m_iHeight;
+  const bool sameSize = picture.m_iWidth == w && picture.m_iHeight == h;
   // The copy is scissored like a draw.
   GLState::Disable(GL_SCISSOR_TEST);
   GLState::Commit();
   GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
   GLState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  GLES::BlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                        w == width && h == height ? GL_NEAREST : GL_LINEAR);
+  GLES::BlitFramebuffer(0, 0, w, h, x0, y0, x0 + picture.m_iWidth, y0 + picture.m_iHeight, GL_COLOR_BUFFER_BIT,
+                        sameSize ? GL_NEAREST : GL_LINEAR);
   // Both bindings back to the one the state layer holds.
   GLState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiFramebuffer);
 }
 
-bool CWindowPresenter::PaintViews(CLinuxGLSurface& surface, i32 width, i32 height) {
-  const u32 displayWidth = surface.GetWidth(), displayHeight = surface.GetHeight();
-  Platform::SViewsBounds bounds;
-  if (!Platform::GetViewsBounds(displayWidth, displayHeight, bounds)) return true;
-  m_aPixels.assign(static_cast<size_t>(bounds.m_uWidth) * bounds.m_uHeight * 4, 0);
-  Platform::DrawViews(m_aPixels.data(), bounds.m_uWidth, bounds.m_uHeight, bounds.m_iLeft, bounds.m_iTop);
-  if (!MakeCurrent(m_ViewsContext)) return false;
+void CWindowPresenter::ClearBars(i32 width, i32 height, const Platform::SPixelRect& picture) {
+  const i32 right = picture.m_iX + picture.m_iWidth, bottom = picture.m_iY + picture.m_iHeight;
+  // Left, right, above and below the picture, from the top left.
+  const Platform::SPixelRect bars[] = {{0, 0, picture.m_iX, height},
+                                       {right, 0, width - right, height},
+                                       {0, 0, width, picture.m_iY},
+                                       {0, bottom, width, height - bottom}};
   const SGLFunctions& gl = GL();
-  gl.glViewport(0, 0, width, height);
+  gl.glEnable(GL_SCISSOR_TEST);
+  for (const Platform::SPixelRect& bar : bars) {
+    if (bar.m_iWidth < 1 || bar.m_iHeight < 1) continue;
+    gl.glScissor(bar.m_iX, height - bar.m_iY - bar.m_iHeight, bar.m_iWidth, bar.m_iHeight);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+  }
+  gl.glDisable(GL_SCISSOR_TEST);
+}
+
+bool CWindowPresenter::PaintOver(CLinuxGLSurface& surface, i32 width, i32 height, const Platform::SPixelRect& picture) {
+  const u32 displayWidth = surface.GetWidth(), displayHeight = surface.GetHeight();
+  const bool bars = picture != Platform::SPixelRect{0, 0, width, height};
+  Platform::SViewsBounds bounds;
+  const bool views = Platform::GetViewsBounds(displayWidth, displayHeight, bounds);
+  if (!bars && !views) return true;
+  if (views) {
+    m_aPixels.assign(static_cast<size_t>(bounds.m_uWidth) * bounds.m_uHeight * 4, 0);
+    Platform::DrawViews(m_aPixels.data(), bounds.m_uWidth, bounds.m_uHeight, bounds.m_iLeft, bounds.m_iTop);
+  }
+  if (!MakeCurrent(m_ViewsContext)) return false;
+  // The window's back buffer keeps nothing across a swap: the bars are
+  // painted every frame.
+  if (bars) ClearBars(width, height, picture);
+  if (views) PaintViews(bounds, displayWidth, displayHeight, height, picture);
+  const bool painted = GLES::GetError() == GL_NO_ERROR;
+  return CLinuxGLContext::GetShared().SetCurrentContext() == m_GameContext && painted;
+}
+
+void CWindowPresenter::PaintViews(const Platform::SViewsBounds& bounds, u32 displayWidth, u32 displayHeight, i32 height,
+                                  const Platform::SPixelRect& picture) {
+  const SGLFunctions& gl = GL();
+  // Over the picture only: display pixels map to it as the game's do.
+  gl.glViewport(picture.m_iX, height - picture.m_iY - picture.m_iHeight, picture.m_iWidth, picture.m_iHeight);
   GLES::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<i32>(bounds.m_uWidth), static_cast<i32>(bounds.m_uHeight), 0,
                    GL_RGBA, GL_UNSIGNED_BYTE, m_aPixels.data());
   // Display pixels to clip space: the window's scale cancels out.
@@ -310,8 +350,6 @@ bool CWindowPresenter::PaintViews(CLinuxGLSurface& surface, i32 width, i32 heigh
                               static_cast<float>(displayHeight);
   gl.glUniform4f(m_iRect, x0, y0, x1, y1);
   gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  const bool painted = GLES::GetError() == GL_NO_ERROR;
-  return CLinuxGLContext::GetShared().SetCurrentContext() == m_GameContext && painted;
 }
 
 bool CWindowPresenter::ReadDrawn(i32 x, i32 y, u8 rgba[4]) {

@@ -11,8 +11,9 @@
 // SetWindowAttributes) and Present paints the views and swaps. When the
 // sizes differ (a window made or resized to another size) it draws into
 // the display's framebuffer as it does headless, and Present copies that
-// over the window's (glBlitFramebuffer, stretched, as the touch scales
-// assume) first. Each present picks the next frame's way from the window's
+// into the window's first (glBlitFramebuffer), scaled evenly and centred,
+// with black bars where the window's shape differs (WindowFit.h: the game
+// view maps pointers through the same block). Each present picks the next frame's way from the window's
 // size then. Both ways keep GL's bottom-up rows (the window's buffers are
 // stored top row first, which the copy took care of and GL itself does for
 // a draw), so captures read the same picture from either. No frame is read
@@ -25,9 +26,9 @@
 // the picture through the X socket, in requests of the core size: the
 // presenter keeps the process's X connections to it (WindowPresenter.cpp).
 //
-// The shell's views (PlatformViews.h) are painted over the window after the
-// copy, only while there are any, from a second context of the window that
-// shares nothing with the game's: their program, texture and GL state stay
+// The shell's views (PlatformViews.h) are painted over the picture after
+// the copy, only while there are any, and the bars with them, from a second
+// context of the window that shares nothing with the game's: their program, texture and GL state stay
 // out of the game's context, so its GL state layer's shadow and its render
 // device's caches stay true. The copy is made in the game's context, with
 // the state layer, and puts its framebuffer binding back.
@@ -42,6 +43,8 @@
 
 #include "foundation/Types.h"
 #include "platform/linux/LinuxGLContext.h"
+#include "platform/linux/PlatformViews.h"
+#include "platform/linux/WindowFit.h"
 
 #include <EGL/egl.h>
 #include <SDL2/SDL.h>
@@ -107,12 +110,17 @@ class CWindowPresenter {
   /// Makes one of the window's contexts current with the window.
   bool MakeCurrent(GLContextHandle context);
   bool MakeViewsProgram();
-  /// Copies the surface's framebuffer over the window's, `width` x
-  /// `height` pixels.
-  void CopyFrame(CLinuxGLSurface& surface, i32 width, i32 height);
-  /// Paints the views over the window from the views' context; true when
-  /// there are none.
-  bool PaintViews(CLinuxGLSurface& surface, i32 width, i32 height);
+  /// Copies the surface's framebuffer into the `picture` block of the
+  /// window's, `height` pixels high.
+  void CopyFrame(CLinuxGLSurface& surface, i32 height, const Platform::SPixelRect& picture);
+  /// Paints the bars round `picture` and the views over it, from the views'
+  /// context; true when there is nothing to paint.
+  bool PaintOver(CLinuxGLSurface& surface, i32 width, i32 height, const Platform::SPixelRect& picture);
+  /// Black where the picture leaves the window uncovered (views' context).
+  void ClearBars(i32 width, i32 height, const Platform::SPixelRect& picture);
+  /// The views' pixels over `picture` (views' context).
+  void PaintViews(const Platform::SViewsBounds& bounds, u32 displayWidth, u32 displayHeight, i32 height,
+                  const Platform::SPixelRect& picture);
 
   SDL_Window* m_pWindow = nullptr;
   SDL_GLContext m_SDLGame = nullptr;

@@ -157,9 +157,8 @@ void UIArmorSelect::DrawCardContents(SUIDrawContext& context, const Entry& entry
   CDraw2D& draw = *context.m_pDraw;
   const UISetup& setup = *context.m_pSetup;
   const float a = context.m_fAlpha;
-  const float gamepad = GamepadFade(context);
-  float h =
-      gamepad > 0.0f ? entry.m_fSelection : Clamp01(entry.m_fPress + (entry.m_bChosen ? entry.m_fHighlight : 0.0f));
+  const float keys = SelectionFade(context);
+  float h = keys > 0.0f ? entry.m_fSelection : Clamp01(entry.m_fPress + (entry.m_bChosen ? entry.m_fHighlight : 0.0f));
   if (entry.m_bLocked) h = 0.0f;
   CDB_profile* player = GetActiveProfile().Get();
   const bool owned = Profile::HasItem(player, outfit);
@@ -204,8 +203,8 @@ void UIArmorSelect::DrawCardContents(SUIDrawContext& context, const Entry& entry
   }
 
   float frame = 0.0f;
-  if (gamepad > 0.0f && h > 0.0f) {
-    frame = a * gamepad;
+  if (keys > 0.0f && h > 0.0f) {
+    frame = a * keys;
   } else if (entry.m_bChosen) {
     frame = a;
   }

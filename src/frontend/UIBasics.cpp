@@ -35,4 +35,9 @@ float GamepadFade(const SUIDrawContext& context) {
   return setup && setup->m_pInput ? setup->m_pInput->GetGamepadFade() : 0.0f;
 }
 
+float SelectionFade(const SUIDrawContext& context) {
+  const UISetup* setup = context.m_pSetup;
+  return setup && setup->m_pInput ? setup->m_pInput->GetSelectionFade() : 0.0f;
+}
+
 }  // namespace vost

@@ -60,5 +60,8 @@ const CGameInput* InputOf(const SUIContext& context);
 /// The game input's gamepad fade: 0 in touch mode, and without a set-up or
 /// its input.
 float GamepadFade(const SUIDrawContext& context);
+/// The game input's selection fade (CGameInput::GetSelectionFade): how
+/// visible the selection the keys move is; 0 without a set-up or its input.
+float SelectionFade(const SUIDrawContext& context);
 
 }  // namespace vost

@@ -296,7 +296,8 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
   const bool locked = button.m_bLocked;
   const CGameInput* input = setup.m_pInput;
   const float g = input ? input->GetGamepadFade() : 0.0f;
-  const float k = g > 0.0f ? button.m_fSelection : (entry.m_bSelected ? 1.0f : button.m_fPress);
+  const bool keys = input && input->GetSelectionFade() > 0.0f;
+  const float k = keys ? button.m_fSelection : (entry.m_bSelected ? 1.0f : button.m_fPress);
   const float f = entry.m_fUnlockFlash;
   CPlateTile* face = Image(EUIImage::LEVEL_BTN);
   CTextBuilder& text = draw.GetTextBuilder();

@@ -254,8 +254,11 @@ void Button(SUIDrawContext& context, const UIButton& button, const StringW& labe
   CDraw2D& draw = *context.m_pDraw;
   const UISetup& setup = *context.m_pSetup;
   const float a = context.m_fAlpha;
+  // The selection shows while the keys move it; the controller's prompt
+  // only with the controller.
   const float fade = GamepadFade(&setup);
-  const float p = fade > 0.0f ? button.m_fSelection : button.m_fPress;
+  const float keys = setup.m_pInput ? setup.m_pInput->GetSelectionFade() : 0.0f;
+  const float p = keys > 0.0f ? button.m_fSelection : button.m_fPress;
   Rect r = button.m_Rect;
   if (!button.m_bFixed) r.x += U(20.0f) * p;
 

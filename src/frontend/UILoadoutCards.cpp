@@ -248,9 +248,8 @@ void UILoadout::DrawCard(SUIDrawContext& context, const Entry& entry) {
   const float flash = weapon ? Clamp01(weapon->m_fHighlight) : 0.0f;
   draw.SetPixelSnap(false);
 
-  const bool gamepad = setup.m_pInput && setup.m_pInput->GetGamepadFade() > 0.0f;
-  const float t =
-      gamepad ? entry.m_fSelection : Clamp01(entry.m_fPress + (entry.m_bChosen ? entry.m_fHighlight : 0.0f));
+  const bool keys = setup.m_pInput && setup.m_pInput->GetSelectionFade() > 0.0f;
+  const float t = keys ? entry.m_fSelection : Clamp01(entry.m_fPress + (entry.m_bChosen ? entry.m_fHighlight : 0.0f));
   const bool owned = Owns(weapon);
 
   const float base = static_cast<float>(owned ? kOwnedGrey : kUnownedGrey);

@@ -251,8 +251,8 @@ void UIMainMenu::Draw(SUIDrawContext& context) {
 
 float UIMainMenu::Highlight(const UIButton& button, const SUIDrawContext& context) {
   const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-  const bool gamepad = input && input->GetGamepadFade() > 0.0f;
-  return Clamp01(gamepad ? button.m_fSelection : button.m_fPress);
+  const bool keys = input && input->GetSelectionFade() > 0.0f;
+  return Clamp01(keys ? button.m_fSelection : button.m_fPress);
 }
 
 Rect UIMainMenu::TitleStrip(const Rect& r) {
@@ -448,7 +448,7 @@ void UIMainMenu::DrawOptions(SUIDrawContext& context, const UIButton& button) {
   CDraw2D& draw = *context.m_pDraw;
   const float h = Highlight(button, context);
   const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-  const float g = input ? input->GetGamepadFade() : 0.0f;
+  const float g = input ? input->GetSelectionFade() : 0.0f;
   if (g > 0.0f) {
     draw.m_uColor0 = PackWhite(Clamp01(g * h));
     draw.m_iAlign = 0;

@@ -215,7 +215,7 @@ void UIOptionItem::DrawUrl(SUIDrawContext& context) {
   WriteKeyFitted(draw, m_sCaption.GetCStr(), Centre(inner), inner.width);
   draw.m_iAlign = 0;
   draw.DrawRect(Rect{inner.x, r.y + inner.height - U(4.0f), inner.width, U(4.0f)}, 0, 0);
-  const float g = GamepadFade(context);
+  const float g = SelectionFade(context);
   if (g > 0.0f) {
     draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, g * m_fSelection * a);
     draw.m_iAlign = 0;
@@ -252,7 +252,7 @@ void UIOptionItem::DrawCredits(SUIDrawContext& context) {
     p.y += step;
   }
 
-  const float g = GamepadFade(context);
+  const float g = SelectionFade(context);
   if (g > 0.0f) {
     draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, g * m_fSelection * a);
     draw.m_iAlign = 0;
@@ -279,7 +279,7 @@ Rect DrawSliderBase(SUIDrawContext& context, const UIOptionItem& item, float ris
   const float a = context.m_fAlpha;
   const Vec2 button = draw.GetTileSize(Image(EUIImage::POPUP_BUTTON));
   const float yb = r.y + r.height - button.y;
-  const float g = GamepadFade(context);
+  const float g = SelectionFade(context);
   if (g > 0.0f) {
     draw.m_iAlign = kAlignCentre;
     draw.m_uColor0 = PackWhite(g * a * item.m_fSelection);

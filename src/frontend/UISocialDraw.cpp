@@ -37,9 +37,9 @@ constexpr i32 kStatePending = 1;
 constexpr i32 kStateCompleted = 2;
 constexpr i32 kStateDeclined = 3;
 
-/// The selection in gamepad mode, the press otherwise.
+/// The selection while the keys select, the press otherwise.
 float Highlight(const SUIDrawContext& context, const UIButton& button) {
-  return GamepadFade(context) > 0.0f ? button.m_fSelection : button.m_fPress;
+  return SelectionFade(context) > 0.0f ? button.m_fSelection : button.m_fPress;
 }
 
 Rect Inset(const Rect& r, float dx, float dy) {
@@ -121,7 +121,7 @@ void SocialPhoto(CDraw2D& draw, const Rect& rect, const StringW& playerId, float
 
 void SelectionBar(SUIDrawContext& context, const Rect& rect, float selection) {
   CDraw2D& draw = *context.m_pDraw;
-  const float f = GamepadFade(context) * selection;
+  const float f = SelectionFade(context) * selection;
   draw.m_iAlign = 0;
   if (f <= 0.0f) return;
   draw.m_uColor0 = PackWhite(context.m_fAlpha * f);

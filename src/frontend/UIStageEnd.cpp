@@ -288,11 +288,17 @@ bool UIStageEnd::OnAction(const Event_Key& event, SUIInputContext& context) {
     return true;
   }
   if (IsActionBound(context, kActionBack, event)) {
-    // Back puts away the popup in front; the page is left by its buttons.
-    if (m_bSalaryOpen) {
+    // Back backs out a step at a time: the count to its end, the popup in
+    // front away, and then the page by its first end button (continue).
+    if (IsCounting()) {
+      m_iState = kSkip;
+    } else if (m_bSalaryOpen) {
       m_bSalaryOpen = false;
     } else if (m_bHighScoreOpen) {
       m_bHighScoreOpen = false;
+    } else if (!m_aButtons.IsEmpty()) {
+      m_iSelected = 0;
+      Activate(0, context);
     }
     return true;
   }

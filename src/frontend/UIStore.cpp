@@ -379,8 +379,8 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   draw.m_uColor0 = PackWhite(a);
 
   const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-  const bool gamepad = input && input->GetGamepadFade() > 0.0f;
-  float h = gamepad ? button.m_fSelection : (brick.m_bArmed ? 1.0f : button.m_fPress);
+  const bool keys = input && input->GetSelectionFade() > 0.0f;
+  float h = keys ? button.m_fSelection : (brick.m_bArmed ? 1.0f : button.m_fPress);
   if (button.m_bLocked) h = 0.0f;
   const float g = U(10.0f) * h;
   const Rect& r = button.m_Rect;

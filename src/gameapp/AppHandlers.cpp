@@ -108,12 +108,12 @@ void CApp::UpdateFrameRate() {
 // --- Input and activity -----------------------------------------------------------------------
 
 void CApp::OnTouch(const STouchEvent& event, CContext* context) {
-  m_spContext->m_GameInput.GetFadeState().SetTarget(CGameInput::kModeTouch);
+  m_spContext->m_GameInput.OnTouchInput();
   if (CAppState* state = GetCurrentState()) state->OnTouch(event, context);
 }
 
 void CApp::OnKey(const Event_Key& event, CContext* context) {
-  m_spContext->m_GameInput.GetFadeState().SetTarget(event.m_uiSource);
+  m_spContext->m_GameInput.OnKeyInput(event);
   if (CAppState* state = GetCurrentState()) state->OnKey(event, context);
 }
 

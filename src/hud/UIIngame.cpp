@@ -403,9 +403,10 @@ bool UIIngame::OnKey(const Event_Key& event) {
   FillInput(context, none);
   if (m_Popups.OnAction(event, context)) return true;
   if (ActionPlayPages(event, context)) return true;
-  // A back key that no page takes is the back request: it pauses play and
-  // resumes it, as the platform's own back does.
-  if (IsActionBound(context, kActionBack, event)) Back();
+  // A key no page takes goes nowhere, but the second back key, which no
+  // controller gives: the desktop keyboard's Escape stands for the
+  // platform's own back, which pauses play and resumes it.
+  if (event.m_uiCode == CGameInput::kKeyBack2 && IsActionBound(context, kActionBack, event)) Back();
   return true;
 }
 

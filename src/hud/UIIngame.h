@@ -205,8 +205,9 @@ class UIIngame : public UIGame, public IPlayView {
   /// The listener the world's render tells of characters drawn.
   IWorldRenderListener& GetRenderListener() { return m_RenderListener; }
   /// A key or pad action: the popup sees it first, then the challenge
-  /// page, the stage-end page, the HUD and the added pages; a back key
-  /// (action 6) none of them takes runs Back. Handled.
+  /// page, the stage-end page, the HUD and the added pages; a key none of
+  /// them takes goes nowhere, but the second back key (the desktop
+  /// keyboard's Escape, CGameInput::kKeyBack2) runs Back. Handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" attaches

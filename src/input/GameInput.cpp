@@ -10,8 +10,7 @@ namespace vost {
 
 namespace {
 
-/// The second back key of the controller, beside B.
-constexpr u32 kKeyBack2 = 64;
+constexpr u32 kKeyBack2 = CGameInput::kKeyBack2;
 
 struct SDefaultBinding {
   u32 m_uiAction;
@@ -116,6 +115,21 @@ void CGameInput::AddBinding(u32 action, u32 code, EUIImage image) {
   if (keys.Find(code) == TArray<u32>::kNotFound) keys.Append(code);
   // Until the UI atlas is loaded the image is missing; a later run adds it.
   if (UIAtlas_GetTile(image)) m_Images.Insert(action, image);
+}
+
+void CGameInput::OnTouchInput() {
+  m_Fade.SetTarget(kModeTouch);
+  m_bKeysSelect = false;
+}
+
+void CGameInput::OnKeyInput(const Event_Key& event) {
+  m_Fade.SetTarget(event.m_uiSource);
+  if ((event.m_uiFlags & Event_Key::kFlagDown) != 0) m_bKeysSelect = true;
+}
+
+float CGameInput::GetSelectionFade() const {
+  if (m_Fade.m_uiMode == kModeGamepad) return m_Fade.m_fFade;
+  return m_Fade.m_uiMode == kModeTouch && m_bKeysSelect ? m_Fade.m_fFade : 0.0f;
 }
 
 const TArray<u32>* CGameInput::GetKeys(u32 action) const {

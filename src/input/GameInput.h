@@ -8,6 +8,11 @@
 // cross-fades: switching fades the old mode's elements out over 1/6 s
 // (FadeState::Update moves the fade 6 per second), then the new mode's in,
 // so screens can fade their touch controls or their controller prompts.
+// The pages' key selection shows with the controller's elements, and in
+// touch play too once a key was pressed, until the next touch: the desktop
+// keyboard's keys carry touch play's source (they walk beside the mouse's
+// sticks) and still move the pages' selections, which the player must see
+// (GetSelectionFade).
 //
 // The bindings map the game's action ids 1 to 20 to key codes of the
 // controller (a list per action, without duplicates), and each action to the
@@ -79,6 +84,9 @@ class CGameInput {
   /// Input modes, the values of a key event's source field.
   static constexpr u32 kModeTouch = 2;
   static constexpr u32 kModeGamepad = 3;
+  /// The second back key, beside the controller's B: a code no game
+  /// controller gives (the desktop keyboard's Escape).
+  static constexpr u32 kKeyBack2 = 64;
   /// Action ids run from 1 to this; 0 is no action.
   static constexpr u32 kLastAction = 20;
   /// Appended to a prompt's text key in controller mode.
@@ -109,6 +117,13 @@ class CGameInput {
   /// One binding; an action above kLastAction, or 0, binds nothing.
   void AddBinding(u32 action, u32 code, EUIImage image);
 
+  /// A touch reached the application: touch mode, and the key selection
+  /// hides.
+  void OnTouchInput();
+  /// A key event reached the application: the mode its source names, and a
+  /// key pressed shows the key selection.
+  void OnKeyInput(const Event_Key& event);
+
   FadeState& GetFadeState() { return m_Fade; }
   const FadeState& GetFadeState() const { return m_Fade; }
   /// The fade in touch mode, else 0.
@@ -116,6 +131,10 @@ class CGameInput {
   /// The fade in controller mode, else 0.
   float GetGamepadFade() const { return m_Fade.m_uiMode == kModeGamepad ? m_Fade.m_fFade : 0.0f; }
   bool IsGamepadMode() const { return m_Fade.m_uiMode == kModeGamepad; }
+  /// How visible the pages' key selection is: the fade in controller mode;
+  /// in touch mode the fade once a key was pressed, until the next touch;
+  /// else 0.
+  float GetSelectionFade() const;
   /// The local player's move asked for so far in this tick.
   SPlayerMove& GetPlayerMove() { return m_PlayerMove; }
 
@@ -141,6 +160,8 @@ class CGameInput {
 
  private:
   FadeState m_Fade;
+  /// A key was pressed since the last touch.
+  bool m_bKeysSelect = false;
   SPlayerMove m_PlayerMove;
   Vec2 m_vCentre{0.5f, 0.5f};
   Rect m_Area{0.0f, 0.0f, 1.0f, 1.0f};

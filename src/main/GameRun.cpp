@@ -408,8 +408,10 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   shell.m_bWindowed = !options.m_bHeadless && Platform::HasDisplay();
   shell.m_uiFrameLimit = options.m_uiFrames;
   shell.m_pClock = scripted ? &clock : nullptr;
-  // A script's run waits for nothing but its own frames.
+  // A script's run waits for nothing but its own frames, and its ticks
+  // follow them whether or not its window has the focus.
   shell.m_bPaced = !scripted;
+  shell.m_bFollowFocus = !scripted;
   shell.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
     if (scripted) clock.NextFrame();
     if (frame == 1) {

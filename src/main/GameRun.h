@@ -17,8 +17,9 @@
 // far) when --frames-dir names DIR; a folder that cannot be made or written
 // fails the run at that step.
 //
-// With --input the frame clock moves one fixed step per frame, so a run
-// depends on nothing but its script; a script may not run "net" on the
+// With --input the frame clock moves one fixed step per frame and the
+// window's focus is not followed, so a run depends on nothing but its
+// script; a script may not run "net" on the
 // console (opening the network seeds the shared random generator from the
 // clock), scripted runs have no cloud storage, and a user folder named with
 // --user-folder gets a fixed device identifier when it has none, so that the

@@ -8,6 +8,7 @@
 // to them; a second game on a user folder in use does not start; a window
 // closed by its window manager ends the program with 0, one destroyed from
 // outside or its X server gone with 1, each through the game's shutdown;
+// a scripted window that loses the focus plays its script all the same;
 // and the program's command line.
 
 #include "../foundation/ExternalTool.h"
@@ -196,17 +197,22 @@ TEST(GameRunTest, InAWindowTheScriptWritesTheSameTranscriptAndFrameAndACloseEnds
   EXPECT_GE(within2, 0.999) << comparison;
 
   // A window closed from outside ends a scripted run with 0 after that frame.
+  // Before, the window lost the focus (another window took it) and never had
+  // it back: a script's run plays on all the same (its ticks and frames, the
+  // platform active).
   u32 last = 0;
+  std::vector<int> drawing;
   SScriptedRun closed("wait 1000\n", 0);
   closed.options.m_bHeadless = false;
   EXPECT_EQ(closed.Run("closed",
                        [&](CGamePlatform& platform, u32 frame) {
                          last = frame;
-                         if (frame == 5) {
+                         drawing.push_back(platform.GetContext().m_uiDrawingEnabled);
+                         if (frame == 1 || frame == 5) {
                            SDL_Event event;
                            SDL_zero(event);
                            event.type = SDL_WINDOWEVENT;
-                           event.window.event = SDL_WINDOWEVENT_CLOSE;
+                           event.window.event = frame == 1 ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_CLOSE;
                            event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
                            SDL_PushEvent(&event);
                          }
@@ -214,6 +220,7 @@ TEST(GameRunTest, InAWindowTheScriptWritesTheSameTranscriptAndFrameAndACloseEnds
                        }),
             0);
   EXPECT_EQ(last, 6u) << "the frame after the close was the last";
+  EXPECT_EQ(drawing, std::vector<int>(6, 1)) << "the lost focus made no frame inactive";
   EXPECT_EQ(Platform::GetShellPlatform(), nullptr);
 }
 

@@ -19,10 +19,11 @@
 namespace vost::test {
 
 /// A virtual X server of the test's own for as long as it lives, named by
-/// DISPLAY meanwhile (the programs the test starts take it too).
+/// DISPLAY meanwhile (the programs the test starts take it too), with a
+/// screen of `screen` (Xvfb's "WxHxD").
 class CPrivateDisplay {
  public:
-  CPrivateDisplay() {
+  explicit CPrivateDisplay(const char* screen = "1600x900x24") {
     int ready[2];
     if (pipe(ready) != 0) return;
     m_Server = fork();
@@ -31,7 +32,7 @@ class CPrivateDisplay {
       // Gone with the test, however it ends.
       prctl(PR_SET_PDEATHSIG, SIGTERM);
       const std::string fd = std::to_string(ready[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
              static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -180,10 +180,60 @@ TEST(GameView, AClickReachesThePlatformInRenderUnitsOnce) {
   }
 }
 
+TEST(GameView, APointerMapsThroughThePicturesPlaceAndOnePressedInABarIsNotTheGames) {
+  // A target of 1024 x 768 in windows of other shapes: the picture is
+  // scaled evenly and centred, with bars.
+  struct Case {
+    u32 windowWidth, windowHeight;
+    float x, y;
+    bool reported;
+    float gameX, gameY;
+  } const cases[] = {
+      {1280, 720, 160, 0, true, 0, 0},                  // the picture's top left, past the left bar
+      {1280, 720, 640, 360, true, 512, 384},            // the middle
+      {1280, 720, 1119, 719, true, 1022.93f, 766.93f},  // its last pixel
+      {1280, 720, 100, 360, false, 0, 0},               // the left bar
+      {1280, 720, 1200, 360, false, 0, 0},              // the right bar
+      {768, 1024, 384, 512, true, 512, 384},            // upright: bars above and below
+      {768, 1024, 384, 100, false, 0, 0},               // the bar above
+      {2048, 1536, 1024, 768, true, 512, 384},          // the same shape, twice the size
+  };
+  for (const Case& c : cases) {
+    CCodePlatform platform;
+    CGameView view(1024, 768, c.windowWidth, c.windowHeight, &platform);
+    view.PointerDown(CGameView::kMouseKey, c.x, c.y);
+    view.PointerUp(CGameView::kMouseKey, c.x, c.y);
+    const std::string where =
+        std::to_string(c.windowWidth) + "x" + std::to_string(c.windowHeight) + " at " + std::to_string(c.x);
+    ASSERT_EQ(platform.codes.size(), c.reported ? 2u : 0u) << where;
+    EXPECT_EQ(view.GetPointerCount(), 0u) << where;
+    if (!c.reported) continue;
+    EXPECT_NEAR(platform.xs[0], c.gameX, 0.01f) << where;
+    EXPECT_NEAR(platform.ys[0], c.gameY, 0.01f) << where;
+    EXPECT_DOUBLE_EQ(view.GetInputScaleX(), view.GetInputScaleY()) << where;
+  }
+
+  // A pointer held on the picture that moves into a bar stays at its edge,
+  // and the picture's place follows a resize.
+  CCodePlatform platform;
+  CGameView view(1024, 768, 1280, 720, &platform);
+  view.PointerDown(CGameView::kMouseKey, 200, 300);
+  view.PointerMoved(CGameView::kMouseKey, 50, -20);
+  view.PointerUp(CGameView::kMouseKey, 1250, 300);
+  ASSERT_EQ(platform.codes.size(), 3u);
+  EXPECT_FLOAT_EQ(platform.xs[1], 0.0f);
+  EXPECT_FLOAT_EQ(platform.ys[1], 0.0f);
+  EXPECT_FLOAT_EQ(platform.xs[2], 1024.0f);
+  view.Resize(1024, 1000);
+  EXPECT_EQ(view.GetPicture(), (Platform::SPixelRect{0, 116, 1024, 768}));
+  view.PointerDown(CGameView::kMouseKey, 512, 116 + 384);
+  EXPECT_FLOAT_EQ(platform.xs.back(), 512.0f);
+  EXPECT_FLOAT_EQ(platform.ys.back(), 384.0f);
+}
+
 TEST(GameView, PointersKeepTheirIdsAndTheCounterWraps) {
   CCodePlatform platform;
-  CGameView view(1024, 768, 768, 1024, &platform);
-  EXPECT_DOUBLE_EQ(view.GetInputScaleX(), 1.0) << "the long side is the width whichever way the window stands";
+  CGameView view(1024, 768, 1024, 768, &platform);
   const u32 first = CGameView::GetNextTouchId();
   view.PointerDown(CGameView::kMouseKey, 10.0f, 20.0f);
   view.PointerDown(7, 30.0f, 40.0f);
@@ -693,6 +743,40 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndTheWheelAndEndsOnAClose) {
   EXPECT_GT(calls[test::kGL_glBlitFramebuffer], 0u);
 }
 
+TEST(Shell, AWindowedRunThatDoesNotFollowTheFocusDrawsEveryFrameWithoutIt) {
+  CDisplayLock display;
+  ScratchDir dir;
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_bWindowed = true;
+  options.m_pClock = &clock;
+  options.m_bFollowFocus = false;
+  options.m_uiFrameLimit = 8;
+  CShellApp* app = nullptr;
+  int draws = 0;
+  size_t activity = 0;
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    clock.m_dSeconds += 1.01 / 60.0;
+    if (frame == 1) platform.EnablePresent();
+    if (frame == 2) {
+      SDL_Event event;
+      SDL_zero(event);
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+      event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+      SDL_PushEvent(&event);
+    }
+    draws = app->m_iDraws;
+    activity = app->m_aInactive.size();
+  };
+  const i32 result = Platform::RunShell(
+      Settings(dir), [&](CPlatform* p) { return app = new CShellApp(p, Config(1024, 768)); }, options);
+  if (result == Platform::kShellNoWindow) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(activity, 0u) << "the platform never heard of the focus";
+  EXPECT_EQ(draws, 7) << "frames 2 to 8: the first had no whole step, and none went without focus";
+}
+
 TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
   CDisplayLock display;
   ScratchDir dir;
@@ -1003,6 +1087,81 @@ TEST_P(WindowPresenterThrough, AtTheDisplaysSizeTheFrameIsDrawnIntoTheWindowAndA
     EXPECT_EQ(CheckQuarters(presenter, 128, 64), "") << "stretched the right way up";
     presenter.Finish();
     EXPECT_EQ(presenter.GetCopyCount(), copies + 1);
+    surface.Destroy();
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+TEST_P(WindowPresenterThrough, InAWindowOfAnotherShapeThePictureKeepsItsShapeBetweenBlackBars) {
+  CDisplayLock display;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  CWindowPresenter::SetWindowAttributes();
+  SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    CLinuxGLSurface surface;
+    ASSERT_TRUE(surface.Create(64, 32));
+    struct Probe {
+      i32 x, y;  // from the bottom left
+      u8 r, g, b;
+    };
+    const auto check = [&](std::initializer_list<Probe> probes) {
+      std::string wrong;
+      for (const Probe& probe : probes) {
+        u8 pixel[4] = {};
+        if (!presenter.ReadDrawn(probe.x, probe.y, pixel)) return std::string("unreadable");
+        if (pixel[0] != probe.r || pixel[1] != probe.g || pixel[2] != probe.b || pixel[3] != 255) {
+          wrong += std::to_string(probe.x) + "," + std::to_string(probe.y) + " ";
+        }
+      }
+      return wrong;
+    };
+    // Twice as wide as high in a square window: 64 x 32 in its middle,
+    // black above and below, every frame (the buffers keep nothing).
+    for (int frame = 0; frame < 2; ++frame) {
+      DrawQuarters(surface);
+      ASSERT_TRUE(presenter.Draw(surface));
+      EXPECT_EQ(check({{2, 2, 0, 0, 0},
+                       {61, 14, 0, 0, 0},
+                       {2, 17, 0, 255, 0},
+                       {61, 30, 0, 255, 0},
+                       {2, 46, 255, 0, 0},
+                       {61, 46, 0, 0, 255},
+                       {2, 49, 0, 0, 0},
+                       {61, 61, 0, 0, 0}}),
+                "")
+          << "frame " << frame;
+      presenter.Finish();
+    }
+    // Resized wider: bars left and right.
+    SDL_SetWindowSize(window, 128, 32);
+    int w = 0, h = 0;
+    for (int i = 0; i < 200 && w != 128; ++i) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+      }
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      if (w != 128) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(w, 128);
+    DrawQuarters(surface);
+    ASSERT_TRUE(presenter.Draw(surface));
+    EXPECT_EQ(check({{2, 16, 0, 0, 0},
+                     {30, 16, 0, 0, 0},
+                     {33, 2, 0, 255, 0},
+                     {34, 29, 255, 0, 0},
+                     {94, 29, 0, 0, 255},
+                     {97, 16, 0, 0, 0},
+                     {125, 16, 0, 0, 0}}),
+              "");
+    presenter.Finish();
     surface.Destroy();
   }
   SDL_DestroyWindow(window);

@@ -11,6 +11,8 @@
 #include "frontend/UIDraw.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
+#include "input/GameInput.h"
+#include "platform/InputDevice.h"
 #include "ui/ValueSlider.h"
 
 namespace vost::test {
@@ -188,6 +190,29 @@ TEST_F(UIDrawTest, ButtonsSlideGlowAndTint) {
   EXPECT_EQ(UIDraw::ButtonImage(1), Tile(EUIImage::POPUP_BUTTON_GRAY));
   EXPECT_EQ(UIDraw::ButtonImage(2), Tile(EUIImage::POPUP_BUTTON_RED));
   EXPECT_EQ(UIDraw::ButtonImage(7), Tile(EUIImage::POPUP_BUTTON));
+}
+
+TEST_F(UIDrawTest, AButtonShowsTheSelectionTheKeysMoveInTouchPlayUntilATouch) {
+  CGameInput input;
+  m_Setup.m_pInput = &input;
+  input.OnTouchInput();
+  input.GetFadeState().m_fFade = 1.0f;
+  UIButton button;
+  button.m_Rect = {100, 100, 350, 55};
+  button.m_fSelection = 1.0f;
+  const auto glows = [&] {
+    return Of(Quads([&] { UIDraw::Button(m_Context, button, StringW(u"x")); }), Tile(EUIImage::FRAME_SELECTION)).size();
+  };
+  EXPECT_EQ(glows(), 0u) << "touch play: the press counts, and none is held";
+  // The desktop keyboard's keys carry touch play's source.
+  input.OnKeyInput(Event_Key{kKeyDown, 0, CGameInput::kModeTouch});
+  EXPECT_EQ(glows(), 0u) << "a key let go moves nothing";
+  input.OnKeyInput(Event_Key{kKeyDown, Event_Key::kFlagDown, CGameInput::kModeTouch});
+  EXPECT_EQ(glows(), 1u) << "a key pressed shows the selection";
+  EXPECT_EQ(input.GetFadeState().m_uiMode, CGameInput::kModeTouch) << "still touch play";
+  input.OnTouchInput();
+  EXPECT_EQ(glows(), 0u) << "a touch hides it again";
+  m_Setup.m_pInput = nullptr;
 }
 
 TEST_F(UIDrawTest, ALabelEndsAtFourFifthsOfItsButtonAndClearOfTheScreensEdge) {

@@ -10,6 +10,7 @@
 #include "frontend/LocValues.h"
 #include "frontend/UIMainMenu.h"
 #include "items/Inventory.h"
+#include "platform/InputDevice.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 
@@ -445,6 +446,21 @@ TEST_F(UIMainMenuDrawTest, HighlightTintsTheBackdropAndGrowsTheOptionsIcon) {
   ASSERT_EQ(grown.size(), 1u);
   EXPECT_NEAR(Bounds(grown[0]).width, 32.0f * 1.2f, 1e-3f);
   EXPECT_FALSE(Of(quads, EUIImage::FRAME_CURSOR_CORNER).empty()) << "the cursor frame";
+}
+
+TEST_F(UIMainMenuDrawTest, InTouchPlayAKeyShowsTheCursorFrameOnTheSelection) {
+  Equip("test_rifle", "test_pistol", "test_suit");
+  m_Input.OnTouchInput();
+  m_Input.GetFadeState().m_fFade = 1.0f;
+  Page().GetButton(M::kOptions).m_fSelection = 1.0f;
+  EXPECT_TRUE(Of(DrawPage(), EUIImage::FRAME_CURSOR_CORNER).empty()) << "touch play shows presses";
+  // The desktop keyboard's arrow, with touch play's source.
+  m_Input.OnKeyInput(Event_Key{kKeyRight, Event_Key::kFlagDown, CGameInput::kModeTouch});
+  const std::vector<Quad> quads = DrawPage();
+  EXPECT_FALSE(Of(quads, EUIImage::FRAME_CURSOR_CORNER).empty()) << "the cursor frame";
+  const std::vector<Quad> grown = Of(quads, EUIImage::ICON_OPTIONS);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_NEAR(Bounds(grown[0]).width, 32.0f * 1.2f, 1e-3f) << "the selected button's highlight";
 }
 
 TEST_F(UIMainMenuDrawTest, ThePlayBlockSetsTheFloorTextsValuesAndCentresItsIcons) {

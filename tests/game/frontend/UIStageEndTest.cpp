@@ -6,6 +6,9 @@
 
 #include "../items/ComboTestSupport.h"
 #include "UIDrawSupport.h"
+#include "database/DBManager.h"
+#include "database/DBParser.h"
+#include "database/NamedTable.h"
 #include "draw2d/TextBuilder.h"
 #include "floors/StageStats.h"
 #include "frontend/TrackedTouch.h"
@@ -277,18 +280,45 @@ TEST_F(UIStageEndTest, ActivateClosesTheSalaryPopupFirstWithoutASound) {
   EXPECT_TRUE(m_App.Played().empty());
 }
 
-TEST_F(UIStageEndTest, BackClosesTheOpenPopupsAndNothingElse) {
+TEST_F(UIStageEndTest, BackSkipsTheCountClosesThePopupsAndThenContinues) {
+  // The buttons' lines reach a listener of the test's.
+  struct SLines {
+    std::vector<std::string> m_aRun;
+    void On(const CDBCommandCall& call, CContext*) { m_aRun.push_back((*call.m_pTokens)[0].text.GetCStr()); }
+  } lines;
+  CDBCommandListener listener;
+  listener.Bind(&lines, &SLines::On);
+  m_App.GetParser()->SetConsoleMode(true);
+  for (const char* name : {"continue", "restart"}) {
+    m_App.GetDBManager()->GetCommands().Register(0, (std::string("stage_") + name).c_str(), "", listener);
+    m_App.Path("game.ui.frontend.level_end")
+        .GetOrAddChild(name)
+        ->SetString("action", (std::string("stage_") + name).c_str());
+  }
   Tracker(true, true);
-  Finish();
+  m_spPage->Command(String("fadein"));
+  RunTo(4);
+  Frame();
+  EXPECT_TRUE(Key(kKeyBack));
+  EXPECT_EQ(m_spPage->GetState(), UIStageEnd::kSkip) << "the count skips to its end";
+  RunTo(UIStageEnd::kFinished);
+  m_App.Played();
   EXPECT_TRUE(Key(kKeyBack));
   EXPECT_FALSE(m_spPage->IsSalaryOpen());
   EXPECT_TRUE(m_spPage->IsHighScoreOpen());
   EXPECT_TRUE(Key(kKeyBack));
   EXPECT_FALSE(m_spPage->IsHighScoreOpen());
-  const i32 selected = m_spPage->GetSelected();
-  EXPECT_TRUE(Key(kKeyBack)) << "taken";
-  EXPECT_TRUE(m_spPage->IsShown()) << "the page itself is left by its buttons";
-  EXPECT_EQ(m_spPage->GetSelected(), selected);
+  EXPECT_TRUE(m_App.Played().empty()) << "the popups close without a sound, as with activate";
+  // Then back does what the first end button does, whatever is selected.
+  EXPECT_TRUE(Key(kKeyNext));
+  ASSERT_EQ(m_spPage->GetSelected(), 1);
+  m_App.Played();
+  EXPECT_TRUE(lines.m_aRun.empty());
+  EXPECT_TRUE(Key(kKeyBack));
+  EXPECT_EQ(lines.m_aRun, std::vector<std::string>{"stage_continue"});
+  EXPECT_EQ(m_spPage->GetSelected(), 0);
+  EXPECT_EQ(m_App.Played(), std::vector<std::string>{"MENU_action"});
+  m_App.GetDBManager()->GetCommands().RemoveOwner(listener);
 }
 
 TEST_F(UIStageEndTest, VerbsIgnoreLetterCaseAndUnknownOnesDoNothing) {

@@ -202,6 +202,16 @@ TEST_F(AppHandlersTest, KeysAndTouchesSetTheInputMode) {
   const FadeState& fade = App().GetGameInput().GetFadeState();
   Platform().GetTouchEvent().Fire(STouchEvent(), m_World.Context());
   EXPECT_EQ(fade.m_uiMode, CGameInput::kModeTouch);
+  // The desktop keyboard's keys keep touch play and show the selection
+  // they move, until the next touch.
+  CGameInput& input = App().GetGameInput();
+  input.GetFadeState().m_fFade = 1.0f;
+  EXPECT_EQ(input.GetSelectionFade(), 0.0f);
+  Platform().GetKeyEvent().Fire(Event_Key{8, Event_Key::kFlagDown, CGameInput::kModeTouch}, nullptr);
+  EXPECT_EQ(fade.m_uiMode, CGameInput::kModeTouch);
+  EXPECT_EQ(input.GetSelectionFade(), 1.0f);
+  Platform().GetTouchEvent().Fire(STouchEvent(), m_World.Context());
+  EXPECT_EQ(input.GetSelectionFade(), 0.0f);
   Platform().GetKeyEvent().Fire(Event_Key{16, Event_Key::kFlagDown, 3}, nullptr);
   EXPECT_EQ(fade.m_uiTarget, CGameInput::kModeGamepad);
 }

@@ -6,8 +6,9 @@
 // the banners and the deferred drawables; at the stage end the world stands
 // and every page hears it; taps and keys go to the challenge page, the
 // stage-end page and the HUD in that order; back reaches a stage-end page
-// that takes it before pausing, and a back key no page takes is back; Reset reaches every page and clears the
-// popup's buttons.
+// that takes it before pausing, and the keyboard's back key no page takes
+// is back while the controller's goes nowhere; Reset reaches every page and
+// clears the popup's buttons.
 
 #include "../states/GameStateTestSupport.h"
 #include "cameras/Camera.h"
@@ -314,6 +315,12 @@ TEST_F(UIIngameOrderTest, ABackKeyNoPageTakesPausesAndThePausePageTakesTheNext) 
   const Event_Key escape{64, Event_Key::kFlagDown, 2};
   m_spRoot->OnKey(Event_Key{64, 0, 2});
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying) << "a key let go is no back";
+  // The controller's B, and the keyboard's key bound to it, are the same
+  // action, but a key no page takes goes nowhere.
+  for (const u32 source : {3u, 2u}) {
+    m_spRoot->OnKey(Event_Key{32, Event_Key::kFlagDown, source});
+    EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying) << "B from source " << source;
+  }
   m_spRoot->OnKey(escape);
   EXPECT_EQ(Only({"challenge.back", "stage_end.back"}), (std::vector<std::string>{"challenge.back", "stage_end.back"}));
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);

@@ -6,6 +6,7 @@
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "input/GameInput.h"
+#include "platform/InputDevice.h"
 
 namespace vost::test {
 namespace {
@@ -132,6 +133,29 @@ TEST(GameInputTest, ATouchDuringTheFadeOutShowsTouchAgain) {
   fade.Update(kStep);
   EXPECT_EQ(fade.m_fFade, 1.0f);
   EXPECT_EQ(fade.m_uiMode, CGameInput::kModeTouch);
+}
+
+TEST(GameInputTest, TheKeySelectionShowsWithTheControllerAndAfterAKeyInTouchPlay) {
+  CGameInput input;
+  const auto ticks = [&](int n) {
+    for (int tick = 0; tick < n; ++tick) input.GetFadeState().Update(kStep);
+  };
+  EXPECT_EQ(input.GetSelectionFade(), 0.0f) << "no input yet";
+  input.OnKeyInput(Key(kKeyDown, Event_Key::kFlagDown, CGameInput::kModeTouch));
+  ticks(10);
+  EXPECT_EQ(input.GetTouchFade(), 1.0f);
+  EXPECT_EQ(input.GetSelectionFade(), 1.0f) << "a key of touch play";
+  input.OnTouchInput();
+  EXPECT_EQ(input.GetSelectionFade(), 0.0f);
+  EXPECT_EQ(input.GetTouchFade(), 1.0f) << "the touch controls stay";
+  input.OnKeyInput(Key(kKeyA, 0, CGameInput::kModeGamepad));
+  ticks(20);
+  EXPECT_EQ(input.GetSelectionFade(), 1.0f) << "controller mode, even from a key let go";
+  ticks(5);
+  input.OnTouchInput();
+  ticks(3);
+  EXPECT_EQ(input.GetSelectionFade(), input.GetGamepadFade()) << "fading out with the controller's elements";
+  EXPECT_LT(input.GetSelectionFade(), 1.0f);
 }
 
 TEST(GameInputTest, APromptShowsTheControllerTextInControllerMode) {

@@ -1,0 +1,186 @@
+// Where the picture stands in the window and the window on the screen: the
+// fits against their cases, and the windowed shell on a 1280 x 720 screen of
+// its own (an Xvfb), smaller than the game's 1334 x 750 display: the window
+// opens inside the screen, a click lands where the player sees the picture,
+// and a resize to another shape keeps it so.
+
+#include "../foundation/ExternalTool.h"
+#include "../main/PrivateDisplay.h"
+#include "app/EngineGameApp.h"
+#include "foundation/Clock.h"
+#include "platform/TouchEvent.h"
+#include "platform/linux/LinuxSettings.h"
+#include "platform/linux/Shell.h"
+#include "platform/linux/WindowFit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// Last: SDL's window-manager header brings Xlib, whose macros (None, Bool,
+// Status) would break the headers above.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+using namespace vost;
+using vost::Platform::SPixelRect;
+
+namespace {
+
+TEST(WindowFit, ThePictureKeepsItsShapeCentredBetweenBars) {
+  struct Case {
+    u32 pictureWidth, pictureHeight, windowWidth, windowHeight;
+    SPixelRect expected;
+  } const cases[] = {
+      {1334, 750, 1334, 750, {0, 0, 1334, 750}},   // the same size
+      {1334, 750, 1280, 720, {0, 0, 1280, 720}},   // nearly the same shape: rounded, no bar
+      {1024, 768, 1280, 720, {160, 0, 960, 720}},  // bars left and right
+      {1024, 768, 768, 1024, {0, 224, 768, 576}},  // upright: bars above and below
+      {64, 32, 65, 64, {0, 15, 65, 33}},           // the odd pixel of bar goes below
+      {64, 32, 2, 1000, {0, 499, 2, 1}},           // never thinner than a pixel
+      {0, 32, 100, 50, {0, 0, 100, 50}},           // no picture: the whole window
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Platform::FitPicture(c.pictureWidth, c.pictureHeight, c.windowWidth, c.windowHeight), c.expected)
+        << c.pictureWidth << "x" << c.pictureHeight << " in " << c.windowWidth << "x" << c.windowHeight;
+  }
+}
+
+TEST(WindowFit, TheWindowOpensInsideTheUsableAreaAtTheLargestSizeThatFits) {
+  struct Case {
+    const char* what;
+    SPixelRect area;
+    Platform::SWindowBorders borders;
+    SPixelRect expected;
+  } const cases[] = {
+      {"a screen smaller than the display", {0, 0, 1280, 720}, {}, {0, 0, 1280, 720}},
+      {"a larger screen: the display's size, centred", {0, 0, 1600, 900}, {}, {133, 75, 1334, 750}},
+      {"a second screen to the right", {1920, 0, 1280, 720}, {}, {1920, 0, 1280, 720}},
+      {"a panel above and a frame round the window", {0, 27, 1280, 693}, {28, 1, 1, 1}, {49, 55, 1181, 664}},
+      {"a frame on a screen that holds the window with it", {0, 32, 1920, 1048}, {30, 0, 0, 0}, {293, 196, 1334, 750}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Platform::FitWindow(1334, 750, c.area, c.borders), c.expected) << c.what;
+  }
+}
+
+/// Records the touches the platform fires.
+class CTouchApp : public CEngineGameApp {
+ public:
+  CTouchApp(CPlatform* platform, const CProjectInfo& config) : CEngineGameApp(platform), m_Config(config) {
+    m_Touch.Bind(this, &CTouchApp::OnTouch);
+  }
+  CProjectInfo GetStartupConfig(u32, u32, SDeviceInfo*) override { return m_Config; }
+  void InitGame(CEngineContext*) override { GetPlatform()->GetTouchEvent().Connect(m_Touch); }
+
+  std::vector<STouchEvent> m_aTouches;
+
+ private:
+  void OnTouch(const STouchEvent& event, CContext*) { m_aTouches.push_back(event); }
+
+  CProjectInfo m_Config;
+  TEventListener<STouchEvent> m_Touch;
+};
+
+/// One fixed step a frame.
+class CStepClock : public IClock {
+ public:
+  u32 GetElapsedMs() override { return static_cast<u32>(m_dSeconds * 1000.0); }
+  double GetSeconds() override { return m_dSeconds; }
+  u32 Stop() override { return GetElapsedMs(); }
+  void Resume() override {}
+  double m_dSeconds = 0.0;
+};
+
+/// The window's place on the X server, as the server has it.
+SPixelRect XPlace(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return {};
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(info.info.x11.display, info.info.x11.window, attributes.root, 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+void Click(SDL_Window* window, i32 x, i32 y) {
+  for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(window);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  }
+}
+
+TEST(ShellOnASmallScreen, TheWindowOpensInsideTheScreenAndAClickLandsWhereThePictureIs) {
+  test::CPrivateDisplay screen("1280x720x24");
+  if (!screen.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+  test::ScratchDir dir;
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
+  settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
+  CProjectInfo config;
+  config.m_uiTickRate = 60;
+  config.m_uiGraphicsType = kGraphicsGLES2;
+  config.m_iScreenWidth = config.m_iRenderWidth = 1334;
+  config.m_iScreenHeight = config.m_iRenderHeight = 750;
+
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_bWindowed = true;
+  options.m_pClock = &clock;
+  options.m_uiFrameLimit = 300;  // a resize that never comes fails, not hangs
+  CTouchApp* app = nullptr;
+  SPixelRect opened;
+  std::vector<STouchEvent> beforeResize, afterResize;
+  u32 resizedAt = 0;
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    clock.m_dSeconds += 1.01 / 60.0;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    if (frame == 1) {
+      platform.EnablePresent();
+      opened = XPlace(window);
+      Click(window, 640, 360);  // the middle
+    }
+    if (frame == 4) {
+      beforeResize = app->m_aTouches;
+      app->m_aTouches.clear();
+      SDL_SetWindowSize(window, 1000, 720);
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    if (frame > 4 && resizedAt == 0 && width == 1000) {
+      resizedAt = frame;
+      // The picture is 1000 x 562 with bars of 79 above and 79 below.
+      Click(window, 500, 360);
+      Click(window, 500, 30);
+    }
+    if (resizedAt != 0 && frame == resizedAt + 3) {
+      afterResize = app->m_aTouches;
+      platform.RequestExit(0);
+    }
+  };
+  const i32 result = Platform::RunShell(
+      settings, [&](CPlatform* p) { return app = new CTouchApp(p, config); }, options);
+  ASSERT_NE(result, Platform::kShellNoWindow) << "the screen of the test's own refused a window";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(opened, (SPixelRect{0, 0, 1280, 720})) << "the whole screen, and no more";
+  ASSERT_EQ(beforeResize.size(), 2u);
+  EXPECT_EQ(beforeResize[0].m_iX, 667);
+  EXPECT_EQ(beforeResize[0].m_iY, 375);
+  ASSERT_NE(resizedAt, 0u) << "the window never took its new size";
+  ASSERT_EQ(afterResize.size(), 2u) << "the click in the bar is not the game's";
+  EXPECT_NEAR(afterResize[0].m_iX, 667, 1);
+  EXPECT_NEAR(afterResize[0].m_iY, 375, 1);
+}
+
+}  // namespace
