@@ -446,17 +446,32 @@ TEST(SaveRefusal, ASlotCutInsideItsLastChildIsRefusedAndNoSaveWritesTheLoss) {
   }
 }
 
-TEST(SaveRefusal, TheFirstSaveThatGetsThroughAfterAFailureSaysSoWhicheverItIs) {
-  // Only a retry's success was said; an ordinary save that got through
-  // first left the failure standing in the log.
+namespace {
+
+/// A fresh save resolved, with its retry, on a world whose device faults
+/// the tests set.
+struct RetryWorld {
   SaveWorld world;
   TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
   TSmartPtr<CAppSave> save = world.NewSave(*db);
-  save->Resolve();
   CSaveRetry retry;
-  const auto run = [&](float seconds) {
+
+  RetryWorld() { save->Resolve(); }
+  /// The retry's updates for `seconds`, a quarter second each.
+  void Run(float seconds) {
     for (float t = 0.0f; t < seconds; t += 0.25f) retry.Update(*save, world.platform.get(), 0.25f);
-  };
+  }
+};
+
+}  // namespace
+
+TEST(SaveRefusal, TheFirstSaveThatGetsThroughAfterAFailureSaysSoWhicheverItIs) {
+  // Only a retry's success was said; an ordinary save that got through
+  // first left the failure standing in the log.
+  RetryWorld retrying;
+  SaveWorld& world = retrying.world;
+  const TSmartPtr<CAppSave>& save = retrying.save;
+  const auto run = [&](float seconds) { retrying.Run(seconds); };
   world.platform->m_Log.clear();
   EXPECT_EQ(save->Save(0), 0u);
   EXPECT_EQ(world.platform->m_Log, "") << "no failure before it";
@@ -505,14 +520,10 @@ TEST(SaveRefusal, TheTemporarySlotsOfRunsThatEndedWhileSavingAreRemovedAtStartUp
 TEST(SaveRefusal, ASaveThatCannotBeWrittenIsToldOnceOnScreenAndTriedAgainUntilItIs) {
   // On a full disk every save failed with a line in the log alone, and
   // nothing tried again.
-  SaveWorld world;
-  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
-  TSmartPtr<CAppSave> save = world.NewSave(*db);
-  save->Resolve();
-  CSaveRetry retry;
-  const auto run = [&](float seconds) {
-    for (float t = 0.0f; t < seconds; t += 0.25f) retry.Update(*save, world.platform.get(), 0.25f);
-  };
+  RetryWorld retrying;
+  SaveWorld& world = retrying.world;
+  const TSmartPtr<CAppSave>& save = retrying.save;
+  const auto run = [&](float seconds) { retrying.Run(seconds); };
   const std::string alert = std::string(CSaveRetry::kTitle) + ": " + CSaveRetry::kMessage + "\n";
 
   world.platform->m_Device.m_Faults.write = true;  // writes come up short, as on a full disk

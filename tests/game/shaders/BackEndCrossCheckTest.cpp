@@ -206,15 +206,9 @@ struct SUniform {
   const char* m_pLabel;
 };
 
-constexpr SUniform kLitUniforms[] = {
-    {"u_ModelViewProjection", "ModelViewProjection", 16, "mvp"},
-    {"u_v3ViewPos", "v3ViewPos", 3, "eye"},
-    {"u_v4Point", "v4Point", 4, "light"},
-    {"u_v3Ambient", "v3Ambient", 3, "ambient"},
-    {"u_v3Diffuse", "v3Diffuse", 3, "diffuse"},
-};
-// The light map's matrix is the OpenGL ES program's second texture matrix.
-constexpr SUniform kLightMapUniforms[] = {
+// A lit draw's uniforms are the first five; the light map's matrix is the
+// OpenGL ES program's second texture matrix.
+constexpr SUniform kDrawUniforms[] = {
     {"u_ModelViewProjection", "ModelViewProjection", 16, "mvp"},
     {"u_v3ViewPos", "v3ViewPos", 3, "eye"},
     {"u_v4Point", "v4Point", 4, "light"},
@@ -232,8 +226,8 @@ struct SCheck {
 
 constexpr SCheck kNone{};
 constexpr SCheck kUnit0{1};
-constexpr SCheck kLit{1, kLitUniforms, 5};
-constexpr SCheck kLightMap{2, kLightMapUniforms, 6};
+constexpr SCheck kLit{1, kDrawUniforms, 5};
+constexpr SCheck kLightMap{2, kDrawUniforms, 6};
 constexpr SCheck kCubeFace{1};
 
 /// " label v v v" for each uniform; "?" for one the program lacks.
