@@ -2,7 +2,7 @@
 // stand in the corner column: each child's "caption" is the text key of its
 // label, "icon" the image drawn on it and "action" what it runs: "respawn"
 // revives the player where it fell, anything else runs as a console command
-// line. The back key runs the first button.
+// line.
 game
 {
 	ui

@@ -1,8 +1,7 @@
 // The stage-end page's end buttons ("/game.ui.frontend.level_end"), in the
 // order they stand in the corner column: each child's "caption" is the text
 // key of its label, "icon" the image drawn on it and "action" the console
-// command line it runs; the back key, once the count and the popups are
-// done, runs the first. "i_challenge" is a button only while challenges are
+// command line it runs. "i_challenge" is a button only while challenges are
 // enabled. The rating screen's star is the scene "nuke" of
 // "/game.ui.rating" (tools/sgbuild); its "anim_events" are kept with it.
 // Each star plays "/game.fx.env.frontend_rating_get" when it fills (a burst

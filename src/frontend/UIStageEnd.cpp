@@ -39,7 +39,6 @@ namespace {
 
 // Actions of the key bindings.
 constexpr u32 kActionActivate = 1;
-constexpr u32 kActionBack = 6;
 constexpr u32 kActionSideways = 7;
 constexpr u32 kActionPrevious = 19;
 constexpr u32 kActionNext = 20;
@@ -284,21 +283,6 @@ bool UIStageEnd::OnAction(const Event_Key& event, SUIInputContext& context) {
       m_bHighScoreOpen = false;
     } else {
       Activate(m_iSelected, context);
-    }
-    return true;
-  }
-  if (IsActionBound(context, kActionBack, event)) {
-    // Back backs out a step at a time: the count to its end, the popup in
-    // front away, and then the page by its first end button (continue).
-    if (IsCounting()) {
-      m_iState = kSkip;
-    } else if (m_bSalaryOpen) {
-      m_bSalaryOpen = false;
-    } else if (m_bHighScoreOpen) {
-      m_bHighScoreOpen = false;
-    } else if (!m_aButtons.IsEmpty()) {
-      m_iSelected = 0;
-      Activate(0, context);
     }
     return true;
   }

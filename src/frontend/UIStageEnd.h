@@ -8,9 +8,8 @@
 // floor's credits ("salary") and a new high score. A tap or the activate
 // action skips to the end; then taps close the popups one at a time and
 // reach the end buttons, whose console command lines come from
-// "/game.ui.frontend.level_end". The back action backs out a step at a
-// time: it skips the count, closes the popups, and then runs the first end
-// button (continue).
+// "/game.ui.frontend.level_end". While shown the page swallows every other
+// key, back included: it is left by its end buttons.
 //
 // The timeline is a clock of states: the update counts the current state's
 // time down and moves to the next state; the draw starts the clock, says
@@ -84,8 +83,7 @@ class UIStageEnd : public UIGameSubClass {
   bool OnAction(const Event_Key& event, SUIInputContext& context) override;
   /// Drops the end buttons; the next draw past state 10 builds them again.
   void Reset(const Event_PlatformD* event) override;
-  /// Swallows the platform's back request while shown; nothing closes
-  /// (the back key's action is OnAction's).
+  /// Swallows back while shown; nothing closes.
   bool OnBack(SUIInputContext& context) override;
 
   /// "hide", "show", "fadeout" or "fadein", in any letter case; any other

@@ -245,11 +245,6 @@ bool UIGameOver::OnAction(const Event_Key& event, SUIInputContext& context) {
   } else if (input->IsKeyBoundToAction(kActionActivate, event)) {
     Play(context, "MENU_action");
     RunAction(m_Panel.m_iSelected, context);
-  } else if (input->IsKeyBoundToAction(kActionBack, event) && !m_Panel.m_aButtons.IsEmpty()) {
-    // Back leaves the page as its first button (respawn) does.
-    m_Panel.m_iSelected = 0;
-    Play(context, "MENU_action");
-    RunAction(0, context);
   }
   return true;
 }

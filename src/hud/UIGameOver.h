@@ -5,10 +5,11 @@
 // the title "ui_they_got_you" and offers the buttons of
 // "/game.ui.game_over", each running its action: "respawn" revives the
 // player (with none to revive, the root's operations restart the stage),
-// anything else, the content's script, runs as a console command line; the
-// back key runs the first button, as the player's way off the page. While
-// it fades in every tap and key is swallowed; it fades out once the player
-// lives again, and its buttons are loaded again the next time. The page also shows the
+// anything else, the content's script, runs as a console command line.
+// While shown it swallows every other key, back included: it is left by its
+// buttons. While it fades in every tap and key is swallowed; it fades out
+// once the player lives again, and its buttons are loaded again the next
+// time. The page also shows the
 // scripts' quotes ("hud_quote"): texts that move, scale and fade over their
 // duration.
 //
@@ -78,7 +79,6 @@ class UIGameOver : public UIGameSubClass {
   static constexpr float kMinQuoteSeconds = 0.0001f;
   /// Key actions.
   static constexpr u32 kActionActivate = 1;
-  static constexpr u32 kActionBack = 6;
   static constexpr u32 kActionPrevious = 19;
   static constexpr u32 kActionNext = 20;
 

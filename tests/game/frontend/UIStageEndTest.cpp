@@ -280,7 +280,7 @@ TEST_F(UIStageEndTest, ActivateClosesTheSalaryPopupFirstWithoutASound) {
   EXPECT_TRUE(m_App.Played().empty());
 }
 
-TEST_F(UIStageEndTest, BackSkipsTheCountClosesThePopupsAndThenContinues) {
+TEST_F(UIStageEndTest, TheBackKeyIsSwallowedWhileCountingWithPopupsAndAtTheButtons) {
   // The buttons' lines reach a listener of the test's.
   struct SLines {
     std::vector<std::string> m_aRun;
@@ -299,25 +299,24 @@ TEST_F(UIStageEndTest, BackSkipsTheCountClosesThePopupsAndThenContinues) {
   m_spPage->Command(String("fadein"));
   RunTo(4);
   Frame();
+  const i32 counting = m_spPage->GetState();
   EXPECT_TRUE(Key(kKeyBack));
-  EXPECT_EQ(m_spPage->GetState(), UIStageEnd::kSkip) << "the count skips to its end";
+  EXPECT_EQ(m_spPage->GetState(), counting) << "the count goes on";
   RunTo(UIStageEnd::kFinished);
   m_App.Played();
   EXPECT_TRUE(Key(kKeyBack));
-  EXPECT_FALSE(m_spPage->IsSalaryOpen());
+  EXPECT_TRUE(m_spPage->IsSalaryOpen());
   EXPECT_TRUE(m_spPage->IsHighScoreOpen());
+  EXPECT_TRUE(Key(kKeyActivate));
+  EXPECT_TRUE(Key(kKeyActivate));
+  ASSERT_FALSE(m_spPage->IsHighScoreOpen());
+  const i32 selected = m_spPage->GetSelected();
+  ASSERT_GE(selected, 0);
   EXPECT_TRUE(Key(kKeyBack));
-  EXPECT_FALSE(m_spPage->IsHighScoreOpen());
-  EXPECT_TRUE(m_App.Played().empty()) << "the popups close without a sound, as with activate";
-  // Then back does what the first end button does, whatever is selected.
-  EXPECT_TRUE(Key(kKeyNext));
-  ASSERT_EQ(m_spPage->GetSelected(), 1);
-  m_App.Played();
-  EXPECT_TRUE(lines.m_aRun.empty());
-  EXPECT_TRUE(Key(kKeyBack));
-  EXPECT_EQ(lines.m_aRun, std::vector<std::string>{"stage_continue"});
-  EXPECT_EQ(m_spPage->GetSelected(), 0);
-  EXPECT_EQ(m_App.Played(), std::vector<std::string>{"MENU_action"});
+  EXPECT_TRUE(lines.m_aRun.empty()) << "no end button ran";
+  EXPECT_EQ(m_spPage->GetSelected(), selected);
+  EXPECT_TRUE(m_spPage->IsShown());
+  EXPECT_TRUE(m_App.Played().empty());
   m_App.GetDBManager()->GetCommands().RemoveOwner(listener);
 }
 

@@ -1,10 +1,9 @@
 // The game-over page: the panel's timing in ticks of 1/60 s against the
 // player's settled death, its buttons from "/game.ui.game_over" in the
 // corner column, taps and keys (swallowed while it fades, navigation that
-// wraps and skips disabled buttons, the sounds of each press, back running
-// the first button), the actions
-// ("respawn" revives, anything else runs as a command line), the title's
-// and the tint's curves, and the quotes.
+// wraps and skips disabled buttons, the sounds of each press, back
+// swallowed), the actions ("respawn" revives, anything else runs as a
+// command line), the title's and the tint's curves, and the quotes.
 
 #include "../frontend/RecordingOperations.h"
 #include "HudTestSupport.h"
@@ -27,7 +26,7 @@ class UIGameOverTest : public HudFixture {
     m_spPlayer->SetPuppet(new CGamePuppet());
     m_Input.AddBinding(UIGameOver::kActionPrevious, kKeyPrevious, EUIImage::BUTTON_BACK);
     m_Input.AddBinding(UIGameOver::kActionNext, kKeyNext, EUIImage::BUTTON_BACK);
-    m_Input.AddBinding(UIGameOver::kActionBack, kKeyBack, EUIImage::BUTTON_BACK);
+    m_Input.AddBinding(kActionBack, kKeyBack, EUIImage::BUTTON_BACK);
     const CDBNodePtr buttons = m_App.Path("game.ui.game_over");
     const CDBNodePtr respawn = FindOrMakePath(buttons, "respawn");
     respawn->SetString("caption", "ui_respawn");
@@ -75,6 +74,7 @@ class UIGameOverTest : public HudFixture {
   static constexpr u16 kKeyPrevious = 219;
   static constexpr u16 kKeyNext = 220;
   static constexpr u16 kKeyBack = 206;
+  static constexpr u32 kActionBack = 6;
 
   TSmartPtr<UIGameOver> m_spPage = UIGameOver::Create(m_App);
   CDBCommandListener m_Listener;
@@ -215,14 +215,15 @@ TEST_F(UIGameOverTest, KeysWrapSkipDisabledButtonsAndSoundEachPress) {
   EXPECT_EQ(m_Lines, std::vector<std::string>{"goto_frontend"});
 }
 
-TEST_F(UIGameOverTest, BackRunsTheFirstButtonWhateverIsSelected) {
+TEST_F(UIGameOverTest, TheBackKeyIsSwallowedAndRunsNoButton) {
   ShowPanel();
   m_spPage->GetPanel().m_iSelected = 1;
   EXPECT_TRUE(Press(kKeyBack));
-  EXPECT_FALSE(m_spPlayer->GetPuppet()->m_bDead) << "respawned";
-  EXPECT_TRUE(m_Lines.empty()) << "not the menu's line";
-  EXPECT_EQ(m_spPage->GetPanel().m_iSelected, 0) << "the selection shows what ran";
-  EXPECT_EQ(m_App.PlayedNames(), std::vector<std::string>{"MENU_action"});
+  EXPECT_TRUE(m_spPage->OnBack(m_In));
+  EXPECT_TRUE(m_spPlayer->GetPuppet()->m_bDead) << "not respawned";
+  EXPECT_TRUE(m_Lines.empty());
+  EXPECT_EQ(m_spPage->GetPanel().m_iSelected, 1);
+  EXPECT_TRUE(m_App.PlayedNames().empty());
 }
 
 TEST_F(UIGameOverTest, RespawnWithoutAPlayerRestartsTheStage) {
