@@ -32,7 +32,7 @@ constexpr u32 kShotNodes = 2;
 UIAimStick::UIAimStick() { m_Stick.SetGamepadStick(kPadStick); }
 
 bool UIAimStick::DrawHint(const Vec2& position, SUIDrawContext& context) {
-  if (!(ReleaseDeflection() < m_fFireThreshold)) return false;
+  if (!(m_Stick.m_fDeflection < m_fFireThreshold)) return false;
   if (!context.m_pDraw || !context.m_pSetup) return true;
   CDraw2D& draw = *context.m_pDraw;
   draw.m_iAlign = kAlignCentre;
@@ -59,19 +59,13 @@ void UIAimStick::OnTouch(CGameCharacter& character, const CTrackedTouch& touch) 
 }
 
 void UIAimStick::LetGo(CGameCharacter& character) {
-  if (ReleaseDeflection() < m_fFireThreshold) {
+  if (m_Stick.m_fDeflection < m_fFireThreshold) {
     character.GetMotion().StopAiming();
   } else {
     m_uFireRequest = 1;
   }
   m_Stick.SetActive(false);
   m_Touch.Release();
-}
-
-float UIAimStick::ReleaseDeflection() const {
-  if (!m_Stick.m_bDefaultUsed || !(m_Stick.m_fRadius > 0.0f)) return m_Stick.m_fDeflection;
-  const Vec2 d = m_Stick.m_vTouch - m_Stick.m_vOrigin;
-  return std::min(std::sqrt(Dot(d, d)) / m_Stick.m_fRadius, 1.0f);
 }
 
 bool UIAimStick::OnPadFire(const Event_Key& event, SUIInputContext& context) {

@@ -50,8 +50,7 @@ class UIAimStick {
 
   /// Below the threshold a release cancels the shot: "ui_cancel_shot" is
   /// drawn centred at `position` (font 2, "RGB_SATURATED" at the context's
-  /// opacity) and the answer is true; else nothing and false. Judged by the
-  /// release's deflection (ReleaseDeflection).
+  /// opacity) and the answer is true; else nothing and false.
   virtual bool DrawHint(const Vec2& position, SUIDrawContext& context);
   /// An attack started: the request is spent.
   virtual void OnFired(SUIUpdateContext& context);
@@ -61,14 +60,11 @@ class UIAimStick {
   /// The release rule, once `touch` has lifted (LetGo).
   void OnTouch(CGameCharacter& character, const CTrackedTouch& touch);
   /// The stick let go, by its touch or by the keyboard's fire key: below
-  /// the threshold (by ReleaseDeflection) the shot is cancelled and
-  /// `character` stops aiming, else one shot is requested; either way the
-  /// stick goes idle.
+  /// the threshold the shot is cancelled and `character` stops aiming, else
+  /// one shot is requested; either way the stick goes idle. Inside the dead
+  /// zone a walking player's stick aims along the walk at full deflection,
+  /// so a short touch fires where the player walks.
   virtual void LetGo(CGameCharacter& character);
-  /// The deflection a release is judged by: the finger's own. Inside the
-  /// dead zone the stick aims along the walk at full deflection, but a
-  /// finger that hardly moved still cancels the shot, walking or not.
-  float ReleaseDeflection() const;
   /// A key of the fire action requests a shot (true); any other key false.
   virtual bool OnPadFire(const Event_Key& event, SUIInputContext& context);
 

@@ -8,7 +8,7 @@ namespace vost {
 bool UIAutoAimStick::DrawHint(const Vec2& position, SUIDrawContext& context) {
   (void)position;
   (void)context;
-  return ReleaseDeflection() < m_fFireThreshold;
+  return m_Stick.m_fDeflection < m_fFireThreshold;
 }
 
 void UIAutoAimStick::OnFiring(SUIUpdateContext& context, float holdTime, float dt) {
@@ -20,7 +20,7 @@ void UIAutoAimStick::OnFiring(SUIUpdateContext& context, float holdTime, float d
 }
 
 void UIAutoAimStick::LetGo(CGameCharacter& character) {
-  if (ReleaseDeflection() < m_fFireThreshold) {
+  if (m_Stick.m_fDeflection < m_fFireThreshold) {
     if (!m_uFireRequest) character.GetMotion().StopAiming();
   } else {
     m_uFireRequest = 1;

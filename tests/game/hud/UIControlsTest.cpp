@@ -346,15 +346,15 @@ TEST_F(UIControlsTest, ASemiAutomaticReleaseFiresOnceFromTheThresholdOn) {
   }
 }
 
-TEST_F(UIControlsTest, AShortDragLetGoCancelsTheShotWhetherThePlayerWalkedOrStood) {
+TEST_F(UIControlsTest, AShortDragLetGoFiresAlongTheWalk) {
   // 15 px of the 200 px radius lies in the dead zone, where the stick aims
-  // along the walk at full deflection; the release still goes by the
-  // finger's own deflection.
+  // along the character's move direction (the last walk's when it stands)
+  // at full deflection, so its release fires there: no hint shows.
   struct SCase {
     bool walking;
     float drag;
     bool fires;
-  } cases[] = {{true, 100.0f, true}, {false, 15.0f, false}, {true, 15.0f, false}};
+  } cases[] = {{true, 100.0f, true}, {false, 15.0f, true}, {true, 15.0f, true}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "walking " << c.walking << " drag " << c.drag);
     Renew();
@@ -369,6 +369,9 @@ TEST_F(UIControlsTest, AShortDragLetGoCancelsTheShotWhetherThePlayerWalkedOrStoo
     EXPECT_TRUE(Move(touch, {700 + c.drag, 300}));
     Tick();
     EXPECT_EQ(stick.m_Stick.m_bDefaultUsed != 0, c.drag < 20.0f);
+    if (c.drag < 20.0f) {
+      EXPECT_EQ(stick.m_Stick.m_vDirection, m_spPlayer->GetMotion().GetMoveDir());
+    }
     bool hint = false;
     Quads([&] { hint = stick.DrawHint(Vec2{500, 300}, m_Draw); });
     EXPECT_EQ(hint, !c.fires) << "the hint tells what a release does";
