@@ -29,19 +29,18 @@ constexpr SLayoutRow kLayoutRows[] = {
 
 }  // namespace
 
-void GetAttributeLayout(const char* name, u64& format, u32& size) {
-  format = kMTLVertexInvalid;
-  size = 0;
-  if (!name) return;
+bool GetAttributeLayout(const char* name, u64& format, u32& size) {
+  if (!name) return false;
   for (const SLayoutRow& row : kLayoutRows) {
     for (const char* const* candidate = row.m_ppNames; *candidate; ++candidate) {
       if (std::strcmp(*candidate, name) == 0) {
         format = row.m_uFormat;
         size = row.m_uSize;
-        return;
+        return true;
       }
     }
   }
+  return false;
 }
 
 u32 BuildReflectionLayout(const char* const* names, u32 count, SMetalVertexDescriptor& out) {
@@ -52,6 +51,8 @@ u32 BuildReflectionLayout(const char* const* names, u32 count, SMetalVertexDescr
     u32 size = 0;
     attribute.m_uBufferIndex = 0;
     attribute.m_uOffset = offset;
+    // An unknown name leaves the format as it was: attribute 0 keeps the
+    // float3 the descriptor starts with.
     GetAttributeLayout(names[i], attribute.m_uFormat, size);
     offset += size;
   }

@@ -26,13 +26,14 @@ inline constexpr const char* kReflectionLabel = "reflection compiler";
 inline constexpr u64 kReflectionOptions = kMTLPipelineOptionArgumentInfo | kMTLPipelineOptionBufferTypeInfo;
 
 /// The Metal vertex format and byte size that an attribute of this name gets
-/// ("position" float3, "uv0" float2, "color" four normalised bytes, ...); an
-/// unknown name gets no format and size 0.
-void GetAttributeLayout(const char* name, u64& format, u32& size);
+/// ("position" float3, "uv0" float2, "color" four normalised bytes, ...),
+/// and true; an unknown name leaves both as they are, and false.
+bool GetAttributeLayout(const char* name, u64& format, u32& size);
 
 /// Attributes 0 to count - 1 (at most kMetalVertexAttributes) of `out` for
 /// attributes named `names` in reported order, all in buffer 0; returns the
-/// stride (the final running offset).
+/// stride (the final running offset). An attribute of an unknown name takes
+/// no room and keeps the format `out` gave it.
 u32 BuildReflectionLayout(const char* const* names, u32 count, SMetalVertexDescriptor& out);
 
 /// The descriptor a vertex function is reflected with.

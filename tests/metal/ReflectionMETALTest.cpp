@@ -31,6 +31,7 @@ TEST(ReflectionMETAL, LayoutTable) {
     u64 format;
     u32 size;
   };
+  // An unknown name leaves the format and size as they were (99).
   const Case cases[] = {
       {"attribBinormal", 30, 12},
       {"uv", 29, 8},
@@ -39,14 +40,14 @@ TEST(ReflectionMETAL, LayoutTable) {
       {"attribWeight", 9, 4},
       {"index", 3, 4},
       {"attribIndex", 3, 4},
-      {"Position", 0, 0},
-      {"uv4", 0, 0},
-      {"", 0, 0},
+      {"Position", 99, 99},
+      {"uv4", 99, 99},
+      {"", 99, 99},
   };
   for (const Case& c : cases) {
     u64 format = 99;
     u32 size = 99;
-    GetAttributeLayout(c.name, format, size);
+    EXPECT_EQ(GetAttributeLayout(c.name, format, size), c.format != 99) << c.name;
     EXPECT_EQ(format, c.format) << c.name;
     EXPECT_EQ(size, c.size) << c.name;
   }
@@ -54,6 +55,18 @@ TEST(ReflectionMETAL, LayoutTable) {
   SMetalVertexDescriptor out;
   EXPECT_EQ(BuildReflectionLayout(names, 3, out), 24u);
   EXPECT_EQ(out.m_aAttributes[2].m_uOffset, 12u) << "an unknown attribute takes no room";
+  EXPECT_EQ(out.m_aAttributes[1].m_uFormat, u64(kMTLVertexInvalid)) << "nor a format";
+}
+
+TEST(ReflectionMETAL, AnUnknownFirstAttributeKeepsTheFloat3OfAttributeZero) {
+  const char* names[] = {"mystery", "uv0", "riddle"};
+  const SMetalFunction vertex{7, "vs", kMTLFunctionTypeVertex, names, 3};
+  const SMetalPipelineDesc desc = MakeReflectionPipeline(vertex);
+  EXPECT_EQ(desc.m_Vertex.m_aAttributes[0].m_uFormat, u64(kMTLVertexFloat3));
+  EXPECT_EQ(desc.m_Vertex.m_aAttributes[1].m_uOffset, 0u) << "the unknown attribute took no room";
+  EXPECT_EQ(desc.m_Vertex.m_aAttributes[1].m_uFormat, u64(kMTLVertexFloat2));
+  EXPECT_EQ(desc.m_Vertex.m_aAttributes[2].m_uFormat, u64(kMTLVertexInvalid));
+  EXPECT_EQ(desc.m_Vertex.m_uStride, 8u);
 }
 
 TEST(ReflectionMETAL, TheReflectionPipelineHasTheVertexFunctionAlone) {
