@@ -44,14 +44,14 @@ void CFloorDifficulty::Recompute(const SFloorRequest& request) {
   const i32 chapterDifficulty = chapter ? chapter->m_iDifficulty : 0;
   const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
   const i32 floor = request.m_iFloor;
-  m_iShaft = ShaftOf(chapter.Get());
+  const i32 shaft = ShaftOf(chapter.Get());
   m_iDifficultyIndex = ClampToI32(static_cast<i64>(floor) + chapterDifficulty);
   const float fd = static_cast<float>(m_iDifficultyIndex);
 
   m_iLayoutWidth = std::min(Nearest(fd * 0.036f) + 3, kMaxLayoutSide);
   m_iLayoutHeight = std::min(Nearest(fd * 0.08f) + 3, kMaxLayoutSide);
   const i32 lastFloor = floor == stageCount - 1 ? 1 : 0;
-  m_iObjectiveCount = Nearest(fd * 0.015f) + 1 + m_iShaft + lastFloor;
+  m_iObjectiveCount = Nearest(fd * 0.015f) + 1 + shaft + lastFloor;
   m_iHealthScale = SaturatingCast<i32>(fd * 15.0f + 100.0f);
   m_iDamageScale = SaturatingCast<i32>(fd * 20.0f + 100.0f);
   m_fSpeedScale = fd * 0.007f + 0.9f;
@@ -68,7 +68,11 @@ i32 CFloorDifficulty::GetFloorReward() const {
   return SaturatingCast<i32>(kFactors[grade] * static_cast<float>(reward));
 }
 
-i32 CFloorDifficulty::GetShaftBonus() const { return ClampToI32(static_cast<i64>(m_iShaft) * 1000); }
+i32 CFloorDifficulty::GetShaftBonus() const {
+  // The current chapter's, asked anew: a stage that recomputes nothing (a
+  // mission) pays the bonus of the chapter it is played in.
+  return ClampToI32(static_cast<i64>(ShaftOf(GetCurrentChapter().Get())) * 1000);
+}
 
 i32 CFloorDifficulty::GetNestMaxAlive() const { return GetDifficultyIndex() / 11 + 1; }
 

@@ -53,8 +53,8 @@ class CFloorDifficulty : public CRefObject {
   /// The floor's credits: (150 + 40 d) times 0.5, 1.0 or 1.5 as the stage
   /// tracker's rating, cut to an integer and held to 0..2, chooses.
   virtual i32 GetFloorReward() const;
-  /// 1000 times the chapter's index in "/game.chapters" (an unlisted one
-  /// counts as the first).
+  /// 1000 times the current chapter's index in "/game.chapters" (an
+  /// unlisted one counts as the first), computed on each call.
   virtual i32 GetShaftBonus() const;
   virtual i32 GetDifficultyIndex() const { return m_iDifficultyIndex; }
   /// The value interactive objects hand their effects.
@@ -78,8 +78,6 @@ class CFloorDifficulty : public CRefObject {
   i32 m_iDamageScale = 0;
   float m_fSpeedScale = 0;
   float m_fObjectScale = 1.0f;
-  /// The chapter's index in "/game.chapters", 0 when it is not listed.
-  i32 m_iShaft = 0;
 };
 
 }  // namespace vost

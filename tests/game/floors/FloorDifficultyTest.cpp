@@ -110,6 +110,13 @@ TEST_F(FloorDifficultyTest, TheSecondShaftNeedsMoreObjectivesAndPaysABonus) {
   EXPECT_EQ(Difficulty().GetShaftBonus(), 1000);
   EXPECT_EQ(At("chapter_1", 4).GetShaftBonus(), 0);
   EXPECT_EQ(Difficulty().GetObjectScale(), 1.0f);
+  // The bonus follows the current chapter without a recompute, as a
+  // mission's stage plays.
+  ASSERT_TRUE(SetCurrentChapter(String("chapter_2")));
+  EXPECT_EQ(Difficulty().GetShaftBonus(), 1000);
+  EXPECT_EQ(Difficulty().GetObjectScale(), 1.0f) << "the rest is the last recompute's";
+  ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
+  EXPECT_EQ(Difficulty().GetShaftBonus(), 0);
   // The floor and chapter are written back: a current game without them
   // gets them.
   GetCurrentGameNode()->Remove("floor");

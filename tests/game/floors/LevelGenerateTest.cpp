@@ -87,7 +87,7 @@ TEST_F(LevelGenerateTest, TheSeedAndCatalogueMakeARepeatableFloor) {
   EXPECT_EQ(again, first);
 }
 
-TEST_F(LevelGenerateTest, TheFloorAndItsPayAreTheRequestsWhateverTheCurrentGameSays) {
+TEST_F(LevelGenerateTest, TheFloorAndItsRewardAreTheRequestsWhateverTheCurrentGameSays) {
   // The layout's size, the difficulty and the final-floor slabs came from
   // the current game and only the seed from the request.
   const char* const types[] = {"dead_end", "turn", "straight", "split", "cross"};
@@ -128,6 +128,9 @@ TEST_F(LevelGenerateTest, TheFloorAndItsPayAreTheRequestsWhateverTheCurrentGameS
   const float rating = CStageStats::ms_fRating;
   CStageStats::ms_fRating = 1.0f;
   EXPECT_EQ(Difficulty().GetFloorReward(), 470) << "150 + 40 x 8";
+  // The shaft bonus is the current chapter's, asked anew.
+  EXPECT_EQ(Difficulty().GetShaftBonus(), 0);
+  ASSERT_TRUE(SetCurrentChapter(String("chapter_2")));
   EXPECT_EQ(Difficulty().GetShaftBonus(), 1000);
   CStageStats::ms_fRating = rating;
 }
