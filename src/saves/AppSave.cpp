@@ -5,6 +5,7 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "files/FileSystem.h"
+#include "files/KeepAside.h"
 #include "files/ReplaceFile.h"
 #include "foundation/Base64.h"
 #include "foundation/Digest.h"
@@ -204,6 +205,9 @@ u32 CAppSave::WriteSlot(u32 slot, u32 arg, bool toCloud) {
 
   CFileSystem* device = GetSaveDevice();
   if (!device) return failed(kResultNoFile, "there is no save folder");
+  if (IsSlotRefused(slot) && !KeepRefusedAside(*device, slot, name)) {
+    return failed(kResultWriteFailed, "the refused file it holds cannot be kept aside");
+  }
   switch (ReplaceFile(*device, name, file.GetData(), file.GetLength())) {
     case EReplaceResult::kReplaced:
       m_bSlotWritten = true;
@@ -220,6 +224,19 @@ u32 CAppSave::WriteSlot(u32 slot, u32 arg, bool toCloud) {
     default:
       return failed(kResultWriteFailed, "writing it failed");
   }
+}
+
+bool CAppSave::KeepRefusedAside(CFileSystem& device, u32 slot, const String& name) {
+  String kept;
+  if (!KeepFileAside(device, name, kRefusedMark, kept)) return false;
+  // Once is enough: the copy holds what the slot held.
+  m_uRefusedSlots &= ~(1u << slot);
+  // A slot emptied or gone since the start-up held nothing to keep.
+  if (kept.IsEmpty()) return true;
+  String text;
+  text.Format("the save slot '%s' was refused: what it held is kept as '%s'", name.GetCStr(), kept.GetCStr());
+  Report(text);
+  return true;
 }
 
 }  // namespace vost

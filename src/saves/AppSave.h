@@ -24,7 +24,11 @@
 // better copy is kept out of the alternation for the run: a verified file
 // beside the unverified one applied (a save taken over from another device),
 // and a verified file of a newer client, which this client passes over. When
-// both slots are kept, the run saves nothing and says so.
+// both slots are kept, the run saves nothing and says so. A slot file this
+// client refused (damaged, cut, of another kind, or passed over as a newer
+// client's) is never lost to a save: before the first save of the run goes
+// over it, a copy of it is kept beside it as "<slot name>.refused-<n>", and
+// a slot whose copy cannot be made is not written.
 //
 // The cloud copy: after each local save the uncompressed payload goes to the
 // platform's cloud storage as "gorranc.dat" (with the user's permission,
@@ -63,6 +67,7 @@ namespace vost {
 
 class CContext;
 class CDBManager;
+class CFileSystem;
 class IStream;
 
 class CAppSave : public CSaveManagerBase {
@@ -90,8 +95,9 @@ class CAppSave : public CSaveManagerBase {
   const CByteBuffer& GetIntegrityKey() const { return m_Key; }
 
   /// 0 saved; 5 before Resolve; 1 the temporary file cannot be opened; 6 the
-  /// slot file could not be written, or would be too large to load (the slot
-  /// keeps its previous file either way), or both slots are kept. The
+  /// slot file could not be written, or would be too large to load, or the
+  /// refused file it holds could not be kept aside (the slot keeps its
+  /// previous file either way), or both slots are kept. The
   /// revision and the slot advance before anything is written, whatever the
   /// outcome; a kept slot is never written.
   u32 Save(u32 arg) override;
@@ -160,6 +166,9 @@ class CAppSave : public CSaveManagerBase {
   u32 GetSlot() const { return m_uiSlot; }
   /// Whether no save of this run writes slot `slot` of this client version.
   bool IsSlotKept(u32 slot) const { return (m_uKeptSlots >> slot & 1) != 0; }
+  /// Whether slot `slot` of this client version holds a file this run
+  /// refused and has not yet kept aside.
+  bool IsSlotRefused(u32 slot) const { return (m_uRefusedSlots >> slot & 1) != 0; }
   u64 GetRevision() const { return m_uiRevision; }
   CSaveDocument* GetLocalDocument() const { return m_spLocal.Get(); }
   CSaveDocument* GetCloudDocument() const { return m_spCloud.Get(); }
@@ -169,6 +178,10 @@ class CAppSave : public CSaveManagerBase {
   /// m_uKeptSlots when both slots are kept.
   static constexpr u32 kBothSlots = 3;
   static constexpr u64 kTopRevision = ~u64{0};
+  /// FindSlot's answer for a name that is no slot of this client version.
+  static constexpr u32 kNoSlot = 2;
+  /// What the copy of a refused slot file is marked with (KeepFileAside).
+  static constexpr const char* kRefusedMark = "refused";
 
   /// A save that finds the top revision (see the class comment).
   u32 SaveAtTheTop(u32 slot, u32 arg);
@@ -189,6 +202,14 @@ class CAppSave : public CSaveManagerBase {
   /// Keeps the slot file `name`, which holds `revision`, from this run's
   /// saves when it is one of this client version's two.
   void KeepSlot(const String& name, u64 revision);
+  /// Notes that the slot file `name` was refused when it is one of this
+  /// client version's two.
+  void MarkRefused(const String& name);
+  /// Which of this client version's slots `name` is: 0, 1 or kNoSlot.
+  static u32 FindSlot(const String& name);
+  /// Keeps a copy of the refused file in slot `slot`, named `name`, beside
+  /// it and says so; false when the copy could not be made.
+  bool KeepRefusedAside(CFileSystem& device, u32 slot, const String& name);
   /// Logs one line naming the slot file and `why` (size, digest, version,
   /// data, a newer client), unless `named` lists it already; lists it.
   static void NameSlotOnce(TArray<String>& named, const String& name, const char* why);
@@ -221,6 +242,10 @@ class CAppSave : public CSaveManagerBase {
   u32 m_uKeptSlots = 0;
   /// The revision each kept slot holds.
   u64 m_auKeptRevision[2] = {0, 0};
+  /// The slots of this client version whose file the start-up refused, or
+  /// passed over without keeping it (bit 0 ".bin", bit 1 ".bam"), until a
+  /// copy of the file is kept aside.
+  u32 m_uRefusedSlots = 0;
   u64 m_uiRevision = 0;
   /// The highest revision of every document read (the applied ones, the
   /// other slot, the cloud copy): no save writes one below it.

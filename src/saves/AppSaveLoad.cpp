@@ -81,12 +81,20 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray
     if (loaded[i]) m_uiHighestRevisionRead = std::max(m_uiHighestRevisionRead, RevisionOf(*documents[i]));
     // The older single file is only ever a guess: its absence says nothing.
     const bool guessed = *fellBack && result == kResultNoFile;
-    if (!loaded[i] && !guessed) NameSlotOnce(named, names[i], documents[i]->m_pszRefusal);
+    if (!loaded[i] && !guessed) {
+      NameSlotOnce(named, names[i], documents[i]->m_pszRefusal);
+      MarkRefused(names[i]);
+    }
     if (loaded[i] && !IsClientVersionAccepted(documents[i].Get())) {
       NameSlotOnce(named, names[i], "it is passed over: a newer client version wrote it");
       // This device's own may hold what this client cannot keep: no save of
-      // this run goes over it.
-      if (documents[i]->m_bDigestValid) KeepSlot(names[i], RevisionOf(*documents[i]));
+      // this run goes over it. Another device's is saved over, once kept
+      // aside.
+      if (documents[i]->m_bDigestValid) {
+        KeepSlot(names[i], RevisionOf(*documents[i]));
+      } else {
+        MarkRefused(names[i]);
+      }
     }
   }
 
@@ -126,12 +134,25 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray
   return result;
 }
 
-void CAppSave::KeepSlot(const String& name, u64 revision) {
+u32 CAppSave::FindSlot(const String& name) {
   for (u32 slot = 0; slot < 2; ++slot) {
-    if (name != MakeSlotFileName(GetClientVersion(), slot)) continue;
-    m_uKeptSlots |= 1u << slot;
-    m_auKeptRevision[slot] = revision;
+    if (name == MakeSlotFileName(GetClientVersion(), slot)) return slot;
   }
+  return kNoSlot;
+}
+
+void CAppSave::KeepSlot(const String& name, u64 revision) {
+  const u32 slot = FindSlot(name);
+  if (slot == kNoSlot) return;
+  m_uKeptSlots |= 1u << slot;
+  m_auKeptRevision[slot] = revision;
+}
+
+void CAppSave::MarkRefused(const String& name) {
+  // Saves write only this client version's slots: an older version's file
+  // stays as it is.
+  const u32 slot = FindSlot(name);
+  if (slot != kNoSlot) m_uRefusedSlots |= 1u << slot;
 }
 
 void CAppSave::NameSlotOnce(TArray<String>& named, const String& name, const char* why) {
@@ -164,6 +185,7 @@ u32 CAppSave::LoadLocal() {
   RemoveStaleTempSlots();
   m_spLocal.Reset();
   m_uKeptSlots = 0;
+  m_uRefusedSlots = 0;
   // A slot examined by several attempts is named once.
   TArray<String> named;
   for (u32 attempt = 0; attempt < kSearchDepth; ++attempt) {

@@ -25,6 +25,9 @@ struct SFaults {
   bool rename = false;  // every rename fails
   bool sync = false;    // every folder sync fails
   bool killed = false;  // the process ends at the first rename, as one killed part-way
+  // When not empty, the faults of opening, writing and closing touch only
+  // the files whose path contains it.
+  std::string only = {};
 };
 
 /// The device's calls, in order: "open <path>" (a creation too), "write",
@@ -84,17 +87,17 @@ class CFailingFileDevice : public CFileDevice {
   }
   TSmartPtr<IFile> DeviceOpenReadWrite(const char* path) override {
     m_Calls.push_back(std::string("open ") + path);
-    if (m_Faults.open) return {};
+    if (m_Faults.open && Hits(path)) return {};
     TSmartPtr<IFile> file = CFileDevice::DeviceOpenReadWrite(path);
     if (!file) return file;
-    return TSmartPtr<IFile>(new CFaultyFile(file, m_Faults, &m_Calls));
+    return TSmartPtr<IFile>(new CFaultyFile(file, Hits(path) ? m_Faults : SFaults(), &m_Calls));
   }
   TSmartPtr<IFile> DeviceCreateNew(const char* path) override {
     m_Calls.push_back(std::string("open ") + path);
-    if (m_Faults.open) return {};
+    if (m_Faults.open && Hits(path)) return {};
     TSmartPtr<IFile> file = CFileDevice::DeviceCreateNew(path);
     if (!file) return file;
-    return TSmartPtr<IFile>(new CFaultyFile(file, m_Faults, &m_Calls));
+    return TSmartPtr<IFile>(new CFaultyFile(file, Hits(path) ? m_Faults : SFaults(), &m_Calls));
   }
   bool DeviceRename(const char* from, const char* to) override {
     m_Calls.push_back(std::string("rename ") + from + " " + to);
@@ -108,6 +111,11 @@ class CFailingFileDevice : public CFileDevice {
   bool DeviceRemove(const char* path) override {
     m_Calls.push_back(std::string("remove ") + path);
     return CFileDevice::DeviceRemove(path);
+  }
+
+  /// Whether the file faults reach `path` (see SFaults::only).
+  bool Hits(const char* path) const {
+    return m_Faults.only.empty() || std::string(path).find(m_Faults.only) != std::string::npos;
   }
 
   SFaults m_Faults;
