@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -264,13 +265,16 @@ void ReportPresents(const CWindowPresenter& presenter) {
   Log(line.GetCStr());
 }
 
-/// The usable area of the screen the window is on (without the desktop's
-/// panels); false when SDL knows none.
+/// The part of the screen the window is on that the window may take: the
+/// desktop's usable area (without its panels) where that is sound, else the
+/// whole screen (UsableArea); false when SDL knows no screen.
 bool FindUsableArea(SDL_Window* window, SPixelRect& area) {
-  const int index = SDL_GetWindowDisplayIndex(window);
-  SDL_Rect rect{};
-  if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &rect) != 0 || rect.w < 1 || rect.h < 1) return false;
-  area = {rect.x, rect.y, rect.w, rect.h};
+  const int index = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(index, &screen) != 0 || screen.w < 1 || screen.h < 1) return false;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = SDL_Rect{};
+  area = UsableArea({screen.x, screen.y, screen.w, screen.h}, {usable.x, usable.y, usable.w, usable.h});
   return true;
 }
 
