@@ -90,6 +90,9 @@ int SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* botto
   VOST_SDL_FORWARD(SDL_GetWindowBordersSize, window, top, left, bottom, right);
 }
 int SDL_GetWindowDisplayIndex(SDL_Window* window) { VOST_SDL_FORWARD(SDL_GetWindowDisplayIndex, window); }
+int SDL_GetDisplayBounds(int displayIndex, SDL_Rect* rect) {
+  VOST_SDL_FORWARD(SDL_GetDisplayBounds, displayIndex, rect);
+}
 int SDL_GetDisplayUsableBounds(int displayIndex, SDL_Rect* rect) {
   VOST_SDL_FORWARD(SDL_GetDisplayUsableBounds, displayIndex, rect);
 }

@@ -3,12 +3,14 @@
 #include "online/SocialSharing.h"
 #include "platform/StartupPhase.h"
 #include "platform/linux/DesktopBindings.h"
+#include "platform/linux/DesktopBus.h"
 #include "platform/linux/FixtureText.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/InputDeviceSDL.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/SocketCutoff.h"
 #include "platform/linux/WindowFit.h"
 #include "platform/linux/WindowPresenter.h"
 #include "platform/linux/XErrorWatch.h"
@@ -17,8 +19,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -30,6 +34,9 @@ namespace {
 CGamePlatform* g_pPlatform = nullptr;
 /// Whether the platform's game has begun its shutdown, which runs once.
 bool g_bTerminating = false;
+/// Set while the windowed start opens SDL and the window, before the game
+/// begins (IsOpeningWindow).
+volatile std::sig_atomic_t g_iOpeningWindow = 0;
 
 /// The headless display refreshes this often.
 constexpr std::chrono::nanoseconds kRefresh{1000000000 / 60};
@@ -264,13 +271,16 @@ void ReportPresents(const CWindowPresenter& presenter) {
   Log(line.GetCStr());
 }
 
-/// The usable area of the screen the window is on (without the desktop's
-/// panels); false when SDL knows none.
+/// The part of the screen the window is on that the window may take: the
+/// desktop's usable area (without its panels) where that is sound, else the
+/// whole screen (UsableArea); false when SDL knows no screen.
 bool FindUsableArea(SDL_Window* window, SPixelRect& area) {
-  const int index = SDL_GetWindowDisplayIndex(window);
-  SDL_Rect rect{};
-  if (SDL_GetDisplayUsableBounds(index < 0 ? 0 : index, &rect) != 0 || rect.w < 1 || rect.h < 1) return false;
-  area = {rect.x, rect.y, rect.w, rect.h};
+  const int index = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  SDL_Rect screen{};
+  if (SDL_GetDisplayBounds(index, &screen) != 0 || screen.w < 1 || screen.h < 1) return false;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(index, &usable) != 0) usable = SDL_Rect{};
+  area = UsableArea({screen.x, screen.y, screen.w, screen.h}, {usable.x, usable.y, usable.w, usable.h});
   return true;
 }
 
@@ -303,7 +313,42 @@ void ShowWindow(SDL_Window* window, const SLinuxSettings& settings) {
   SDL_ShowWindow(window);
 }
 
+/// Starts what SDL starts first of all, on its own: its connections to the
+/// desktop's session and system buses. libdbus's registration waits with no
+/// time limit on a bus that took the connection and never answers (a
+/// stopped daemon), so the connections are cut when the buses have not taken
+/// them within the game's own time for its bus, and SDL goes on without a
+/// bus. Answers the settings the game runs with: without a bus of its own
+/// either then, which would wait as long again for nothing.
+SLinuxSettings StartSDLBuses(const SLinuxSettings& settings) {
+  SLinuxSettings game = settings;
+  CSocketCutoff cutoff(CDesktopBus::kConnectTimeoutMs);
+  SDL_Init(0);
+  if (cutoff.Disarm() == 0) return game;
+  String line;
+  line.Format(
+      "shell: the message bus did not answer within %d ms: SDL goes on without it, and the game with no screen "
+      "reader or media players",
+      CDesktopBus::kConnectTimeoutMs);
+  Log(line.GetCStr());
+  game.m_bDesktopBus = false;
+  return game;
+}
+
+/// Marks the opening of SDL and the window (IsOpeningWindow) from its
+/// making until the game begins or the start ends.
+class COpeningWindow {
+ public:
+  COpeningWindow() { g_iOpeningWindow = 1; }
+  ~COpeningWindow() { GameBegins(); }
+  COpeningWindow(const COpeningWindow&) = delete;
+  COpeningWindow& operator=(const COpeningWindow&) = delete;
+  void GameBegins() { g_iOpeningWindow = 0; }
+};
+
 i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
+  COpeningWindow opening;
+  const SLinuxSettings game = StartSDLBuses(settings);
   // The environment's SDL_VIDEODRIVER wins over the setting.
   if (!settings.m_sVideoDriver.IsEmpty()) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, settings.m_sVideoDriver.GetCStr(), SDL_HINT_DEFAULT);
@@ -319,6 +364,8 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
     String line;
     line.Format("shell: no window: %s", SDL_GetError());
     Log(line.GetCStr());
+    // Its bus connections go with it.
+    SDL_Quit();
     return kShellNoWindow;
   }
   // The game draws in the window's own context, so the window and its
@@ -340,10 +387,11 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
     // The platform's presents reach the window from the first one on.
     AttachWindow(&presenter);
     result = kShellStartFailed;
-    if (AppStartGame(settings, std::move(factory), options.m_pClock)) {
-      ShowWindow(window, settings);
+    opening.GameBegins();
+    if (AppStartGame(game, std::move(factory), options.m_pClock)) {
+      ShowWindow(window, game);
       CSocialSharing::OnAppStart();
-      result = RunWindow(window, settings, options);
+      result = RunWindow(window, game, options);
       ReportPresents(presenter);
     }
     // The game's objects are the window context's: they go before it.
@@ -398,6 +446,8 @@ void AppEndGame() {
 }
 
 CGamePlatform* GetShellPlatform() { return g_pPlatform; }
+
+bool IsOpeningWindow() { return g_iOpeningWindow != 0; }
 
 bool HasDisplay() {
   const char* x11 = std::getenv("DISPLAY");

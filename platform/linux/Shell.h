@@ -26,7 +26,11 @@
 // inactive (SetActive(false), on the main thread), focus regained active,
 // unless the options say the focus is not followed (a scripted run).
 // An X error or the loss of the X connection ends a windowed run's process
-// with 1, through the game's shutdown (CXErrorWatch).
+// with 1, through the game's shutdown (CXErrorWatch). SDL's own connections
+// to the desktop's message buses, made first of all in a windowed start,
+// are cut when the buses have not taken them within a second
+// (CSocketCutoff); the window then opens without them and the game without
+// its own bus, with one line in the log.
 //
 // Module state: the one platform, owned between AppStartGame and the end of
 // RunShell. Main thread only.
@@ -94,6 +98,12 @@ void AppTerminate();
 void AppEndGame();
 /// The platform AppStartGame made; null before and after.
 CGamePlatform* GetShellPlatform();
+
+/// Whether a windowed start is opening SDL and the window and the game has
+/// not begun: nothing waits to be saved yet. Safe in a signal handler (a
+/// stop signal may end the process at once then: the start can sit in a
+/// library call that no flag reaches, an X server that does not answer).
+bool IsOpeningWindow();
 
 /// Whether a display server is there to open a window on ($DISPLAY or
 /// $WAYLAND_DISPLAY set and not empty).

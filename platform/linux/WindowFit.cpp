@@ -24,6 +24,21 @@ SPixelRect FitPicture(u32 pictureWidth, u32 pictureHeight, u32 windowWidth, u32 
   return {static_cast<i32>((ww - w) / 2), static_cast<i32>((wh - h) / 2), static_cast<i32>(w), static_cast<i32>(h)};
 }
 
+SPixelRect UsableArea(const SPixelRect& screen, const SPixelRect& usable) {
+  // In 64 bits: a usable area's far side may lie past the 32-bit range.
+  const i64 left = std::max<i64>(screen.m_iX, usable.m_iX);
+  const i64 top = std::max<i64>(screen.m_iY, usable.m_iY);
+  const i64 right =
+      std::min(static_cast<i64>(screen.m_iX) + screen.m_iWidth, static_cast<i64>(usable.m_iX) + usable.m_iWidth);
+  const i64 bottom =
+      std::min(static_cast<i64>(screen.m_iY) + screen.m_iHeight, static_cast<i64>(usable.m_iY) + usable.m_iHeight);
+  const i64 width = right - left;
+  const i64 height = bottom - top;
+  // An empty meeting is less than half the screen too.
+  if (2 * width < screen.m_iWidth || 2 * height < screen.m_iHeight) return screen;
+  return {static_cast<i32>(left), static_cast<i32>(top), static_cast<i32>(width), static_cast<i32>(height)};
+}
+
 SPixelRect FitWindow(u32 width, u32 height, const SPixelRect& area, const SWindowBorders& borders) {
   const i32 inner = std::max(area.m_iWidth - borders.m_iLeft - borders.m_iRight, 1);
   const i32 innerHeight = std::max(area.m_iHeight - borders.m_iTop - borders.m_iBottom, 1);

@@ -31,6 +31,16 @@ struct SPixelRect {
 /// window when either has no area.
 SPixelRect FitPicture(u32 pictureWidth, u32 pictureHeight, u32 windowWidth, u32 windowHeight);
 
+/// The part of the screen `screen` a window may take, given the desktop's
+/// usable area `usable` (the screen less the desktop's panels, as the
+/// window manager gives it): where the two meet, unless that is empty or
+/// narrower or lower than half the screen; then the whole screen. A usable
+/// area that was never set (all zeros), lies on another screen (one area
+/// over several monitors), or is absurd (a negative or overflowing size, a
+/// corner of the screen) would have the window open larger than the screen
+/// or too small to play in.
+SPixelRect UsableArea(const SPixelRect& screen, const SPixelRect& usable);
+
 /// The frame a window manager puts round a window, in pixels.
 struct SWindowBorders {
   i32 m_iTop = 0;

@@ -20,6 +20,8 @@
 #include "states/AppStateGame.h"
 #include "states/AppStates.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -193,11 +195,29 @@ namespace {
 /// The stop signal caught during a run; 0 for none.
 volatile std::sig_atomic_t g_iStopSignal = 0;
 
-void OnStopSignal(int signal) { g_iStopSignal = signal; }
+/// Ends the process at once, with one line: only what is safe in a signal
+/// handler.
+[[noreturn]] void EndBeforeTheGame(int signal) {
+  static constexpr char kInterrupt[] = "game: SIGINT while the window opened: the game ends before it began\n";
+  static constexpr char kTerminate[] = "game: SIGTERM while the window opened: the game ends before it began\n";
+  const bool interrupt = signal == SIGINT;
+  const ssize_t written = write(STDERR_FILENO, interrupt ? kInterrupt : kTerminate,
+                                (interrupt ? sizeof(kInterrupt) : sizeof(kTerminate)) - 1);
+  static_cast<void>(written);
+  _exit(128 + signal);
+}
+
+void OnStopSignal(int signal) {
+  // While the window opens nothing waits to be saved, and the start may sit
+  // in a library call that never looks at the flag below.
+  if (Platform::IsOpeningWindow()) EndBeforeTheGame(signal);
+  g_iStopSignal = signal;
+}
 
 /// SIGINT and SIGTERM, caught for the length of a run so that it ends
 /// through the game's shutdown (the save, the whole transcript) after the
-/// frame in progress instead of where the signal found it.
+/// frame in progress instead of where the signal found it; before the game
+/// has begun, while its window opens, at once.
 class CStopSignals {
  public:
   CStopSignals() {

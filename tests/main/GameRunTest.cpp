@@ -507,6 +507,18 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
   }
 }
 
+/// Waits at most `seconds` for the game `pid` to end; false, the game
+/// killed, when it has not.
+bool WaitForTheEnd(pid_t pid, int seconds, int& status) {
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return false;
+}
+
 TEST(GameRunTest, AStopSignalWhileTheSessionBusHangsEndsTheGameThroughItsShutdown) {
   // A bus that takes the connection and never answers: the start gives it
   // up after a second, and the signal that came meanwhile ends the game at
@@ -520,22 +532,72 @@ TEST(GameRunTest, AStopSignalWhileTheSessionBusHangsEndsTheGameThroughItsShutdow
   const bool connecting = bus.Accept(60000);
   kill(pid, SIGTERM);
   int status = 0;
-  pid_t ended = 0;
-  for (int i = 0; i < 600 && ended == 0; ++i) {
-    ended = waitpid(pid, &status, WNOHANG);
-    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  if (ended == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-  }
+  const bool ended = WaitForTheEnd(pid, 60, status);
   const std::string text = ReadFile(log);
   ASSERT_TRUE(connecting) << text;
-  ASSERT_EQ(ended, pid) << "the game still ran a minute after the signal\n" << text;
+  ASSERT_TRUE(ended) << "the game still ran a minute after the signal\n" << text;
   ASSERT_TRUE(WIFEXITED(status)) << text;
   EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << text;
   EXPECT_NE(text.find("desktop bus: the session bus did not answer within 1000 ms"), std::string::npos) << text;
   EXPECT_NE(text.find("game: SIGTERM at frame 1: the game shuts down and saves"), std::string::npos) << text;
+}
+
+TEST(GameRunTest, InAWindowASessionBusThatNeverAnswersHoldsTheWindowBackASecondAtMost) {
+  // SDL's video start connects to the bus on its own, and waited on this
+  // one without end: no window, ever.
+  test::CPrivateDisplay display;
+  if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+  test::ScratchDir dir;
+  test::CSilentBus bus;
+  const std::filesystem::path log = dir.GetPath() / "silent.log";
+  const pid_t pid =
+      StartGame({"--frames", "3", "--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / "user").string()}, log);
+  const bool connecting = bus.Accept(60000);
+  int status = 0;
+  const bool ended = WaitForTheEnd(pid, 120, status);
+  const std::string text = ReadFile(log);
+  ASSERT_TRUE(connecting) << text;
+  ASSERT_TRUE(ended) << "the game had not run its three frames two minutes on\n" << text;
+  ASSERT_TRUE(WIFEXITED(status)) << text;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_EQ(OccurrencesOf(text,
+                          "shell: the message bus did not answer within 1000 ms: SDL goes on without it, and "
+                          "the game with no screen reader or media players\n"),
+            1u)
+      << text;
+  EXPECT_NE(text.find("game: windowed"), std::string::npos) << text;
+  EXPECT_NE(text.find("game: renderer="), std::string::npos) << text;
+  EXPECT_EQ(text.find("no window"), std::string::npos) << text;
+  EXPECT_EQ(text.find("desktop bus:"), std::string::npos) << "the game's own connection waited again: " << text;
+}
+
+TEST(GameRunTest, AStopSignalWhileTheWindowOpensEndsTheGameAtOnce) {
+  // The window's start waits a second on a bus that never answers, then
+  // for good on an X server that does not: the signal's flag was set and
+  // never read.
+  test::CPrivateDisplay display;
+  if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+  display.Pause();
+  test::ScratchDir dir;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+    SCOPED_TRACE(name);
+    test::CSilentBus bus;
+    const std::filesystem::path log = dir.GetPath() / (name + ".log");
+    const pid_t pid = StartGame({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()}, log);
+    // SDL's connection: the window's start has begun.
+    const bool connecting = bus.Accept(60000);
+    kill(pid, signal);
+    int status = 0;
+    const bool ended = WaitForTheEnd(pid, 60, status);
+    const std::string text = ReadFile(log);
+    ASSERT_TRUE(connecting) << text;
+    ASSERT_TRUE(ended) << "the game still ran a minute after the signal\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << text;
+    EXPECT_EQ(OccurrencesOf(text, "game: " + name + " while the window opened: the game ends before it began\n"), 1u)
+        << text;
+  }
 }
 
 TEST(GameRunTest, AClosedWindowEndsWith0AndADestroyedOneOrItsServerGoneWith1AfterTheSave) {

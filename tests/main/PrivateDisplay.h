@@ -65,12 +65,22 @@ class CPrivateDisplay {
     }
     if (m_Server > 0) {
       kill(m_Server, SIGTERM);
+      // A stopped server takes the signal once it runs again.
+      kill(m_Server, SIGCONT);
       waitpid(m_Server, nullptr, 0);
     }
   }
   CPrivateDisplay(const CPrivateDisplay&) = delete;
   CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
   bool IsReady() const { return m_bReady; }
+  /// Stops the server where it is (SIGSTOP): it keeps its socket and
+  /// answers nothing, as a server that hangs would, until Continue.
+  void Pause() {
+    if (m_Server > 0) kill(m_Server, SIGSTOP);
+  }
+  void Continue() {
+    if (m_Server > 0) kill(m_Server, SIGCONT);
+  }
   /// Ends the server at once, as a crash would, before the object goes.
   void Kill() {
     if (m_Server <= 0) return;

@@ -1,7 +1,9 @@
 #pragma once
 
 // CSilentBus: a session bus address whose socket takes connections and
-// never says a word, as a bus daemon that hangs would.
+// never says a word, as a bus daemon that hangs would; or, asked to, answers
+// a connection's authentication and then says nothing more, as a daemon
+// that stopped between the two would.
 
 #include "../foundation/ExternalTool.h"
 #include "ScopedEnv.h"
@@ -13,6 +15,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -51,6 +54,38 @@ class CSilentBus {
     if (poll(&ready, 1, timeoutMs) != 1) return false;
     m_iAccepted = accept4(m_iSocket, nullptr, nullptr, SOCK_CLOEXEC);
     return m_iAccepted >= 0;
+  }
+
+  /// Answers the authentication of the connection Accept took, as a bus
+  /// daemon does (the EXTERNAL mechanism, descriptors passed), until the
+  /// client begins; then says nothing more. False when the client has not
+  /// begun within `timeoutMs`.
+  bool Authenticate(int timeoutMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string received;
+    while (m_iAccepted >= 0) {
+      const size_t end = received.find("\r\n");
+      if (end == std::string::npos) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{m_iAccepted, POLLIN, 0};
+        char buffer[256];
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) != 1) return false;
+        const ssize_t got = read(m_iAccepted, buffer, sizeof(buffer));
+        if (got <= 0) return false;
+        received.append(buffer, static_cast<size_t>(got));
+        continue;
+      }
+      std::string line = received.substr(0, end);
+      received.erase(0, end + 2);
+      // The client sends a nul byte before its first line.
+      line.erase(0, line.find_first_not_of('\0'));
+      if (line == "BEGIN") return true;
+      const char* answer = line == "NEGOTIATE_UNIX_FD"            ? "AGREE_UNIX_FD\r\n"
+                           : line.rfind("AUTH EXTERNAL ", 0) == 0 ? "OK 0123456789abcdef0123456789abcdef\r\n"
+                                                                  : "REJECTED EXTERNAL\r\n";
+      if (write(m_iAccepted, answer, std::strlen(answer)) < 0) return false;
+    }
+    return false;
   }
 
  private:

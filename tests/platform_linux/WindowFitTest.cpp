@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,18 @@
 // Status) would break the headers above.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xatom.h>
 
 using namespace vost;
 using vost::Platform::SPixelRect;
+
+namespace vost::Platform {
+
+void PrintTo(const SPixelRect& rect, std::ostream* out) {
+  *out << rect.m_iWidth << "x" << rect.m_iHeight << "+" << rect.m_iX << "+" << rect.m_iY;
+}
+
+}  // namespace vost::Platform
 
 namespace {
 
@@ -62,6 +72,33 @@ TEST(WindowFit, TheWindowOpensInsideTheUsableAreaAtTheLargestSizeThatFits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Platform::FitWindow(1334, 750, c.area, c.borders), c.expected) << c.what;
+  }
+}
+
+TEST(WindowFit, TheUsableAreaIsTheDesktopsWhereItIsSoundElseTheWholeScreen) {
+  constexpr SPixelRect kScreen{0, 0, 1280, 720};
+  constexpr i32 kMax = 2147483647;
+  struct Case {
+    const char* what;
+    SPixelRect screen, usable, expected;
+  } const cases[] = {
+      {"a panel above", kScreen, {0, 27, 1280, 693}, {0, 27, 1280, 693}},
+      {"never set", kScreen, {0, 0, 0, 0}, kScreen},
+      {"on another screen", kScreen, {5000, 5000, 100, 100}, kScreen},
+      {"a width of 2^32-1 read as a 32-bit int", kScreen, {0, 0, -1, 720}, kScreen},
+      {"the largest sizes", kScreen, {0, 0, kMax, kMax}, kScreen},
+      {"a far side past the 32-bit range", kScreen, {100, 0, kMax, 720}, {100, 0, 1180, 720}},
+      {"partly off the screen", kScreen, {-100, -20, 1380, 740}, kScreen},
+      {"a corner", kScreen, {1270, 710, 10, 10}, kScreen},
+      {"half the screen's width", kScreen, {0, 0, 640, 720}, {0, 0, 640, 720}},
+      {"less than half its height", kScreen, {0, 0, 1280, 359}, kScreen},
+      {"one area over two screens, seen from the second",
+       {1920, 0, 1280, 720},
+       {0, 32, 3200, 1048},
+       {1920, 32, 1280, 688}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Platform::UsableArea(c.screen, c.usable), c.expected) << c.what;
   }
 }
 
@@ -181,6 +218,71 @@ TEST(ShellOnASmallScreen, TheWindowOpensInsideTheScreenAndAClickLandsWhereThePic
   ASSERT_EQ(afterResize.size(), 2u) << "the click in the bar is not the game's";
   EXPECT_NEAR(afterResize[0].m_iX, 667, 1);
   EXPECT_NEAR(afterResize[0].m_iY, 375, 1);
+}
+
+/// Sets the root window's usable area (_NET_WORKAREA) on `display`, as a
+/// desktop's window manager does.
+void SetWorkArea(Display* display, const unsigned long (&area)[4]) {
+  const Atom workArea = XInternAtom(display, "_NET_WORKAREA", False);
+  // Properties of format 32 go to Xlib as longs, and stay 32 bits on the
+  // server: 2^32-1 is the largest value a desktop can set.
+  long values[4];
+  for (int i = 0; i < 4; ++i) values[i] = static_cast<long>(area[i]);
+  XChangeProperty(display, DefaultRootWindow(display), workArea, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values), 4);
+  XSync(display, False);
+}
+
+/// Where the shell's window for the game's 1334 x 750 display stands on
+/// the X server at the first frame.
+SPixelRect OpenedPlace(const test::ScratchDir& dir) {
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
+  settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
+  CProjectInfo config;
+  config.m_uiTickRate = 60;
+  config.m_uiGraphicsType = kGraphicsGLES2;
+  config.m_iScreenWidth = config.m_iRenderWidth = 1334;
+  config.m_iScreenHeight = config.m_iRenderHeight = 750;
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_bWindowed = true;
+  options.m_pClock = &clock;
+  options.m_uiFrameLimit = 1;
+  SPixelRect opened;
+  options.m_AfterFrame = [&](CGamePlatform&, u32) { opened = XPlace(SDL_GL_GetCurrentWindow()); };
+  const i32 result = Platform::RunShell(
+      settings, [&](CPlatform* p) { return new CTouchApp(p, config); }, options);
+  EXPECT_EQ(result, 0);
+  return opened;
+}
+
+TEST(ShellOnASmallScreen, AUsableAreaThatIsEmptyOffTheScreenOrAbsurdLeavesTheWindowTheWholeScreen) {
+  // The window opened at 1334 x 750 at -27, -15: larger than the screen.
+  test::CPrivateDisplay screen("1280x720x24");
+  if (!screen.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  // Held open for the test: a server left with no client resets, and its
+  // root window's properties with it.
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  struct Case {
+    const char* what;
+    unsigned long area[4];
+    SPixelRect expected;
+  } const cases[] = {
+      {"a panel above: the window fits below it", {0, 30, 1280, 690}, {26, 30, 1227, 690}},
+      {"never set", {0, 0, 0, 0}, {0, 0, 1280, 720}},
+      {"on another screen", {5000, 5000, 100, 100}, {0, 0, 1280, 720}},
+      {"absurd", {0, 0, 4294967295UL, 4294967295UL}, {0, 0, 1280, 720}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::ScratchDir dir;
+    SetWorkArea(display, c.area);
+    EXPECT_EQ(OpenedPlace(dir), c.expected);
+  }
+  XCloseDisplay(display);
 }
 
 }  // namespace
