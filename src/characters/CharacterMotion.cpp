@@ -275,9 +275,14 @@ float CCharacterMotion::SlideAlongWalls(Vec3& direction) {
   // alone.
   SCoverHit probe;
   const Vec3 position = m_Owner.GetPosition();
+  const float standOff = StandOff();
   for (bool retried = false;; retried = true) {
-    if (!ProbeObstacle(position, direction, probe, amount)) return amount;
-    if (probe.m_fDistance >= m_fColRadius + 0.1f) return amount;
+    // The amount is a share of full speed, not a length: a probe only that
+    // long would miss a wall nearer than the stand-off, and after a slide
+    // met nearly head-on (the amount times a tiny |c|) it would see no wall
+    // at all while the puppet runs along the slide at full speed.
+    if (!ProbeObstacle(position, direction, probe, std::max(amount, standOff))) return amount;
+    if (probe.m_fDistance >= standOff) return amount;
     if (retried) return 0.0f;
     const Vec3 n = FaceDirection(probe.m_Face.m_uOrientation);
     Vec3 t{-n.z, 0.0f, n.x};
@@ -346,6 +351,7 @@ void CCharacterMotion::UpdateBody(float dt) {
   if (m_Owner.GetPuppet() && !m_Owner.IsAfflicted(kAfflictionFrozen) && !m_Owner.IsAfflicted(kAfflictionElectrified)) {
     m_Owner.GetPuppet()->Update(f * dt);
   }
+  KeepOffWalls(*spatial);
   StopAtWalls(*spatial);
   HoldOnGround(*spatial, dt);
 
@@ -384,6 +390,50 @@ void CCharacterMotion::UpdateHitCylinder() {
   local.rows[3] = Vec3{0.0f, half, 0.0f};
   cylinder->SetTransformOverride(local);
   if (collision) collision->AddNode(cylinder, true);
+}
+
+float CCharacterMotion::KeepOffWall(const Vec3& from, bool alongX, float to) const {
+  const float start = alongX ? from.x : from.z;
+  const float move = to - start;
+  if (move == 0.0f) return to;
+  const float sign = move > 0.0f ? 1.0f : -1.0f;
+  const Vec3 direction = alongX ? Vec3{sign, 0, 0} : Vec3{0, 0, sign};
+  const float standOff = StandOff();
+  SCoverHit probe;
+  // The cover's probe: walls, not the faces of ledges, which a push takes a
+  // body over.
+  if (!ProbeCover(from, direction, probe, std::fabs(move) + standOff)) return to;
+  const Vec3 n = FaceDirection(probe.m_Face.m_uOrientation);
+  const float normal = alongX ? n.x : n.z;
+  // A body standing in a face's plane meets that face at once whichever way
+  // it goes; a face the move runs along does not stop it.
+  if (normal * sign >= 0.0f) return to;
+  if (probe.m_fDistance - std::fabs(move) >= standOff) return to;
+  // Already nearer than the stand-off: no closer.
+  if (probe.m_fDistance <= standOff) return start;
+  const float face = alongX ? probe.m_Face.m_vCentre.x : probe.m_Face.m_vCentre.z;
+  // Just inside the stand-off as the next probe measures it, so that the
+  // movement step finds the wall and stops or slides instead of walking on
+  // the spot.
+  float at = face + normal * standOff;
+  while ((at - face) * normal >= standOff) at = std::nextafter(at, face);
+  return at;
+}
+
+void CCharacterMotion::KeepOffWalls(CSGSpatialBlock& spatial) {
+  if (!m_Owner.GetGameWorld() || m_bOnElevator) return;
+  Matrix43 transform = LocalTransform(spatial);
+  Vec3& position = transform.Translation();
+  const Vec3& from = m_vPrevPosition;
+  // Along x, then along z from where x stopped, as StopAtWalls goes.
+  const float x = KeepOffWall(from, true, position.x);
+  const float z = KeepOffWall(Vec3{x, from.y, from.z}, false, position.z);
+  if (x == position.x && z == position.z) return;
+  if (x != position.x && m_vVelocity.x * (position.x - from.x) > 0.0f) m_vVelocity.x = 0.0f;
+  if (z != position.z && m_vVelocity.z * (position.z - from.z) > 0.0f) m_vVelocity.z = 0.0f;
+  position.x = x;
+  position.z = z;
+  spatial.SetLocalTransform(transform);
 }
 
 bool CCharacterMotion::CanStepInto(const CWorldGrid& grid, u32 key, CWorldGrid::SStep step, float feet) const {
@@ -746,7 +796,7 @@ bool CCharacterMotion::EvaluateCoverHit(const Vec3& origin, const SGridHit& hit,
   constexpr u32 kVerticalBit = 0x40;
   const SGridFace& face = hit.m_Face;
   if (!(face.m_uFlags & kVerticalBit)) return false;
-  const float r = m_fColRadius + 0.1f;
+  const float r = StandOff();
   const Vec3 n = FaceDirection(face.m_uOrientation);
   // A wall face's half extent b runs up: its reference point is the foot of
   // the face, below the centre, and its height twice that half extent.

@@ -249,11 +249,23 @@ class CCharacterMotion {
   /// is to stand up instead.
   bool UpdateActions(float dt);
   void UpdateAimHold(float dt, bool able);
+  /// How far in front of a wall face the body stands: its radius and a
+  /// little room.
+  float StandOff() const { return m_fColRadius + 0.1f; }
   /// The move amount after sliding `direction` along a wall ahead; 0 when
   /// blocked.
   float SlideAlongWalls(Vec3& direction);
   void ComeUp();
   void UpdateHitCylinder();
+  /// Where the body gets to along one axis, from `from` towards `to`: `to`,
+  /// or just inside the stand-off of the wall face a wall probe meets on the
+  /// way; `from`'s own coordinate when it stands nearer already.
+  float KeepOffWall(const Vec3& from, bool alongX, float to) const;
+  /// Takes back the part of this step's move that would bring the body
+  /// nearer to a wall face than the stand-off, where the movement step
+  /// stops a walk: the body stops at the same distance from every wall,
+  /// whatever speed it came at and wherever its last step fell.
+  void KeepOffWalls(CSGSpatialBlock& spatial);
   /// Whether a body whose feet are at `feet` steps from the cell `key` into
   /// its neighbour `step` away: no edge wall between them, and the
   /// neighbour's ground at most the body's step ("col_step") above its feet.

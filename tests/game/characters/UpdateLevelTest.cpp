@@ -94,7 +94,8 @@ class UpdateLevelTest : public UpdateFixture {
 TEST_F(UpdateLevelTest, AMoveIntoAWallSlidesAlongItOrStops) {
   CSetupCharacter& c = MakeAt({}, true);
   const float gap = c.GetMotion().m_fColRadius + 0.1f;
-  // The side wall must be inside the gap and beyond a short slide's probe.
+  // The side wall must be inside the gap and beyond the length of a short
+  // slide's amount (a x |c|): the slide's probe still reaches it.
   ASSERT_GT(gap - 0.05f, 0.5f * 0.7072f);
   ASSERT_LT(gap - 0.05f, 0.7071f);
   const float x = 11.0f - (gap - 0.05f);
@@ -107,9 +108,9 @@ TEST_F(UpdateLevelTest, AMoveIntoAWallSlidesAlongItOrStops) {
   } cases[] = {
       {10.0f + gap - 0.15f, {0, 0, -1}, 1.0f, 0.0f, {}},           // head-on: stops
       {10.0f + gap + 0.15f, {0, 0, -1}, 1.0f, 1.0f, {0, 0, -1}},   // far enough
-      {10.0f + gap - 0.15f, {d, 0, -d}, 0.5f, 0.5f, {1, 0, 0}},    // slides, full amount
-      {10.0f + gap - 0.15f, {-d, 0, -d}, 0.5f, 0.5f, {-1, 0, 0}},  // the other way
-      {10.0f + gap - 0.15f, {d, 0, -d}, 1.0f, 0.0f, {}},           // slide probe reaches the side wall
+      {10.0f + gap - 0.15f, {-d, 0, -d}, 0.5f, 0.5f, {-1, 0, 0}},  // slides, full amount
+      {10.0f + gap - 0.15f, {d, 0, -d}, 0.5f, 0.0f, {}},           // slide probe reaches the side wall
+      {10.0f + gap - 0.15f, {d, 0, -d}, 1.0f, 0.0f, {}},           // whatever the amount
   };
   for (const SCase& t : cases) {
     Place(c, {x, 0, t.z});
@@ -129,22 +130,26 @@ TEST_F(UpdateLevelTest, AMoveIntoAWallSlidesAlongItOrStops) {
 TEST_F(UpdateLevelTest, ABodyStepsUpNoHigherThanItsStepAndNeverThroughAWall) {
   CSetupCharacter& c = MakeAt({}, true);
   ASSERT_EQ(c.GetMotion().m_fColStep, 0.3f);
+  ASSERT_EQ(c.GetMotion().m_fColRadius, 0.35f);
   constexpr float kStep = 1.0f / 30.0f;
   const float ground = 0.99f * 0.95f;
-  // A body stopped by a wall stands at it, still in its own cell.
+  // A body within the stand-off of a wall the probes see comes no nearer;
+  // one stopped by a wall they do not see (an edge wall lower than they
+  // look) stands at it, still in its own cell.
   struct SCase {
     Vec3 from, velocity, at;
     i32 x, z;
     Vec3 after;
   } cases[] = {
       {{70.9f, 0, 30.5f}, {6, 0, 0}, {71.1f, 76 / 256.0f, 30.5f}, 71, 30, {6 * ground, 0, 0}},    // up 0.297
-      {{70.9f, 0, 31.5f}, {6, 0, 0}, {71, 0, 31.5f}, 70, 31, {}},                                 // up 0.301
+      {{70.9f, 0, 31.5f}, {6, 0, 0}, {70.9f, 0, 31.5f}, 70, 31, {}},                              // up 0.301
       {{70.9f, 0, 32.5f}, {6, 0, 0}, {71, 0, 32.5f}, 70, 32, {}},                                 // the edge wall
       {{70.9f, 0, 33.5f}, {6, 0, 0}, {71.1f, 0, 33.5f}, 71, 33, {6 * 0.99f, -9.82f * kStep, 0}},  // off the ledge
-      {{70.9f, 0, 34.5f}, {6, 0, 0}, {71, 0, 34.5f}, 70, 34, {}},                                 // the object
+      {{70.9f, 0, 34.5f}, {6, 0, 0}, {70.9f, 0, 34.5f}, 70, 34, {}},                              // the object
+      {{70.4f, 0, 34.5f}, {6, 0, 0}, {70.55f, 0, 34.5f}, 70, 34, {}},                             // to the stand-off
       {{71.1f, 0, 34.5f}, {-6, 0, 0}, {70.9f, 0, 34.5f}, 70, 34, {-6 * ground, 0, 0}},            // out from under it
-      {{70.9f, 0, 35.9f}, {6, 0, 6}, {71, 0, 36}, 70, 35, {}},                                    // into the corner
-      {{70.9f, 0, 37.9f}, {6, 0, 6}, {71, 0, 38.1f}, 70, 38, {0, 0, 6 * ground}},                 // on along the wall
+      {{70.9f, 0, 35.9f}, {6, 0, 6}, {70.9f, 0, 35.9f}, 70, 35, {}},                              // into the corner
+      {{70.9f, 0, 37.9f}, {6, 0, 6}, {70.9f, 0, 38.1f}, 70, 38, {0, 0, 6 * ground}},              // on along the wall
   };
   for (const SCase& t : cases) {
     Place(c, t.from);

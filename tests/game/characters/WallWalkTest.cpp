@@ -62,15 +62,16 @@ class WallWalkTest : public UpdateFixture {
  protected:
   CWorldGrid& Grid() { return m_World->m_Grid; }
 
-  /// The slab's tiles at kOrigin, ringed by walls 3 high where its passages
-  /// would meet the next slab: the floor ends with the slab.
-  void Lay(const tools::CTileMap& map) {
+  /// The slab's tiles with local (0, 0) at (origin, origin), ringed by walls
+  /// 3 high where its passages would meet the next slab: the floor ends with
+  /// the slab.
+  void Lay(const tools::CTileMap& map, i32 origin = kOrigin) {
     const tools::STile wall{0, 768, 0, 0, 0, 2, 0, 0, 0};
     for (i32 i = -1; i <= kSize; ++i) {
       for (i32 j = -1; j <= kSize; ++j) {
         const bool ring = i < 0 || j < 0 || i == kSize || j == kSize;
         const tools::STile& t = ring ? wall : map.At(i, j);
-        const u32 key = CWorldGrid::MakeKey(kOrigin + i, kOrigin + j);
+        const u32 key = CWorldGrid::MakeKey(origin + i, origin + j);
         Grid().SetEdge(key, {1, 0}, true, true, t.edgeXCode, t.edgeX / 256.0f);
         Grid().SetEdge(key, {0, 1}, true, true, t.edgeZCode, t.edgeZ / 256.0f);
         CWorldGrid::SGridCell& cell = *Grid().GetCell(key);
@@ -85,6 +86,19 @@ class WallWalkTest : public UpdateFixture {
   bool Floor(i32 x, i32 z) const {
     const CWorldGrid::SGridCell& cell = m_World->m_Grid.FindCell(CWorldGrid::MakeKey(x, z));
     return cell.m_uSurface != CWorldGrid::kNoTile && (cell.m_iFloor + cell.m_iOccupantHeight) / 256.0f <= kHighestFloor;
+  }
+  /// The entry slab where a floor lays it, local (0, 0) at the world's (0, 0)
+  /// (a slab's walls there stand at coordinates with other roundings than
+  /// at kOrigin); false when its map does not parse.
+  bool LayEntryRoom() {
+    std::ifstream file(VOST_SOURCE_DIR "/data/slabs/slab_entry/tiles.map");
+    std::stringstream text;
+    text << file.rdbuf();
+    tools::CTileMap map;
+    std::string error;
+    if (!map.Parse(text.str(), error)) return false;
+    Lay(map, 0);
+    return true;
   }
   /// Whether a walker gets from the floor cell (x, z) to its neighbour one
   /// step along an axis: floor there, and no edge wall between.
@@ -196,6 +210,62 @@ TEST_F(WallWalkTest, NoWalkOrPushIntoTheSlabsWallsLiftsTheBodyOrTakesItOffTheFlo
   // Straight walls, both kinds of corner, crates and edge walls, each way
   // (672 as the kit stands): not a filter that let nothing through.
   EXPECT_GT(walked.size(), 200u);
+}
+
+/// The entry slab's room: floor from 2 to 18 on both axes, walls all
+/// round but for the passage in the middle of the -z wall.
+constexpr float kRoomLow = 2.0f;
+constexpr float kRoomHigh = 18.0f;
+
+TEST_F(WallWalkTest, WalksIntoTheEntryRoomsFourWallsStopAtTheSameGap) {
+  ASSERT_TRUE(LayEntryRoom());
+  CSetupCharacter& c = MakeAt({}, true);
+  CGamePuppet& puppet = *c.GetPuppet();
+  const float standOff = c.GetMotion().m_fColRadius + 0.1f;
+  // Each axis straight, and turned a little towards the start's own corner
+  // (the chase camera's bearing turns the keys by about 0.0002), so that a
+  // slide along the wall met ends in that corner and not in the passage.
+  for (const float bias : {0.0f, 0.0003f, 0.05f}) {
+    for (const float start : {5.5f, 14.5f}) {
+      const float side = start < 10.0f ? -1.0f : 1.0f;
+      const Vec3 axes[4] = {{1, 0, side * bias}, {-1, 0, side * bias}, {side * bias, 0, 1}, {side * bias, 0, -1}};
+      for (const Vec3& axis : axes) {
+        const Vec3 direction = axis * (1.0f / axis.Length());
+        Place(c, {start, 0.0f, start});
+        puppet.ClearMoveInput();
+        puppet.m_fSpeed = 0.0f;
+        // Ten seconds: across the room, then along a wall into the corner.
+        for (u32 tick = 0; tick < 600; ++tick) {
+          c.GetMotion().SetMoveInput(direction, 1.0f);
+          c.Update(kTick);
+        }
+        const Vec3& p = c.GetPosition();
+        const float gaps[4] = {p.x - kRoomLow, kRoomHigh - p.x, p.z - kRoomLow, kRoomHigh - p.z};
+        bool met = false;
+        for (const float gap : gaps) {
+          if (gap >= 1.0f) continue;
+          met = true;
+          EXPECT_NEAR(gap, standOff, 1e-5f) << "from " << start << " along (" << direction.x << ", " << direction.z
+                                            << ") to (" << p.x << ", " << p.z << ")";
+        }
+        EXPECT_TRUE(met) << "along (" << direction.x << ", " << direction.z << ")";
+        // Stopped, not walking on the spot against the wall.
+        EXPECT_EQ(puppet.GetSpeed(), 0.0f) << "along (" << direction.x << ", " << direction.z << ")";
+      }
+    }
+  }
+}
+
+TEST_F(WallWalkTest, ABodyInAWallsPlaneIsPushedAlongIt) {
+  ASSERT_TRUE(LayEntryRoom());
+  CSetupCharacter& c = MakeAt({}, true);
+  // Where the wall stop leaves a body against the -x wall: in the wall's
+  // plane, where every probe meets the wall at once.
+  Place(c, {kRoomLow, 0.0f, 5.5f});
+  c.GetMotion().m_vVelocity = {0, 0, kPushSpeed};
+  c.Update(kTick);
+  EXPECT_GT(c.GetPosition().z, 5.6f);
+  EXPECT_EQ(c.GetPosition().x, kRoomLow);
 }
 
 }  // namespace
