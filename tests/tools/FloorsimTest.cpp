@@ -5,7 +5,8 @@
 // targets written out and holding more than their clear value; and the
 // exits of a bad command line or floor. And each floor of chapter 1 with
 // the player standing in its entry room and the creatures called: one of
-// them strikes within a minute.
+// them strikes within a minute. And the leak check's list that passes over
+// what Mesa keeps, in the program.
 //
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
@@ -154,6 +155,16 @@ TEST(FloorsimTest, OnEveryFloorOfChapterOneThePlayerStandingStillIsStruck) {
     EXPECT_GT(strikes, 0u) << out;
     EXPECT_NE(out.find(" attack MeleeAttack\n"), std::string::npos) << out;
   }
+}
+
+TEST(FloorsimTest, ItsLeakCheckPassesOverWhatMesaKeeps) {
+  // A sanitised floorsim that drew under load now and then ended with 1:
+  // Mesa's software driver kept a block past the process's end and the
+  // leak check reported it. The sanitizer asks the
+  // program for the list that passes over it, as the game's and the test
+  // programs' do: the program must define it where the sanitizer finds it.
+  const std::string symbols = RunTool("nm -D --defined-only " + Quote(VOST_FLOORSIM));
+  EXPECT_NE(symbols.find(" T __lsan_default_suppressions\n"), std::string::npos);
 }
 
 TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
