@@ -64,6 +64,41 @@ i32 StrToWide(char16_t* destination, i32 capacity, const char* source, i32 byteL
   return written;
 }
 
+bool IsValidUtf8(const char* text, size_t size) {
+  const auto* bytes = reinterpret_cast<const u8*>(text);
+  for (size_t i = 0; i < size;) {
+    const u8 lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    // The second byte's range leaves out the overlong forms (E0, F0), the
+    // surrogates (ED) and what lies above U+10FFFF (F4).
+    size_t length = 0;
+    u8 low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (size - i < length) return false;
+    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 i32 Utf8Length(const char* text) {
   if (!text) return 0;
   i32 count = 0;

@@ -5,6 +5,9 @@
 // and the network, and the plain byte-for-unit widening and narrowing that the
 // string constructors use.
 //
+// IsValidUtf8 is the strict check for text from outside (settings files,
+// addresses handed to the desktop) that must be read as the sender meant it.
+//
 // Every 16-bit unit is one character: surrogate pairs are neither formed nor
 // joined, and a 4-byte UTF-8 sequence keeps only the low 16 bits of its code
 // point. The decoder is lenient: a lead byte takes the bytes after it without
@@ -23,6 +26,12 @@ namespace vost {
 /// Returns the units written; 0, writing nothing, for a null argument, a
 /// capacity below 2 or a byte limit of 0.
 i32 StrToWide(char16_t* destination, i32 capacity, const char* source, i32 byteLimit);
+
+/// Whether the `size` bytes at `text` are well-formed UTF-8: no stray
+/// continuation bytes, no overlong forms, no surrogates, nothing above
+/// U+10FFFF, no sequence cut by the end. A zero byte is a character like any
+/// other; no bytes are well-formed.
+bool IsValidUtf8(const char* text, size_t size);
 
 /// Characters of a zero-terminated UTF-8 text: bytes below 0x80 and lead bytes
 /// (110xxxxx, 1110xxxx, 11110xxx) are counted. 0 for null.

@@ -1,5 +1,6 @@
 #include "platform/linux/DesktopBindings.h"
 
+#include "foundation/TextEncoding.h"
 #include "platform/InputDevice.h"
 #include "platform/PlatformEvents.h"
 #include "platform/linux/FixtureText.h"
@@ -137,7 +138,9 @@ bool ParseLine(const std::string& line, SDesktopBindings& into, std::string& why
   if (code == 0) return why = "unknown code " + Quoted(right), false;
   if (left.rfind("key ", 0) == 0) {
     const std::string name = Trim(left.substr(4));
-    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    // SDL takes a name of one character for that character's key and
+    // decodes it without checking it: "\xC0\xC1" would bind key 1.
+    const SDL_Keycode key = IsValidUtf8(name.data(), name.size()) ? SDL_GetKeyFromName(name.c_str()) : SDLK_UNKNOWN;
     if (key == SDLK_UNKNOWN) return why = "unknown key " + Quoted(name), false;
     return Bind(into.m_aKeys, key, code) || (why = "out of memory", false);
   }

@@ -1,6 +1,7 @@
 #include "platform/linux/FixtureText.h"
 
 #include "foundation/MessageText.h"
+#include "foundation/TextEncoding.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,40 +11,6 @@
 #include <cstring>
 
 namespace vost {
-
-bool IsValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const u8*>(text.data());
-  const size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    const u8 lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length = 0;
-    u8 low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < length) return false;
-    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
-}
 
 bool SplitFixtureFields(std::string_view line, size_t maxFieldBytes, std::vector<std::string_view>& fields,
                         std::string& why) {
@@ -78,7 +45,7 @@ bool ReadFixtureLines(const char* text, size_t size, size_t maxBytes, u32 maxLin
       why = "the file is longer than " + std::to_string(maxBytes) + " bytes";
     } else if (line.find('\0') != std::string_view::npos) {
       why = "a zero byte";
-    } else if (!IsValidUtf8(line)) {
+    } else if (!IsValidUtf8(line.data(), line.size())) {
       why = "not valid UTF-8";
     } else if (!line.empty() && line.front() != '#') {
       read(line, why);

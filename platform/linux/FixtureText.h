@@ -19,10 +19,6 @@
 
 namespace vost {
 
-/// Whether `text` is well-formed UTF-8: no stray continuation bytes, no
-/// overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
-bool IsValidUtf8(std::string_view text);
-
 /// The whole field as a number of type T: digits only, with a leading "-"
 /// for signed types; nothing outside T's range.
 template <typename T>

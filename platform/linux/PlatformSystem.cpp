@@ -1,6 +1,7 @@
 #include "platform/linux/PlatformSystem.h"
 
 #include "foundation/Object.h"
+#include "foundation/TextEncoding.h"
 #include "platform/Platform.h"
 #include "platform/linux/InAppBrowser.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -102,10 +103,11 @@ struct SRefusal {
 bool IsC1Control(const unsigned char* c) { return c[0] == 0xC2 && c[1] >= 0x80 && c[1] <= 0x9F; }
 
 /// Whether the UTF-8 sequence at `c` is a mark that turns the direction of
-/// the text after it (U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069):
-/// shown in a browser's address bar or a terminal, it makes an address read
-/// as another.
+/// the text after it (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to
+/// U+2069): shown in a browser's address bar or a terminal, it makes an
+/// address read as another.
 bool IsDirectionMark(const unsigned char* c) {
+  if (c[0] == 0xD8) return c[1] == 0x9C;
   if (c[0] != 0xE2) return false;
   if (c[1] == 0x80) return c[2] == 0x8E || c[2] == 0x8F || (c[2] >= 0xAA && c[2] <= 0xAE);
   return c[1] == 0x81 && c[2] >= 0xA6 && c[2] <= 0xA9;
@@ -115,7 +117,12 @@ bool IsDirectionMark(const unsigned char* c) {
 std::optional<SRefusal> RefuseAddress(const char* url) {
   if (!url || !*url) return SRefusal{"there is no address", false};
   static_assert(kMaxAddressBytes == 65536, "the reason below names the limit");
-  if (std::strlen(url) > kMaxAddressBytes) return SRefusal{"it is longer than 65536 bytes", false};
+  const size_t length = std::strlen(url);
+  if (length > kMaxAddressBytes) return SRefusal{"it is longer than 65536 bytes", false};
+  // Each character has one form in valid UTF-8, so the tests below, which
+  // look at bytes, see every control character and mark: an overlong form
+  // of one would pass them, and the desktop may decode it all the same.
+  if (!IsValidUtf8(url, length)) return SRefusal{"it is not valid UTF-8", false};
   // The sequences are read only up to the terminator: each test stops at
   // the first byte that does not match, and the terminator matches none.
   for (const auto* c = reinterpret_cast<const unsigned char*>(url); *c; ++c) {

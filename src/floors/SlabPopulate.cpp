@@ -120,6 +120,15 @@ bool FindObjectiveKind(IDBGameInstance* instance, SObjectiveKind& kind, const ch
   return true;
 }
 
+/// Whether CreateObjectives makes an objective of `child`: an instance
+/// named as one, of a valid kind.
+bool IsObjective(const CDBNodePtr& child) {
+  IDBGameInstance* instance = KindCast<IDBGameInstance>(child.Get());
+  SObjectiveKind kind;
+  const char* diagnostic = nullptr;
+  return instance && Contains(child.GetName(), kObjectiveWord) && FindObjectiveKind(instance, kind, diagnostic);
+}
+
 /// A new unnamed child of kind `kind` under `parent`.
 CDBNodePtr AppendStep(const CDBNodePtr& parent, const char* kind) { return parent.FindOrCreateChild(kind, nullptr); }
 
@@ -245,11 +254,16 @@ i32 CGameSlab::CreateObjectives(const CDBNodePtr& list, CLevelGenerator* generat
 i32 CGameSlab::CountObjectives(const CDBNodePtr& list) {
   i32 count = 0;
   for (u32 i = 0; i < list.GetChildCount(); ++i) {
+    if (IsObjective(list.GetChild(i))) ++count;
+  }
+  return count;
+}
+
+i32 CGameSlab::CountObjectiveObjects(const CDBNodePtr& list) {
+  i32 count = 0;
+  for (u32 i = 0; i < list.GetChildCount(); ++i) {
     const CDBNodePtr child = list.GetChild(i);
-    IDBGameInstance* instance = KindCast<IDBGameInstance>(child.Get());
-    SObjectiveKind kind;
-    const char* diagnostic = nullptr;
-    if (instance && Contains(child.GetName(), kObjectiveWord) && FindObjectiveKind(instance, kind, diagnostic)) ++count;
+    if (KindCast<CDBGameLocator>(child.Get()) && IsObjective(child)) ++count;
   }
   return count;
 }

@@ -2,6 +2,8 @@
 // With --vost_skipped_exit=N a run whose tests all passed but some skipped
 // ends with N instead of 0, so that CTest, which runs a suite in one process
 // (SKIP_RETURN_CODE), reports that suite as skipped rather than passed.
+// What the leak check passes over of SDL's D-Bus and Mesa comes with the
+// Linux layer, to every program that links it (platform/linux/leakcheck/).
 
 #include <gtest/gtest.h>
 
@@ -39,18 +41,6 @@ int SkippedExitCode(int argc, char** argv) {
 // pipe, moves it). The engine's thread-locals are in the program's static TLS,
 // which is still scanned.
 extern "C" const char* __asan_default_options() { return "handle_sigill=1:intercept_tls_get_addr=0"; }
-
-// What the leak check skips: blocks that only a system library's own code
-// allocated and keeps past the process's end. SDL starts D-Bus when it opens
-// its video or controller part and, rightly, never shuts the process-wide
-// connection down; Mesa's software driver now and then keeps a block under
-// load, never in the same test twice (the report's whole stack lies inside
-// swrast_dri.so). The game's program keeps the same list
-// (src/main/program/LeakSuppressions.cpp).
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer's own hook, by its name.
-extern "C" const char* __lsan_default_suppressions();
-// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer's own hook, by its name.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:swrast_dri.so\n"; }
 #endif
 
 int main(int argc, char** argv) {

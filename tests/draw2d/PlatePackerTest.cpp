@@ -51,12 +51,10 @@ class PlatePackerTest : public test::PlateFixture {
 
   std::string Path(const std::string& name) const { return (m_Dir.GetPath() / name).string(); }
 
-  /// Runs the packer; its exit status.
-  int Pack(const std::string& arguments) {
-    const std::string command = std::string(VOST_REFERENCE_PYTHON) + " " + VOST_SOURCE_DIR +
-                                "/tools/plates/plates.py " + Path("ui/atlas.plate") + " " + Path("ui/atlas.png") + " " +
-                                arguments + " >/dev/null 2>&1";
-    return WEXITSTATUS(std::system(command.c_str()));
+  /// Runs the packer.
+  test::ProgramRun Pack(const std::string& arguments) {
+    return test::RunProgram(std::string(VOST_REFERENCE_PYTHON) + " " + VOST_SOURCE_DIR + "/tools/plates/plates.py " +
+                            Path("ui/atlas.plate") + " " + Path("ui/atlas.png") + " " + arguments + " >/dev/null");
   }
 
   bool Load() {
@@ -68,7 +66,8 @@ class PlatePackerTest : public test::PlateFixture {
 };
 
 TEST_F(PlatePackerTest, TheAtlasHoldsEachImageWhereItsTileSays) {
-  ASSERT_EQ(Pack(Path("in")), 0);
+  const test::ProgramRun run = Pack(Path("in"));
+  ASSERT_EQ(run.status, 0) << run;
   const Bytes file = test::ReadFile(Path("ui/atlas.plate"));
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0x54, 0x4C, 0x50, 0x42, 0x04, 0, 0, 0}));
@@ -119,9 +118,9 @@ TEST_F(PlatePackerTest, TheAtlasHoldsEachImageWhereItsTileSays) {
 }
 
 TEST_F(PlatePackerTest, OptionsReachTheTextureAndTheTiles) {
-  ASSERT_EQ(Pack("--nearest --ignore-alpha --mipmap --no-flat --flags 0x3 " + Path("in/dot.png") +
-                 " icon=" + Path("in/bar.png")),
-            0);
+  const test::ProgramRun run = Pack("--nearest --ignore-alpha --mipmap --no-flat --flags 0x3 " + Path("in/dot.png") +
+                                    " icon=" + Path("in/bar.png"));
+  ASSERT_EQ(run.status, 0) << run;
   ASSERT_TRUE(Load());
   ASSERT_EQ(m_BackEnd.m_aFlags.size(), 1u);
   EXPECT_EQ(m_BackEnd.m_aFlags[0], 0x3Bu);
@@ -133,9 +132,11 @@ TEST_F(PlatePackerTest, OptionsReachTheTextureAndTheTiles) {
 }
 
 TEST_F(PlatePackerTest, NamesTheEngineWouldNotKeepAreRefused) {
-  EXPECT_EQ(Pack(Path("in/dot.png") + " DOT=" + Path("in/bar.png")), 1);
-  EXPECT_EQ(Pack("flatbox=" + Path("in/dot.png")), 1);
-  EXPECT_EQ(Pack("--max-size 16 " + Path("in/bar.png")), 1);
+  for (const std::string& arguments : {Path("in/dot.png") + " DOT=" + Path("in/bar.png"),
+                                       "flatbox=" + Path("in/dot.png"), "--max-size 16 " + Path("in/bar.png")}) {
+    const test::ProgramRun run = Pack(arguments);
+    EXPECT_EQ(run.status, 1) << run;
+  }
   EXPECT_FALSE(std::filesystem::exists(Path("ui/atlas.plate")));
 }
 

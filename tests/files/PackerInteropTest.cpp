@@ -18,7 +18,9 @@
 
 using namespace vost;
 using vost::test::Bytes;
+using vost::test::ProgramRun;
 using vost::test::ReadAll;
+using vost::test::RunProgram;
 using vost::test::RunTool;
 using vost::test::ScratchDir;
 using vost::test::ToBytes;
@@ -146,12 +148,13 @@ TEST(PackerInterop, ProjectPackerRefusesNamesTheReaderWouldConfuse) {
     fs::create_directories(dir.GetPath() / "content" / "empty");
     for (const char* name : names) WriteFile(dir.GetPath() / "content", name, ToBytes(name));
     const std::string archive = (dir.GetPath() / "out.bar").string();
-    const std::string command =
-        std::string(VOST_BARPACK) + " pack " + (dir.GetPath() / "content").string() + " " + archive + " 2>/dev/null";
-    EXPECT_NE(std::system(command.c_str()), 0) << names.size();
+    const ProgramRun pack =
+        RunProgram(std::string(VOST_BARPACK) + " pack " + (dir.GetPath() / "content").string() + " " + archive);
+    EXPECT_EQ(pack.status, 1) << names.size() << pack;
     EXPECT_FALSE(fs::exists(archive));
     EXPECT_FALSE(fs::exists(archive + ".tmp"));
-    EXPECT_NE(std::system((std::string(VOST_BARPACK) + " list " + archive + " 2>/dev/null").c_str()), 0);
+    const ProgramRun list = RunProgram(std::string(VOST_BARPACK) + " list " + archive);
+    EXPECT_EQ(list.status, 1) << list;
   }
 }
 
@@ -287,8 +290,9 @@ TEST(PackerInterop, TheArchiveReachesTheDiskBeforeItsNameAndItsNameWithTheFolder
   const std::string command =
       "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o " +
       Quoted(trace) + " " + std::string(VOST_BARPACK) + " pack " + Quoted(dir.GetPath() / "content") + " " +
-      Quoted(dir.GetPath() / "out/a.bar") + " >/dev/null 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+      Quoted(dir.GetPath() / "out/a.bar") + " >/dev/null";
+  const ProgramRun run = RunProgram(command);
+  ASSERT_EQ(run.status, 0) << run;
   std::ifstream file(trace);
   const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   std::istringstream lines(log);

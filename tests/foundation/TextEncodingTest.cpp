@@ -1,3 +1,4 @@
+#include "ExternalTool.h"
 #include "foundation/FourCC.h"
 #include "foundation/String.h"
 #include "foundation/TextEncoding.h"
@@ -6,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,6 +46,10 @@ std::u16string Decode(const std::string& source, i32 capacity, i32* result) {
   // A byte limit of 0 writes nothing, not even a terminator.
   EXPECT_EQ(out[static_cast<size_t>(*result)], source.empty() ? u'#' : 0);
   return std::u16string(out.data(), static_cast<size_t>(*result));
+}
+
+std::string ToHex(const char* bytes, size_t size) {
+  return test::ToHex(reinterpret_cast<const unsigned char*>(bytes), size);
 }
 
 }  // namespace
@@ -189,6 +195,62 @@ TEST(TextEncoding, Utf16ToUtf8CutsAtTheCapacity) {
   char out[8] = {};
   WideToUtf8(out, 8, u"\u00E9x", -1);  // -1: up to the terminator
   EXPECT_STREQ(out, "\xC3\xA9x");
+}
+
+TEST(TextEncoding, IsValidUtf8RefusesWhatPythonsStrictDecoderRefuses) {
+  const struct {
+    const char* bytes;
+    size_t size;
+    bool valid;
+  } kCases[] = {
+      {"", 0, true},
+      {"plain", 5, true},
+      {"a\0b", 3, true},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", 9, true},  // U+00E9, U+20AC, U+1F600
+      {"\xED\x9F\xBF\xEE\x80\x80", 6, true},              // U+D7FF and U+E000 beside the surrogates
+      {"\xF4\x8F\xBF\xBF", 4, true},                      // U+10FFFF
+      {"\xC0\x8A", 2, false},                             // a line feed, overlong
+      {"\xE0\x82\x85", 3, false},                         // U+0085, overlong
+      {"\xF0\x82\x80\xAE", 4, false},                     // U+202E, overlong
+      {"\xED\xA0\x80", 3, false},                         // a surrogate
+      {"\xF4\x90\x80\x80", 4, false},                     // above U+10FFFF
+      {"a\xFF", 2, false},
+      {"a\x80z", 3, false},
+      {"\xC2", 1, false},
+      {"a\xE2\x80", 3, false},
+      {"\xE2\x80z", 3, false},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(IsValidUtf8(c.bytes, c.size), c.valid) << ToHex(c.bytes, c.size);
+
+  // Every sequence of one and two bytes; and three and four bytes after
+  // every byte that can lead, the later ones at the edges of the
+  // continuation range and past them.
+  std::vector<std::string> sequences;
+  for (int a = 0; a < 256; ++a) {
+    sequences.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 0; b < 256; ++b) sequences.push_back({static_cast<char>(a), static_cast<char>(b)});
+  }
+  const char kEdges[] = {0x00, 0x41, 0x7F, '\x80', '\x8F', '\x90', '\x9F', '\xA0', '\xBF', '\xC0', '\xFF'};
+  for (int lead = 0xC0; lead < 0x100; ++lead) {
+    for (const char b : kEdges) {
+      for (const char c : kEdges) {
+        sequences.push_back({static_cast<char>(lead), b, c});
+        for (const char d : kEdges) sequences.push_back({static_cast<char>(lead), b, c, d});
+      }
+    }
+  }
+  test::ScratchDir scratch;
+  const std::string file = (scratch.GetPath() / "sequences").string();
+  {
+    std::ofstream out(file);
+    for (const std::string& bytes : sequences) out << ToHex(bytes.data(), bytes.size()) << "\n";
+  }
+  const std::string verdicts = PythonReference(("valid '" + file + "'").c_str());
+  ASSERT_EQ(verdicts.size(), sequences.size() * 2) << "python3 reference missing";
+  for (size_t i = 0; i < sequences.size(); ++i) {
+    ASSERT_EQ(IsValidUtf8(sequences[i].data(), sequences[i].size()), verdicts[i * 2] == '1')
+        << ToHex(sequences[i].data(), sequences[i].size());
+  }
 }
 
 TEST(TextEncoding, Utf8LengthCountsAsciiAndLeadBytes) {

@@ -262,6 +262,17 @@ TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTh
        0,
        {"game: the slab file 'data/slabs/slab_objective_dead_end' holds no objective: the floor cannot be finished\n",
         "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' holds no objective"}},
+      // The locators' name alone: the area to step onto is all that is
+      // left of the objectives, with no creature, crate or terminal.
+      {"the objective slab's objective objects lost",
+       [](const SDataCopy& copy) {
+         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
+       },
+       &kBackToMenu,
+       0,
+       {"game: the slab file 'data/slabs/slab_objective_dead_end' is damaged: it holds no objective object\n",
+        "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' is damaged: it holds "
+        "no objective object"}},
       {"the exit slab's exit trigger lost",
        [](const SDataCopy& copy) { copy.EditFile("data.bar", "data/slabs/slab_exit", "trigger_exit", "trigger_exiz"); },
        &kBackToMenu,

@@ -659,10 +659,10 @@ TEST(GameRunTest, ASanitisedRunInAWindowEndsWith0) {
   if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
   test::CDisplayLock display;
   test::ScratchDir dir;
-  const int status = std::system(("'" VOST_GAME "' --frames 20 --data '" VOST_GAMEDATA "' --user-folder '" +
-                                  (dir.GetPath() / "user").string() + "' >/dev/null 2>&1")
-                                     .c_str());
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const test::ProgramRun run =
+      test::RunProgram("'" VOST_GAME "' --frames 20 --data '" VOST_GAMEDATA "' --user-folder '" +
+                       (dir.GetPath() / "user").string() + "' >/dev/null");
+  EXPECT_EQ(run.status, 0) << run;
 }
 
 TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibrariesSayNothing) {
@@ -849,7 +849,8 @@ TEST(GameRunTest, TheCommandLine) {
   }
   // The program itself: a usage error exits with 2; --help prints every
   // option and exits with 0.
-  EXPECT_EQ(std::system((std::string(VOST_GAME) + " --window 2>/dev/null").c_str()) >> 8, 2);
+  const test::ProgramRun usage = test::RunProgram(std::string(VOST_GAME) + " --window");
+  EXPECT_EQ(usage.status, 2) << usage;
   for (const char* help : {" --help", " -h"}) {
     SGameOptions asked;
     const char* args[] = {help + 1};

@@ -53,6 +53,19 @@ TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
       {"https://example.org/\xE2\x80\xAD", "it holds a direction mark\n"},
       {"https://example.org/\xE2\x81\xA6", "it holds a direction mark\n"},
       {"https://example.org/\xE2\x81\xA9", "it holds a direction mark\n"},
+      {"https://example.org/\xD8\x9C", "it holds a direction mark\n"},  // U+061C
+      // Bytes that are not UTF-8: a desktop that decodes them leniently
+      // would find U+0085, a line feed and U+202E in the overlong forms.
+      {"https://example.org/\xE0\x82\x85", "it is not valid UTF-8\n"},
+      {"https://example.org/\xC0\x8Arm", "it is not valid UTF-8\n"},
+      {"https://example.org/\xF0\x82\x80\xAEgpj.exe", "it is not valid UTF-8\n"},
+      {"https://example.org/\xFF", "it is not valid UTF-8\n"},
+      {"https://example.org/\x80", "it is not valid UTF-8\n"},
+      {"https://example.org/\xC2", "it is not valid UTF-8\n"},
+      {"https://example.org/\xC2/", "it is not valid UTF-8\n"},
+      {"https://example.org/\xE2\x80", "it is not valid UTF-8\n"},
+      {"https://example.org/\xED\xA0\x80", "it is not valid UTF-8\n"},
+      {"https://example.org/\xF4\x90\x80\x80", "it is not valid UTF-8\n"},
       {"", "there is no address"},
       {nullptr, "there is no address"},
   };
@@ -66,9 +79,11 @@ TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
 
   // Spaces, quotes and what a shell would expand reach xdg-open untouched,
   // as its one argument; so do the letters next to the refused ones
-  // (U+00A0, U+00E9, U+200D, U+2010, U+2029, U+202F, U+2065, U+206A).
+  // (U+00A0, U+00E9, U+061B, U+061D, U+200D, U+2010, U+2029, U+202F,
+  // U+2065, U+206A) and those of four bytes (U+1F600, U+10FFFF).
   const char* const kNeighbours =
-      "https://example.org/\xC2\xA0\xC3\xA9\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA";
+      "https://example.org/\xC2\xA0\xC3\xA9\xD8\x9B\xD8\x9D\xE2\x80\x8D\xE2\x80\x90\xE2\x80\xA9\xE2\x80\xAF"
+      "\xE2\x81\xA5\xE2\x81\xAA\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF";
   const char* const accepted[] = {"https://example.org/a b?q='x'&r=$(touch hacked)", "HTTP://example.org/",
                                   "mailto:player@example.org?subject=Hello", kNeighbours};
   size_t count = 0;

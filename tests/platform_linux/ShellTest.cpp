@@ -324,6 +324,13 @@ TEST(DesktopBindings, ABadLineKeepsTheBindingsAndSaysWhere) {
       {"key Left left", "line 1: no '='"},
       {"button a = a", "line 1: a line begins with 'key', 'pad' or 'source'"},
       {"key \x1b[2J = a", "line 1: unknown key '\\x1B[2J'"},
+      // Names that are not UTF-8, which SDL would decode to a key all the
+      // same: a lead byte before a byte that continues nothing, a stray
+      // continuation byte, a surrogate, past U+10FFFF.
+      {"key \xC0\xC1 = left", "line 1: unknown key '\\xC0\\xC1'"},
+      {"key \x80 = left", "line 1: unknown key '\\x80'"},
+      {"key \xED\xA0\x80 = left", "line 1: unknown key '\\xED\\xA0\\x80'"},
+      {"key \xF4\x90\x80\x80 = left", "line 1: unknown key '\\xF4\\x90\\x80\\x80'"},
       {"key Left = left\n\xEF\xBB\xBFkey Right = right\n", "line 2: a line begins with 'key', 'pad' or 'source'"},
       {"", "binds no key and no button"},
       {"# only words\nsource = touch\n", "binds no key and no button"},
@@ -337,10 +344,12 @@ TEST(DesktopBindings, ABadLineKeepsTheBindingsAndSaysWhere) {
   }
   SDesktopBindings bindings;
   String error;
-  ASSERT_TRUE(bindings.Parse("source = touch\nkey Left Shift = 1\nkey left shift = 4096\npad a = b\n", error));
+  ASSERT_TRUE(bindings.Parse(
+      "source = touch\nkey Left Shift = 1\nkey left shift = 4096\npad a = b\nkey \xC3\xA9 = up\n", error));
   EXPECT_EQ(bindings.m_uiKeySource, 2u);
   EXPECT_EQ(bindings.FindKey(SDLK_LSHIFT), 4096u) << "a later line wins";
-  EXPECT_EQ(bindings.m_aKeys.GetCount(), 1u);
+  EXPECT_EQ(bindings.FindKey(0xE9), 4u) << "the key of a letter of two bytes";
+  EXPECT_EQ(bindings.m_aKeys.GetCount(), 2u);
   EXPECT_EQ(bindings.FindButton(SDL_CONTROLLER_BUTTON_A), 32u);
   EXPECT_FALSE(bindings.Load("/no/such/bindings.txt", error));
   EXPECT_STREQ(error.GetCStr(), "'/no/such/bindings.txt' cannot be opened: No such file or directory");

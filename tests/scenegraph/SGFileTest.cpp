@@ -134,23 +134,17 @@ TEST_F(SGFileTest, GoldenFileReadsBackAsTheTree) {
   EXPECT_EQ(leaf->m_Spatial.GetWorldPosition(), (Vec3{11, 2, 3}));
 }
 
-/// sgdump's exit status and output.
-std::pair<int, std::string> SGDump(const std::string& args) {
-  FILE* pipe = popen(("'" VOST_SGDUMP "' " + args + " 2>/dev/null").c_str(), "r");
-  std::string out;
-  if (!pipe) return {-1, out};
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+/// sgdump run on `args`.
+test::ProgramRun SGDump(const std::string& args) { return test::RunProgram("'" VOST_SGDUMP "' " + args); }
 
 TEST(SGDump, PrintsTheGoldenTree) {
-  EXPECT_EQ(SGDump("'" + kGoldenFile + "'"), std::make_pair(0, std::string("[CSGGroup](  ) 'root'\n"
-                                                                           "  [CSGNode]( D) ''\n"
-                                                                           "    [CSGSpatial](HD) 'a'\n")));
-  EXPECT_EQ(SGDump("-s -m '" + kGoldenFile + "'").second,
+  const test::ProgramRun run = SGDump("'" + kGoldenFile + "'");
+  EXPECT_EQ(run.status, 0) << run;
+  EXPECT_EQ(run.output,
+            "[CSGGroup](  ) 'root'\n"
+            "  [CSGNode]( D) ''\n"
+            "    [CSGSpatial](HD) 'a'\n");
+  EXPECT_EQ(SGDump("-s -m '" + kGoldenFile + "'").output,
             "[CSGGroup](  ) 'root'\n"
             "  int hp = 5\n"
             "  [CSGNode]( D) '' L(10.00,0.00,0.00) W(0.00,0.00,0.00) BP(0.00,0.00,0.00) BR(0.00)\n"
@@ -160,10 +154,17 @@ TEST(SGDump, PrintsTheGoldenTree) {
 TEST(SGDump, RefusesWhatItCannotPrint) {
   ScratchDir dir;
   const std::string notScene = dir.Write("bad.sg", {1, 2, 3, 4, 5, 6, 7, 8});
-  EXPECT_EQ(SGDump("'" + notScene + "'").first, 1);
-  EXPECT_EQ(SGDump("'" + (dir.GetPath() / "missing.sg").string() + "'").first, 1);
-  EXPECT_EQ(SGDump("").first, 2);
-  EXPECT_EQ(SGDump("-x '" + kGoldenFile + "'").first, 2);
+  const struct {
+    std::string args;
+    int status;
+  } kCases[] = {{"'" + notScene + "'", 1},
+                {"'" + (dir.GetPath() / "missing.sg").string() + "'", 1},
+                {"", 2},
+                {"-x '" + kGoldenFile + "'", 2}};
+  for (const auto& c : kCases) {
+    const test::ProgramRun run = SGDump(c.args);
+    EXPECT_EQ(run.status, c.status) << run;
+  }
 }
 
 }  // namespace

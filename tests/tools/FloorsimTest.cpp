@@ -5,7 +5,8 @@
 // targets written out and holding more than their clear value; and the
 // exits of a bad command line or floor. And each floor of chapter 1 with
 // the player standing in its entry room and the creatures called: one of
-// them strikes within a minute.
+// them strikes within a minute. And the leak check's list that passes over
+// what Mesa keeps, in the program.
 //
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
@@ -13,8 +14,6 @@
 #include "../foundation/ExternalTool.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,23 +23,14 @@
 #include <sstream>
 #include <string>
 
+using vost::test::ProgramRun;
+using vost::test::RunProgram;
 using vost::test::RunTool;
 using vost::test::ScratchDir;
 
 namespace {
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-/// Runs `command`: its exit status and standard output.
-int RunStatus(const std::string& command, std::string& output) {
-  FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
-  if (!pipe) return -1;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string Floorsim(const std::string& arguments) {
   return Quote(VOST_FLOORSIM) + " --data " + Quote(VOST_GAMEDATA) + " " + arguments;
@@ -63,10 +53,10 @@ TEST(FloorsimTest, GeneratedFloorsArePlayedToTheirEndTheSameEveryRun) {
     for (const char* seed : {"0", "1", "7"}) {
       const std::string name = std::string(chapter) + "_" + seed;
       SCOPED_TRACE(name);
-      std::string out;
-      ASSERT_EQ(
-          RunStatus(Floorsim(std::string("--chapter ") + chapter + " --floor 2 --seed " + seed + " --ticks 900"), out),
-          0);
+      const ProgramRun run =
+          RunProgram(Floorsim(std::string("--chapter ") + chapter + " --floor 2 --seed " + seed + " --ticks 900"));
+      ASSERT_EQ(run.status, 0) << run;
+      const std::string& out = run.output;
       EXPECT_EQ(out, ReadFile(VOST_TEST_DATA_DIR "/floorsim/" + name + ".txt"))
           << "run tools/floorsim/regenerate.sh after a change that alters a floor on purpose";
       EXPECT_NE(out.find(" all_objective 0\n"), std::string::npos);
@@ -97,11 +87,9 @@ std::istringstream Pillow(const std::string& script, const std::string& argument
 TEST(FloorsimTest, TheFloorDrawsTheGoldenFrameAndWritesItsTargets) {
   ScratchDir scratch;
   const std::string png = (scratch.GetPath() / "frame.png").string();
-  std::string out;
-  ASSERT_EQ(RunStatus(Floorsim(std::string(kFrameRun) + " --png " + Quote(png) + " --targets " +
-                               Quote(scratch.GetPath().string())),
-                      out),
-            0);
+  const ProgramRun run = RunProgram(
+      Floorsim(std::string(kFrameRun) + " --png " + Quote(png) + " --targets " + Quote(scratch.GetPath().string())));
+  ASSERT_EQ(run.status, 0) << run;
   if (const char* update = std::getenv("VOST_UPDATE_CONTENT"); update && std::string(update) == "1") {
     std::filesystem::copy_file(png, kGoldenFrame, std::filesystem::copy_options::overwrite_existing);
   }
@@ -150,11 +138,10 @@ TEST(FloorsimTest, OnEveryFloorOfChapterOneThePlayerStandingStillIsStruck) {
   // and within 60 s one of them comes and strikes.
   for (int floor = 0; floor < 3; ++floor) {
     SCOPED_TRACE(floor);
-    std::string out;
-    ASSERT_EQ(RunStatus(Floorsim("--chapter chapter_1 --floor " + std::to_string(floor) + " --seed " +
-                                 std::to_string(1000 + floor) + " --ticks 3900 --stand"),
-                        out),
-              0);
+    const ProgramRun run = RunProgram(Floorsim("--chapter chapter_1 --floor " + std::to_string(floor) + " --seed " +
+                                               std::to_string(1000 + floor) + " --ticks 3900 --stand"));
+    ASSERT_EQ(run.status, 0) << run;
+    const std::string& out = run.output;
     EXPECT_NE(out.find("  300 player stands at cell "), std::string::npos) << out;
     std::istringstream lines(out);
     std::string line;
@@ -170,6 +157,16 @@ TEST(FloorsimTest, OnEveryFloorOfChapterOneThePlayerStandingStillIsStruck) {
   }
 }
 
+TEST(FloorsimTest, ItsLeakCheckPassesOverWhatMesaKeeps) {
+  // A sanitised floorsim that drew under load now and then ended with 1:
+  // Mesa's software driver kept a block past the process's end and the
+  // leak check reported it. The sanitizer asks the
+  // program for the list that passes over it, as the game's and the test
+  // programs' do: the program must define it where the sanitizer finds it.
+  const std::string symbols = RunTool("nm -D --defined-only " + Quote(VOST_FLOORSIM));
+  EXPECT_NE(symbols.find(" T __lsan_default_suppressions\n"), std::string::npos);
+}
+
 TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
   const struct {
     const char* arguments;
@@ -182,8 +179,8 @@ TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
                 {"--chapter chapter_1 --floor 2 --seed 1 --stage no_such_mission", 1},
                 {"--db /nonexistent/chapters.hxx --chapter chapter_1 --floor 2 --seed 1", 1}};
   for (const auto& c : kCases) {
-    std::string out;
-    EXPECT_EQ(RunStatus(Floorsim(c.arguments), out), c.status) << c.arguments;
+    const ProgramRun run = RunProgram(Floorsim(c.arguments));
+    EXPECT_EQ(run.status, c.status) << run;
   }
 }
 

@@ -171,9 +171,10 @@ TEST_F(SgdumpTest, PrintsEveryObjectOfEveryResourceFileInTheDataFolder) {
 TEST_F(SgdumpTest, AFileWithoutAnObjectFails) {
   ScratchDir scratch;
   const std::string path = scratch.Write("junk.sg", Bytes{'n', 'o', 't', ' ', 'a', ' ', 's', 'c', 'e', 'n', 'e'});
-  const int status = std::system(("'" + std::string(VOST_SGDUMP) + "' '" + path + "' 2>/dev/null").c_str());
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-  EXPECT_NE(std::system(("'" + std::string(VOST_SGDUMP) + "' 2>/dev/null").c_str()), 0) << "usage";
+  const test::ProgramRun junk = test::RunProgram("'" + std::string(VOST_SGDUMP) + "' '" + path + "'");
+  EXPECT_EQ(junk.status, 1) << junk;
+  const test::ProgramRun usage = test::RunProgram("'" + std::string(VOST_SGDUMP) + "'");
+  EXPECT_EQ(usage.status, 2) << "usage" << usage;
 }
 
 }  // namespace

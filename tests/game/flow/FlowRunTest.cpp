@@ -40,12 +40,19 @@ TEST(FlowRunTest, EveryFixturePrintsItsGoldenTranscript) {
 
 TEST(FlowRunTest, UsageAndMissingFilesAreRefused) {
   const std::string flowrun = "'" VOST_FLOWRUN "'";
-  EXPECT_EQ(std::system((flowrun + " > /dev/null 2>&1").c_str()), 2 << 8);
   const std::string fixture = std::string(kFixtures) + "/wait.hxx";
-  EXPECT_EQ(std::system((flowrun + " '" + fixture + "' main -1 > /dev/null 2>&1").c_str()), 2 << 8);
-  EXPECT_EQ(std::system((flowrun + " '" + fixture + "' main 0.1 12x > /dev/null 2>&1").c_str()), 2 << 8);
-  EXPECT_EQ(std::system((flowrun + " /nonexistent/none.hxx > /dev/null 2>&1").c_str()), 1 << 8);
-  EXPECT_EQ(std::system((flowrun + " '" + fixture + "' missing > /dev/null 2>&1").c_str()), 1 << 8);
+  const struct {
+    std::string arguments;
+    int status;
+  } kCases[] = {{"", 2},
+                {"'" + fixture + "' main -1", 2},
+                {"'" + fixture + "' main 0.1 12x", 2},
+                {"/nonexistent/none.hxx", 1},
+                {"'" + fixture + "' missing", 1}};
+  for (const auto& c : kCases) {
+    const ProgramRun run = RunProgram(flowrun + " " + c.arguments);
+    EXPECT_EQ(run.status, c.status) << run;
+  }
 }
 
 }  // namespace

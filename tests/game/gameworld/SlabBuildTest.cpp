@@ -158,8 +158,8 @@ TEST(SlabBuildTest, BadSlabFoldersAreRefused) {
   }
   const fs::path out = dir.GetPath() / "out";
   fs::create_directories(out);
-  const std::string command = Slabbuild("-o '" + out.string() + "'" + folders + " > /dev/null 2>&1");
-  EXPECT_NE(std::system(command.c_str()), 0);
+  const ProgramRun run = RunProgram(Slabbuild("-o '" + out.string() + "'" + folders + " > /dev/null"));
+  EXPECT_EQ(run.status, 1) << run;
   for (size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_FALSE(fs::exists(out / ("bad" + std::to_string(i)))) << cases[i].what;
   }
@@ -200,8 +200,8 @@ TEST(SlabBuildTest, ASharedSourceBuildsAsTheSlabsOwnText) {
     if (c.use) std::ofstream(folder / "slab.use") << c.use << "\n";
     const fs::path out = dir.GetPath() / "bad" / "out";
     fs::create_directories(out);
-    const std::string command = Slabbuild("-o '" + out.string() + "' '" + folder.string() + "' > /dev/null 2>&1");
-    EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+    const ProgramRun run = RunProgram(Slabbuild("-o '" + out.string() + "' '" + folder.string() + "' > /dev/null"));
+    EXPECT_EQ(run.status, 1) << c.what << run;
     EXPECT_TRUE(fs::is_empty(out)) << c.what;
   }
 }
