@@ -422,13 +422,20 @@ float CCharacterMotion::KeepOffWall(const Vec3& from, bool alongX, float to) con
 
 void CCharacterMotion::KeepOffWalls(CSGSpatialBlock& spatial) {
   if (!m_Owner.GetGameWorld() || m_bOnElevator) return;
-  Matrix43 transform = LocalTransform(spatial);
-  Vec3& position = transform.Translation();
+  const Vec3& position = LocalTransform(spatial).Translation();
   const Vec3& from = m_vPrevPosition;
   // Along x, then along z from where x stopped, as StopAtWalls goes.
   const float x = KeepOffWall(from, true, position.x);
   const float z = KeepOffWall(Vec3{x, from.y, from.z}, false, position.z);
+  HoldBack(spatial, x, z);
+}
+
+void CCharacterMotion::HoldBack(CSGSpatialBlock& spatial, float x, float z) {
+  Matrix43 transform = LocalTransform(spatial);
+  Vec3& position = transform.Translation();
   if (x == position.x && z == position.z) return;
+  // What pushed the body on is spent against what held it back.
+  const Vec3& from = m_vPrevPosition;
   if (x != position.x && m_vVelocity.x * (position.x - from.x) > 0.0f) m_vVelocity.x = 0.0f;
   if (z != position.z && m_vVelocity.z * (position.z - from.z) > 0.0f) m_vVelocity.z = 0.0f;
   position.x = x;
@@ -464,20 +471,13 @@ float CCharacterMotion::StopAtWall(const CWorldGrid& grid, bool alongX, float fr
 void CCharacterMotion::StopAtWalls(CSGSpatialBlock& spatial) {
   const CGameWorld* world = m_Owner.GetGameWorld();
   if (!world || m_bOnElevator) return;
-  Matrix43 transform = LocalTransform(spatial);
-  Vec3& position = transform.Translation();
+  const Vec3& position = LocalTransform(spatial).Translation();
   const Vec3& from = m_vPrevPosition;
   // Along x, then along z from where x stopped: a corner stops both, and a
   // wall beside the way stops only the part of the move that runs into it.
   const float x = StopAtWall(world->m_Grid, true, from.x, position.x, from.z, from.y);
   const float z = StopAtWall(world->m_Grid, false, from.z, position.z, x, from.y);
-  if (x == position.x && z == position.z) return;
-  // What pushed the body into the wall is spent against it.
-  if (x != position.x && m_vVelocity.x * (position.x - from.x) > 0.0f) m_vVelocity.x = 0.0f;
-  if (z != position.z && m_vVelocity.z * (position.z - from.z) > 0.0f) m_vVelocity.z = 0.0f;
-  position.x = x;
-  position.z = z;
-  spatial.SetLocalTransform(transform);
+  HoldBack(spatial, x, z);
 }
 
 void CCharacterMotion::HoldOnGround(CSGSpatialBlock& spatial, float dt) {

@@ -266,6 +266,9 @@ class CCharacterMotion {
   /// stops a walk: the body stops at the same distance from every wall,
   /// whatever speed it came at and wherever its last step fell.
   void KeepOffWalls(CSGSpatialBlock& spatial);
+  /// Puts the body at (`x`, `z`) instead of where this step took it, and
+  /// spends the velocity along an axis it was held back on.
+  void HoldBack(CSGSpatialBlock& spatial, float x, float z);
   /// Whether a body whose feet are at `feet` steps from the cell `key` into
   /// its neighbour `step` away: no edge wall between them, and the
   /// neighbour's ground at most the body's step ("col_step") above its feet.

@@ -519,25 +519,44 @@ bool WaitForTheEnd(pid_t pid, int seconds, int& status) {
   return false;
 }
 
+/// A game run against a session bus that takes its connection and never
+/// answers.
+struct SSilentBusRun {
+  /// Whether the game reached the bus, and ended in time.
+  bool m_bConnecting = false;
+  bool m_bEnded = false;
+  int m_iStatus = 0;
+  std::string m_sLog;
+};
+
+/// Starts the game with `args` on a silent bus, its log in `log`; sends
+/// `signal` (unless 0) once the game reaches the bus, and waits at most
+/// `seconds` for the end.
+SSilentBusRun RunOnSilentBus(const std::vector<std::string>& args, const std::filesystem::path& log, int signal,
+                             int seconds) {
+  test::CSilentBus bus;
+  const pid_t pid = StartGame(args, log);
+  SSilentBusRun run;
+  run.m_bConnecting = bus.Accept(60000);
+  if (signal != 0) kill(pid, signal);
+  run.m_bEnded = WaitForTheEnd(pid, seconds, run.m_iStatus);
+  run.m_sLog = ReadFile(log);
+  return run;
+}
+
 TEST(GameRunTest, AStopSignalWhileTheSessionBusHangsEndsTheGameThroughItsShutdown) {
   // A bus that takes the connection and never answers: the start gives it
   // up after a second, and the signal that came meanwhile ends the game at
   // its first frame.
   test::ScratchDir dir;
-  test::CSilentBus bus;
-  const std::filesystem::path log = dir.GetPath() / "silent.log";
-  const pid_t pid = StartGame(
+  const SSilentBusRun run = RunOnSilentBus(
       {"--headless", "--frames", "100000", "--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / "user").string()},
-      log);
-  const bool connecting = bus.Accept(60000);
-  kill(pid, SIGTERM);
-  int status = 0;
-  const bool ended = WaitForTheEnd(pid, 60, status);
-  const std::string text = ReadFile(log);
-  ASSERT_TRUE(connecting) << text;
-  ASSERT_TRUE(ended) << "the game still ran a minute after the signal\n" << text;
-  ASSERT_TRUE(WIFEXITED(status)) << text;
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM) << text;
+      dir.GetPath() / "silent.log", SIGTERM, 60);
+  const std::string& text = run.m_sLog;
+  ASSERT_TRUE(run.m_bConnecting) << text;
+  ASSERT_TRUE(run.m_bEnded) << "the game still ran a minute after the signal\n" << text;
+  ASSERT_TRUE(WIFEXITED(run.m_iStatus)) << text;
+  EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 128 + SIGTERM) << text;
   EXPECT_NE(text.find("desktop bus: the session bus did not answer within 1000 ms"), std::string::npos) << text;
   EXPECT_NE(text.find("game: SIGTERM at frame 1: the game shuts down and saves"), std::string::npos) << text;
 }
@@ -548,18 +567,14 @@ TEST(GameRunTest, InAWindowASessionBusThatNeverAnswersHoldsTheWindowBackASecondA
   test::CPrivateDisplay display;
   if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
   test::ScratchDir dir;
-  test::CSilentBus bus;
-  const std::filesystem::path log = dir.GetPath() / "silent.log";
-  const pid_t pid =
-      StartGame({"--frames", "3", "--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / "user").string()}, log);
-  const bool connecting = bus.Accept(60000);
-  int status = 0;
-  const bool ended = WaitForTheEnd(pid, 120, status);
-  const std::string text = ReadFile(log);
-  ASSERT_TRUE(connecting) << text;
-  ASSERT_TRUE(ended) << "the game had not run its three frames two minutes on\n" << text;
-  ASSERT_TRUE(WIFEXITED(status)) << text;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  const SSilentBusRun run =
+      RunOnSilentBus({"--frames", "3", "--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / "user").string()},
+                     dir.GetPath() / "silent.log", 0, 120);
+  const std::string& text = run.m_sLog;
+  ASSERT_TRUE(run.m_bConnecting) << text;
+  ASSERT_TRUE(run.m_bEnded) << "the game had not run its three frames two minutes on\n" << text;
+  ASSERT_TRUE(WIFEXITED(run.m_iStatus)) << text;
+  EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 0) << text;
   EXPECT_EQ(OccurrencesOf(text,
                           "shell: the message bus did not answer within 1000 ms: SDL goes on without it, and "
                           "the game with no screen reader or media players\n"),
@@ -582,19 +597,16 @@ TEST(GameRunTest, AStopSignalWhileTheWindowOpensEndsTheGameAtOnce) {
   for (const int signal : {SIGTERM, SIGINT}) {
     const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
     SCOPED_TRACE(name);
-    test::CSilentBus bus;
-    const std::filesystem::path log = dir.GetPath() / (name + ".log");
-    const pid_t pid = StartGame({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()}, log);
-    // SDL's connection: the window's start has begun.
-    const bool connecting = bus.Accept(60000);
-    kill(pid, signal);
-    int status = 0;
-    const bool ended = WaitForTheEnd(pid, 60, status);
-    const std::string text = ReadFile(log);
-    ASSERT_TRUE(connecting) << text;
-    ASSERT_TRUE(ended) << "the game still ran a minute after the signal\n" << text;
-    ASSERT_TRUE(WIFEXITED(status)) << text;
-    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << text;
+    // The signal goes once SDL's connection reaches the bus: the window's
+    // start has begun.
+    const SSilentBusRun run =
+        RunOnSilentBus({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()},
+                       dir.GetPath() / (name + ".log"), signal, 60);
+    const std::string& text = run.m_sLog;
+    ASSERT_TRUE(run.m_bConnecting) << text;
+    ASSERT_TRUE(run.m_bEnded) << "the game still ran a minute after the signal\n" << text;
+    ASSERT_TRUE(WIFEXITED(run.m_iStatus)) << text;
+    EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 128 + signal) << text;
     EXPECT_EQ(OccurrencesOf(text, "game: " + name + " while the window opened: the game ends before it began\n"), 1u)
         << text;
   }

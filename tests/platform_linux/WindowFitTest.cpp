@@ -156,19 +156,31 @@ void Click(SDL_Window* window, i32 x, i32 y) {
   }
 }
 
-TEST(ShellOnASmallScreen, TheWindowOpensInsideTheScreenAndAClickLandsWhereThePictureIs) {
-  test::CPrivateDisplay screen("1280x720x24");
-  if (!screen.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
-  test::ScratchDir dir;
-  setenv("ALSOFT_DRIVERS", "null", 0);
+/// The shell's settings with the data and user folders in `dir`.
+SLinuxSettings ScratchSettings(const test::ScratchDir& dir) {
   SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
   settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
+  return settings;
+}
+
+/// The game's 1334 x 750 display at 60 ticks a second on OpenGL ES 2.
+CProjectInfo GameDisplay() {
   CProjectInfo config;
   config.m_uiTickRate = 60;
   config.m_uiGraphicsType = kGraphicsGLES2;
   config.m_iScreenWidth = config.m_iRenderWidth = 1334;
   config.m_iScreenHeight = config.m_iRenderHeight = 750;
+  return config;
+}
+
+TEST(ShellOnASmallScreen, TheWindowOpensInsideTheScreenAndAClickLandsWhereThePictureIs) {
+  test::CPrivateDisplay screen("1280x720x24");
+  if (!screen.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+  test::ScratchDir dir;
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  const SLinuxSettings settings = ScratchSettings(dir);
+  const CProjectInfo config = GameDisplay();
 
   CStepClock clock;
   Platform::SShellOptions options;
@@ -236,14 +248,8 @@ void SetWorkArea(Display* display, const unsigned long (&area)[4]) {
 /// Where the shell's window for the game's 1334 x 750 display stands on
 /// the X server at the first frame.
 SPixelRect OpenedPlace(const test::ScratchDir& dir) {
-  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
-  settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
-  settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
-  CProjectInfo config;
-  config.m_uiTickRate = 60;
-  config.m_uiGraphicsType = kGraphicsGLES2;
-  config.m_iScreenWidth = config.m_iRenderWidth = 1334;
-  config.m_iScreenHeight = config.m_iRenderHeight = 750;
+  const SLinuxSettings settings = ScratchSettings(dir);
+  const CProjectInfo config = GameDisplay();
   CStepClock clock;
   Platform::SShellOptions options;
   options.m_bWindowed = true;
