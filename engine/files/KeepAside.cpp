@@ -2,6 +2,7 @@
 
 #include "database/DBPath.h"
 #include "files/FileSystem.h"
+#include "foundation/Digits.h"
 
 #include <vector>
 
@@ -18,8 +19,8 @@ u32 HighestCopy(const TArray<String>& names, const String& prefix) {
   for (const String& name : names) {
     if (name.GetLength() <= prefix.GetLength()) continue;
     const char* digit = name.GetCStr() + prefix.GetLength();
-    u64 n = 0;
-    for (; *digit >= '0' && *digit <= '9' && n <= kHighestCopy; ++digit) n = n * 10 + u64(*digit - '0');
+    // Held one past the highest copy counted on, so a longer run is passed over.
+    const u64 n = ReadDigits(digit, 10, u64{kHighestCopy} + 1);
     if (*digit == 0 && n <= kHighestCopy && n > highest) highest = u32(n);
   }
   return highest;

@@ -70,8 +70,9 @@ constexpr size_t kMaxAddressBytes = 65536;
 /// not matter), one with nothing after its scheme, one longer than
 /// kMaxAddressBytes, one that is not valid UTF-8 (IsValidUtf8), one with a
 /// control character (C0, DEL or C1) or a direction mark (U+061C, U+200E,
-/// U+200F, U+202A to U+202E, U+2066 to U+2069), when no xdg-open is on PATH, or when it cannot be started. The line
-/// shows the address only when its scheme or what follows it is refused.
+/// U+200F, U+202A to U+202E, U+2066 to U+2069), when no xdg-open is on
+/// PATH, or when it cannot be started. The line shows the address only when
+/// its scheme or what follows it is refused.
 bool OpenExternalURL(const char* url);
 /// Whether `program` is an executable file in one of PATH's folders (PATH
 /// unset: /bin and /usr/bin, where the C library's exec looks then).

@@ -9,9 +9,8 @@
 // While shown it swallows every other key, back included: it is left by its
 // buttons. While it fades in every tap and key is swallowed; it fades out
 // once the player lives again, and its buttons are loaded again the next
-// time. The page also shows the
-// scripts' quotes ("hud_quote"): texts that move, scale and fade over their
-// duration.
+// time. The page also shows the scripts' quotes ("hud_quote"): texts that
+// move, scale and fade over their duration.
 //
 // Counted, held by the in-game root; owns its blur and its buttons. Main
 // thread only.

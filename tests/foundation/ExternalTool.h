@@ -22,18 +22,24 @@
 
 namespace vost::test {
 
+/// Everything `pipe` gives until its end.
+inline std::string ReadPipe(FILE* pipe) {
+  std::string text;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) text.append(buffer, got);
+  return text;
+}
+
 /// Runs a shell command and returns what it printed on stdout; fails the
 /// calling test when the command does not exit with 0.
 inline std::string RunTool(const std::string& command) {
-  std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
     ADD_FAILURE() << "cannot run: " << command;
-    return output;
+    return {};
   }
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, got);
+  const std::string output = ReadPipe(pipe);
   const int status = pclose(pipe);
   EXPECT_EQ(status, 0) << "command failed: " << command;
   return output;
@@ -69,9 +75,7 @@ inline ProgramRun RunProgram(const std::string& command) {
   // it is a list or a pipeline; the line end, so that a comment in it ends.
   FILE* pipe = popen(("{ " + command + "\n} 2>'" + errors + "'").c_str(), "r");
   if (pipe) {
-    char buffer[4096];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.output.append(buffer, got);
+    run.output = ReadPipe(pipe);
     const int status = pclose(pipe);
     if (status != -1 && WIFEXITED(status)) run.status = WEXITSTATUS(status);
     if (status != -1 && WIFSIGNALED(status)) run.signal = WTERMSIG(status);

@@ -21,10 +21,7 @@ std::string PythonReference(const char* codec) {
   const std::string command = std::string("/usr/bin/python3 \"") + VOST_TEST_DATA_DIR + "/utf8_reference.py\" " + codec;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {};
-  std::string out;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof(chunk), pipe)) > 0) out.append(chunk, n);
+  const std::string out = test::ReadPipe(pipe);
   return pclose(pipe) == 0 ? out : std::string();
 }
 

@@ -160,9 +160,9 @@ TEST(FloorsimTest, OnEveryFloorOfChapterOneThePlayerStandingStillIsStruck) {
 TEST(FloorsimTest, ItsLeakCheckPassesOverWhatMesaKeeps) {
   // A sanitised floorsim that drew under load now and then ended with 1:
   // Mesa's software driver kept a block past the process's end and the
-  // leak check reported it. The sanitizer asks the
-  // program for the list that passes over it, as the game's and the test
-  // programs' do: the program must define it where the sanitizer finds it.
+  // leak check reported it. The sanitizer asks the program for the list
+  // that passes over it, as the game's and the test programs' do: the
+  // program must define it where the sanitizer finds it.
   const std::string symbols = RunTool("nm -D --defined-only " + Quote(VOST_FLOORSIM));
   EXPECT_NE(symbols.find(" T __lsan_default_suppressions\n"), std::string::npos);
 }

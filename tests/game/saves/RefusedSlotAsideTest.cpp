@@ -16,6 +16,7 @@
 
 using namespace vost;
 using vost::test::Bytes;
+using vost::test::CountOf;
 using vost::test::SaveWorld;
 
 namespace {
@@ -23,12 +24,6 @@ namespace {
 const char* kAnotherDevice = "00000000-1111-4222-8333-444444444444";
 const std::string kBin = "gorran1.2.3.bin";
 const std::string kBam = "gorran1.2.3.bam";
-
-size_t TimesIn(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
 
 /// Signs `payload` with `save`'s key, compressed, into the slot file `name`.
 void WriteSignedPayload(SaveWorld& world, const std::string& name, const Bytes& payload, const CAppSave& save) {
@@ -123,8 +118,8 @@ TEST(RefusedSlotAside, BothRefusedSlotsAreKeptAsideBeforeTheFreshProfileIsSavedO
   EXPECT_EQ(world.Read(kBin + ".refused-1"), bin);
   EXPECT_EQ(world.Read(kBam + ".refused-1"), bam);
   const std::string& log = world.platform->m_Log;
-  EXPECT_EQ(TimesIn(log, KeptLine(kBin, 1)), 1u) << log;
-  EXPECT_EQ(TimesIn(log, KeptLine(kBam, 1)), 1u) << log;
+  EXPECT_EQ(CountOf(log, KeptLine(kBin, 1)), 1u) << log;
+  EXPECT_EQ(CountOf(log, KeptLine(kBam, 1)), 1u) << log;
   // The copy reaches the device, its name included, before the slot is
   // written over.
   const vost::test::CallLog& calls = world.platform->m_Device.m_Calls;
@@ -165,7 +160,7 @@ TEST(RefusedSlotAside, ASlotRefusedAgainInALaterRunIsKeptBesideTheEarlierCopy) {
   ASSERT_EQ(run.save->Save(0), 0u);
   EXPECT_EQ(world.Read(kBin + ".refused-1"), first);
   EXPECT_EQ(world.Read(kBin + ".refused-2"), second);
-  EXPECT_EQ(TimesIn(world.platform->m_Log, KeptLine(kBin, 2)), 1u) << world.platform->m_Log;
+  EXPECT_EQ(CountOf(world.platform->m_Log, KeptLine(kBin, 2)), 1u) << world.platform->m_Log;
 }
 
 TEST(RefusedSlotAside, ASingleRefusedSlotIsKeptAsideWhateverTheReasonWhenItsTurnComes) {
@@ -200,7 +195,7 @@ TEST(RefusedSlotAside, ASingleRefusedSlotIsKeptAsideWhateverTheReasonWhenItsTurn
       for (int i = 0; i < 3; ++i) ASSERT_EQ(run.save->Save(0), 0u);
       EXPECT_EQ(CopiesOfSlots(world), std::vector<std::string>{refused + ".refused-1"});
       EXPECT_EQ(world.Read(refused + ".refused-1"), held);
-      EXPECT_EQ(TimesIn(world.platform->m_Log, KeptLine(refused, 1)), 1u) << world.platform->m_Log;
+      EXPECT_EQ(CountOf(world.platform->m_Log, KeptLine(refused, 1)), 1u) << world.platform->m_Log;
       EXPECT_NE(world.Read(refused), held) << "the slot itself is saved over";
     }
   }

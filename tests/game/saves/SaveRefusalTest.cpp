@@ -23,17 +23,12 @@
 
 using namespace vost;
 using vost::test::Bytes;
+using vost::test::CountOf;
 using vost::test::SaveWorld;
 
 namespace {
 
 const char* kOtherDevice = "00000000-1111-4222-8333-444444444444";
-
-size_t CountOf(const std::string& text, const std::string& what) {
-  size_t count = 0;
-  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
 
 /// A slot file signed with this device's key whose payload carries `tag`.
 void WriteForeignPayload(SaveWorld& world, const std::string& name, u32 tag) {

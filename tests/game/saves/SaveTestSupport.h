@@ -52,6 +52,13 @@ class CTestLinuxPlatform : public CLinuxPlatform {
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
+/// How many times `what` stands in `text`, overlaps counted.
+inline size_t CountOf(const std::string& text, const std::string& what) {
+  size_t count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 struct SaveWorld {
   static constexpr const char* kDeviceName = "K\xC3\xBC\x63he \xE2\x98\x83";  // "Küche ☃"
 
