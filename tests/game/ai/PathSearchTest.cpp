@@ -211,6 +211,18 @@ TEST_F(PathSearchTest, AGoalFoundWhileRescoringIsAFoundSearchThatUpdatesLeaveAlo
   EXPECT_EQ(m_pSearch->GetCursor(), second);
 }
 
+TEST_F(PathSearchTest, APathToAVisitedCellEndsThereWhateverAnEarlierPathLinked) {
+  Room(8, 8);
+  const std::vector<u32> whole = Run(Key(0, 0), Key(6, 6));
+  ASSERT_GE(whole.size(), 4u);
+  // A cell halfway along the path found: the path to it stops there rather
+  // than running on to the old goal.
+  const std::vector<u32> half(whole.begin(), whole.begin() + 3);
+  ASSERT_TRUE(m_pSearch->PathToVisited(half.back()));
+  EXPECT_EQ(Path(), half);
+  EXPECT_FALSE(m_pSearch->PathToVisited(Key(20, 20)));
+}
+
 TEST_F(PathSearchTest, ClaimedCellsAreAvoidedUnlessTheSearcherOrNoOneHoldsThem) {
   // A corridor three cells long, one wide.
   for (i32 x = -1; x <= 3; ++x) {
