@@ -24,12 +24,9 @@ i32 ClampToI32(i64 value) {
 /// v + 0.5 (v - 0.5 when negative) in single precision, cut toward zero.
 i32 Nearest(float v) { return SaturatingCast<i32>(v < 0 ? v - 0.5f : v + 0.5f); }
 
-/// The chapter's index in "/game.chapters"; a chapter that is not listed
-/// (the default one) counts as the first.
-i32 ShaftOf(const CDB_chapter_def* chapter) {
-  const i32 index = chapter ? GetChapterIndex(chapter->GetName()) : 0;
-  return std::max(index, 0);
-}
+/// The chapter's index in "/game.chapters"; -1 for one that is not listed
+/// (the default one), as for the slab catalogue.
+i32 ShaftOf(const CDB_chapter_def* chapter) { return chapter ? GetChapterIndex(chapter->GetName()) : -1; }
 
 }  // namespace
 

@@ -53,8 +53,8 @@ class CFloorDifficulty : public CRefObject {
   /// The floor's credits: (150 + 40 d) times 0.5, 1.0 or 1.5 as the stage
   /// tracker's rating, cut to an integer and held to 0..2, chooses.
   virtual i32 GetFloorReward() const;
-  /// 1000 times the current chapter's index in "/game.chapters" (an
-  /// unlisted one counts as the first), computed on each call.
+  /// 1000 times the current chapter's index in "/game.chapters" (-1 for an
+  /// unlisted one), computed on each call.
   virtual i32 GetShaftBonus() const;
   virtual i32 GetDifficultyIndex() const { return m_iDifficultyIndex; }
   /// The value interactive objects hand their effects.

@@ -214,16 +214,16 @@ void CWorldGrid::ReadTiles(const CDBNodePtr& tiles, u32 originKey, u32 size, SSt
 
   for (u32 i = 0; i < size; ++i) {
     for (u32 j = 0; j < size; ++j) {
-      // Floor and occupant, the +z and +x edge heights, the four codes, flags.
-      u32 words[4];
-      for (u32& word : words) {
-        if (!reader.ReadU32(word)) return;
-      }
       const u32 dx = i * static_cast<u32>(xAxis.m_iX) + j * static_cast<u32>(zAxis.m_iX);
       const u32 dz = i * static_cast<u32>(xAxis.m_iZ) + j * static_cast<u32>(zAxis.m_iZ);
       const u32 key = StepKey(originKey, static_cast<i32>(dx), static_cast<i32>(dz));
       SGridCell* cell = GetCell(key);
       if (!cell) return;
+      // Floor and occupant, the +z and +x edge heights, the four codes, flags.
+      u32 words[4];
+      for (u32& word : words) {
+        if (!reader.ReadU32(word)) return;
+      }
       // The record's own edges are local: they reach the cells that own them
       // in world terms through the axes.
       SetEdge(key, xAxis, true, true, static_cast<u8>(words[2] >> 24), static_cast<float>(HighHalf(words[1])) / 256.0f);

@@ -182,6 +182,19 @@ TEST_F(PathWalkTest, WanderingTakesOverAtAOneWayPatrolsEndAndNotDuringAWait) {
   EXPECT_TRUE(task.IsRunning());
 }
 
+TEST_F(PathWalkTest, AStopNodeHoldsAWandererOnItsPatrolForEver) {
+  // Were every idle "Goto" a hop, the wanderer would leave the node it was
+  // told to stay on at once, and wander off for good.
+  TSmartPtr<CActionCharacter> walker = Place({0.5f, 0, 0.5f});
+  CAIMoveRandomly& task = walker->AI().m_MoveRandomly;
+  task.StartPath(Path("stop_here"), nullptr);
+  ASSERT_EQ(Walk(task, *walker, 1), (Nodes{0}));
+  EXPECT_EQ(StepsUntilWalk(task, *walker, 400), -1);
+  EXPECT_EQ(task.m_fWait, -1.0f);
+  ExpectNear(walker->GetPosition(), NodeAt("stop_here", 0));
+  EXPECT_TRUE(task.IsRunning());
+}
+
 TEST_F(PathWalkTest, ARestartOnAnotherPathKeepsTheWanderersNodeIndex) {
   TSmartPtr<CActionCharacter> walker = Place({0.5f, 0, 0.5f});
   CAIMoveRandomly& task = walker->AI().m_MoveRandomly;

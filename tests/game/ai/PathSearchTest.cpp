@@ -189,6 +189,40 @@ TEST_F(PathSearchTest, StartingAgainRewindsOrRetargets) {
   EXPECT_EQ(m_pSearch->GetVisitedCount(), 1u);
 }
 
+TEST_F(PathSearchTest, AGoalFoundWhileRescoringIsAFoundSearchThatUpdatesLeaveAlone) {
+  Room(8, 8);
+  SClient client;
+  client.m_uGoal = Key(6, 6);
+  client.m_bKeep = true;
+  m_pSearch->Start(nullptr, m_pWorld.Get(), Key(0, 0), Key(6, 6), &client);
+  ASSERT_FALSE(Finish().empty());
+  // A goal among the visited cells: the re-scoring itself finds it.
+  client.m_uGoal = Key(2, 2);
+  m_pSearch->Start(nullptr, m_pWorld.Get(), Key(0, 0), Key(2, 2), &client);
+  ASSERT_TRUE(m_pSearch->IsRescoring());
+  for (int i = 0; i < 300 && !m_pSearch->HasCursor(); ++i) m_pSearch->Update(1);
+  ASSERT_TRUE(m_pSearch->HasCursor());
+  EXPECT_EQ(m_pSearch->GetExpansions(), 0u);
+  EXPECT_FALSE(m_pSearch->IsRescoring());
+  // A walker on its way is not sent back to the start by a later update.
+  const CPathNode* second = m_pSearch->Next();
+  ASSERT_NE(second, nullptr);
+  m_pSearch->Update(20);
+  EXPECT_EQ(m_pSearch->GetCursor(), second);
+}
+
+TEST_F(PathSearchTest, APathToAVisitedCellEndsThereWhateverAnEarlierPathLinked) {
+  Room(8, 8);
+  const std::vector<u32> whole = Run(Key(0, 0), Key(6, 6));
+  ASSERT_GE(whole.size(), 4u);
+  // A cell halfway along the path found: the path to it stops there rather
+  // than running on to the old goal.
+  const std::vector<u32> half(whole.begin(), whole.begin() + 3);
+  ASSERT_TRUE(m_pSearch->PathToVisited(half.back()));
+  EXPECT_EQ(Path(), half);
+  EXPECT_FALSE(m_pSearch->PathToVisited(Key(20, 20)));
+}
+
 TEST_F(PathSearchTest, ClaimedCellsAreAvoidedUnlessTheSearcherOrNoOneHoldsThem) {
   // A corridor three cells long, one wide.
   for (i32 x = -1; x <= 3; ++x) {

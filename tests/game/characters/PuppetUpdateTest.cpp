@@ -400,6 +400,19 @@ TEST_F(PuppetUpdateTest, AnImmobilePuppetStaysButAims) {
   EXPECT_NEAR(P().m_fAimYaw, 30.0f, 0.5f);
 }
 
+TEST_F(PuppetUpdateTest, AnAimUpOrDownOfAnyLengthPitchesToTheLimitNotToNoNumber) {
+  // The pitch is the asin of the direction's height: past 1 it has none,
+  // and a pitch of no number would make the whole aim vector none.
+  for (const float height : {2.0f, -3.0f}) {
+    SCOPED_TRACE(height);
+    P().SetAimDir(Vec3{0, height, 1});
+    Run(30);
+    EXPECT_NEAR(P().m_fAimPitch, height > 0 ? 60.0f : -60.0f, 0.01f);
+    const Vec3& aim = *P().GetAimTarget();
+    EXPECT_TRUE(std::isfinite(aim.x) && std::isfinite(aim.y) && std::isfinite(aim.z));
+  }
+}
+
 TEST_F(PuppetUpdateTest, TheFeetTouchDownInTurnWhileWalking) {
   P().SetMoveInput(Direction(0), 0.5f);
   u32 left = 0;

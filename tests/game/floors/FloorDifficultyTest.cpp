@@ -126,6 +126,16 @@ TEST_F(FloorDifficultyTest, TheSecondShaftNeedsMoreObjectivesAndPaysABonus) {
   EXPECT_EQ(GetCurrentGameNode()->GetString("chapter", String()), String("chapter_2"));
 }
 
+TEST_F(FloorDifficultyTest, AChapterOutsideTheListIsShaftMinusOne) {
+  // The default chapter stands in for a name that is none: no place in
+  // "/game.chapters", so one objective and a thousand credits fewer than
+  // the first shaft.
+  EXPECT_EQ(At("nowhere", 0).GetObjectiveCount(), 0);
+  EXPECT_EQ(At("chapter_1", 0).GetObjectiveCount(), 1);
+  GetCurrentGameNode()->SetString("chapter", "nowhere");
+  EXPECT_EQ(Difficulty().GetShaftBonus(), -1000);
+}
+
 TEST_F(FloorDifficultyTest, TheRewardFollowsTheRatingsWholeStars) {
   At("chapter_1", 0);
   const std::pair<float, i32> cases[] = {{1.2f, 150}, {3.7f, 225}, {-1.0f, 75}, {0.99f, 75}, {2.0f, 225}};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <new>
@@ -159,6 +160,22 @@ TEST(LevelGeneratorTest, FailuresLeaveNoLayout) {
   bool n = true, e = true, s = true, w = true;
   generator->GetCellLinks(0, 0, n, e, s, w);
   EXPECT_FALSE(n || e || s || w);
+}
+
+TEST(LevelGeneratorTest, SidesBeyondTheGridAreHeldToIt) {
+  // A side of 0 would draw modulo 0 as the entry is placed, and one past 12
+  // would write past the 12 x 12 cells.
+  TSmartPtr<TestGenerator> generator = TestGenerator::Make();
+  generator->AllowObjectives();
+  for (const auto& [a, b] : {std::pair{0, 3}, std::pair{-4, 3}, std::pair{13, 3}, std::pair{40, 40}}) {
+    SCOPED_TRACE(testing::Message() << a << " x " << b);
+    generator->SetSeed(7);
+    generator->BuildLayout(a, b, 0);
+    EXPECT_GE(generator->GetAttemptCount(), 1);
+    if (!generator->HasLayout()) continue;
+    EXPECT_EQ(std::min(generator->GetWidth(), generator->GetHeight()), std::clamp(std::min(a, b), 1, 12));
+    EXPECT_EQ(std::max(generator->GetWidth(), generator->GetHeight()), std::clamp(std::max(a, b), 1, 12));
+  }
 }
 
 TEST(LevelGeneratorTest, LinkQueries) {

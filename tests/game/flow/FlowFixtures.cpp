@@ -23,6 +23,8 @@ VOST_DEFINE_RTTI(CTestSet, "CTestSet", CDBFlowInstruction);
 VOST_DEFINE_CLASS_RECORD(CTestSet, "tSET", "t_set");
 VOST_DEFINE_RTTI(CTestRun, "CTestRun", CDBFlowInstruction);
 VOST_DEFINE_CLASS_RECORD(CTestRun, "tRUN", "t_run");
+VOST_DEFINE_RTTI(CTestRestart, "CTestRestart", CDBFlowInstruction);
+VOST_DEFINE_CLASS_RECORD(CTestRestart, "tRST", "t_restart");
 
 std::vector<std::string>& FlowJournal() {
   static std::vector<std::string> journal;
@@ -78,11 +80,16 @@ void CTestRun::Start(CScriptInstance& instance) {
   if (CScriptManager* manager = instance.GetManager()) manager->RunByName(GetString("script", String()).GetCStr());
 }
 
+void CTestRestart::Start(CScriptInstance& instance) {
+  CScriptManager* manager = instance.GetManager();
+  if (manager) manager->Start(instance.GetWorld(), manager->GetRoot(), manager->GetOwner());
+}
+
 CFlowTestApp::CFlowTestApp() : CEngineGameApp(nullptr) {
   RegisterGameKinds(m_Database);
-  for (CClassRecord* record :
-       {&CTestNote::ms_ClassRecord, &CTestWait::ms_ClassRecord, &CTestIf::ms_ClassRecord, &CTestElseIf::ms_ClassRecord,
-        &CTestElse::ms_ClassRecord, &CTestSet::ms_ClassRecord, &CTestRun::ms_ClassRecord}) {
+  for (CClassRecord* record : {&CTestNote::ms_ClassRecord, &CTestWait::ms_ClassRecord, &CTestIf::ms_ClassRecord,
+                               &CTestElseIf::ms_ClassRecord, &CTestElse::ms_ClassRecord, &CTestSet::ms_ClassRecord,
+                               &CTestRun::ms_ClassRecord, &CTestRestart::ms_ClassRecord}) {
     m_Database.RegisterClass(record);
   }
   FlowJournal().clear();

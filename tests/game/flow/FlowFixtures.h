@@ -15,6 +15,8 @@
 //   t_else     an else branch that enters its block
 //   t_set      assigns the value "v" to the name "n" when it starts
 //   t_run      runs the script "script" of its manager when it starts
+//   t_restart  starts its manager afresh (same world, root and owner) when
+//              it starts
 
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
@@ -91,6 +93,14 @@ class CTestSet : public CDBFlowInstruction {
 };
 
 class CTestRun : public CDBFlowInstruction {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  void Start(CScriptInstance& instance) override;
+};
+
+class CTestRestart : public CDBFlowInstruction {
   VOST_DECLARE_RTTI()
   VOST_DECLARE_CLASS_RECORD()
 

@@ -130,6 +130,25 @@ TEST_F(ScriptRunnerTest, StartDropsWaitingScriptsAndRunsOnStartAfresh) {
   EXPECT_TRUE(manager.GetRunning().IsEmpty());
 }
 
+TEST_F(ScriptRunnerTest, AStartFromInsideAPassEndsItAndOnStartRunsInTheNext) {
+  const CDBNodePtr root = app.m_Database.GetRoot().GetOrAddChild("restarting");
+  root.GetOrAddChild("OnStart").FindOrCreateChild("t_note", "begun");
+  root.GetOrAddChild("again").FindOrCreateChild("t_restart", "restart");
+  manager.Start(world.Get(), root, world.Get());
+  manager.Update(0.1f);
+  EXPECT_EQ(TakeFlowJournal(), "begun");
+  ASSERT_EQ(manager.RunByName("again"), kScriptStarted);
+  // The restart drops the script that asked for it, which the pass must
+  // not touch again, and queues the new "OnStart" whole.
+  manager.Update(0.1f);
+  ASSERT_EQ(manager.GetRunning().GetCount(), 1u);
+  EXPECT_EQ(manager.GetRunning()[0]->GetScript(), root.ResolveChild("OnStart"));
+  EXPECT_EQ(TakeFlowJournal(), "");
+  manager.Update(0.1f);
+  EXPECT_EQ(TakeFlowJournal(), "begun");
+  EXPECT_TRUE(manager.GetRunning().IsEmpty());
+}
+
 TEST_F(ScriptRunnerTest, AManagerWithoutAWorldStepsNothing) {
   CScriptManager idle;
   EXPECT_EQ(idle.Run(app.Script("quick")), kScriptMissing);

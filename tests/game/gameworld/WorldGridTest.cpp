@@ -246,6 +246,17 @@ TEST_F(WorldGridTilesTest, AShortBlobStopsAtItsFirstIncompleteRecord) {
   EXPECT_EQ(std::count(cells.begin(), cells.end(), '\n'), 25);
   EXPECT_FALSE(IsEmptyCell(grid.FindCell(CWorldGrid::MakeKey(41, 64))));
   EXPECT_TRUE(IsEmptyCell(grid.FindCell(CWorldGrid::MakeKey(41, 65))));
+
+  // Each cell is fetched before its record is read: cut after the first
+  // column, the slab at x = 48 still makes the chunk of (49, 60), where the
+  // second column starts, and leaves it empty.
+  const std::string whole = TileFixture("slab.tiles");
+  CWorldGrid column;
+  column.ReadTiles(MakeTiles(whole.substr(0, 4 + 8 + 16 * 20 + 7)), CWorldGrid::MakeKey(48, 60), 20, {1, 0}, {0, 1});
+  EXPECT_EQ(column.GetChunkKeys().GetCount(), 3u);
+  EXPECT_NE(column.FindChunk(CWorldGrid::ChunkKey(CWorldGrid::MakeKey(49, 60))), nullptr);
+  EXPECT_TRUE(IsEmptyCell(column.FindCell(CWorldGrid::MakeKey(49, 60))));
+  EXPECT_FALSE(IsEmptyCell(column.FindCell(CWorldGrid::MakeKey(48, 79))));
 }
 
 TEST(WorldGridFixtureTest, TheCommittedFixturesAreWhatTheScriptWrites) {
