@@ -557,7 +557,10 @@ Vec3 CCharacterMotion::GetMuzzlePos() const {
   if (!weapon) return m_Owner.GetPosition() + Vec3{0, 1.25f, 0};
   const CDBGameWeaponDef* def = weapon->GetWeaponDef();
   if (def && def->m_bGrenade) return m_Owner.GetPosition() - m_Owner.GetRight() * 0.24f + Vec3{0, 1.8f, 0};
-  // The weapon's own position stands for its muzzle.
+  if (const CSGObject* muzzle = weapon->GetMuzzleNode()) {
+    if (const CSGSpatialBlock* spatial = muzzle->GetSpatial()) return spatial->m_World.m_Transform[3];
+  }
+  // Without a muzzle node the weapon's own position stands for it.
   const CSGSpatialBlock* spatial = weapon->GetSpatial();
   return spatial ? spatial->m_World.m_Transform[3] : m_Owner.GetPosition();
 }

@@ -8,8 +8,9 @@
 // agree on the impact surface); ApplyDamage takes the parts, runs the hooks
 // and afflicts; a hit the character survives flashes and staggers it, one it
 // does not kills it. Health and shield are counted in points; the damage
-// number shows the points. The puppet reports dead from the fall on, so a
-// character dies once and its message handling drops everything after.
+// number shows ten times the points. The puppet reports dead from the fall
+// on, so a character dies once and its message handling drops everything
+// after.
 //
 // Insanity and stuns bring a short stun of their own; burning, freezing and
 // electrification show an effect on the character, kept in its slot until
@@ -392,10 +393,9 @@ void CCharacterVitals::ShowDamageNumber(const SDamageResult& result, const WMsg_
   const float amount = message.GetAmount();
   UIFloatingMessages* messages = m_Owner.m_pFloatingMessages.Get();
   if (!result.m_bShowNumber || !messages || amount == 0.0f) return;
-  // In the points the health bar counts, so a 25-point hit reads "25" over
-  // a health that falls by 25.
+  // Ten times the points the health bar counts: a 25-point hit reads "250".
   char text[16];
-  std::snprintf(text, sizeof text, "%d", static_cast<i32>(amount));
+  std::snprintf(text, sizeof text, "%d", static_cast<i32>(amount * 10.0f));
   IRandom* random = CPlatform::Get() ? CPlatform::Get()->GetRandom() : nullptr;
   const float speed = random ? random->RandRangeF(6.0f, 8.0f) : 6.0f;
   messages->SetMotion(true, message.GetDirection() * speed, Vec3{0.0f, 5.0f, 0.0f}, 0.9f);

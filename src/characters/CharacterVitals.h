@@ -161,9 +161,9 @@ class CCharacterVitals {
   SDamageResult ComputeDamage(const WMsg_Damage& message) const;
   /// ComputeDamage, the number shown, and ApplyDamage.
   void TakeHit(const WMsg_Damage& message);
-  /// The message's damage, in the points the health bar counts, flung from
-  /// the character along the hit's direction; nothing when `result` shows
-  /// no number, for a zero amount, or without floating messages.
+  /// Ten times the message's damage points, flung from the character along
+  /// the hit's direction; nothing when `result` shows no number, for a zero
+  /// amount, or without floating messages.
   void ShowDamageNumber(const SDamageResult& result, const WMsg_Damage& message);
   /// Takes the parts, runs the hooks, tells the shield, the AI and the combo
   /// meter, afflicts, and reacts or dies.

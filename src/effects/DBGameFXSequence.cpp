@@ -196,6 +196,8 @@ void CDBGameFX_Sequence::EnterNoise(CDBGameFX_Keyframe& key) {
   noise.m_fDecayFactor = 0.1f;
   noise.m_uKind = key.GetNoiseType();
   noise.m_vDirection = GetDir();
+  // Placed here as well as by the update: an instant last key frame ends
+  // the sequence in the update that enters it, before that placement.
   noise.m_vPosition = GetPosition();
   if (CGameWorld* world = GetWorld()) world->m_NoiseList.Add(noise);
 }

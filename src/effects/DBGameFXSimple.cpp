@@ -130,10 +130,9 @@ void CDBGameFX_Simple::TickDamage(float dt) {
   const TSmartPtr<CDBGameFX_Keyframe> key(KindCast<CDBGameFX_Keyframe>(GetDef().Get()));
   if (!key) return;
   m_fDamageTimer -= kDamageInterval;
-  const float amount = key->GetDamage() * GetScaleFactor(kScaleDamage);
-  if (!GetWorld() || !(amount > 0.0f)) return;
+  if (!GetWorld() || !(key->GetDamage() > 0.0f)) return;
   SEffectDamage damage;
-  damage.m_fAmount = amount;
+  damage.m_fAmount = key->GetDamage() * GetScaleFactor(kScaleDamage);
   damage.m_fRadius = key->GetRadius() * GetScaleFactor(kScaleRadius);
   damage.m_uType = key->GetDamageType();
   damage.m_uContext = key->GetDamageContext();

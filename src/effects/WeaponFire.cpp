@@ -60,17 +60,6 @@ Vec3 ShotAim(const CGameCharacter& shooter, CGameWeapon& weapon) {
   return aim;
 }
 
-/// Where a shot along `aim` starts: on the aim's line through `body`, as
-/// far out as the muzzle. The muzzle of a body not yet turned to its aim is
-/// off that line, and a shot from there flies past what the shooter aims
-/// at; a target nearer than the muzzle is met by the sweep from the body.
-Vec3 ShotStart(const Vec3& body, const Vec3& muzzle, const Vec3& aim) {
-  const float length2 = Dot(aim, aim);
-  if (length2 <= kEpsilon) return muzzle;
-  const Vec3 along = aim * (1.0f / std::sqrt(length2));
-  return body + along * std::max(0.0f, Dot(muzzle - body, along));
-}
-
 /// Whether the striker's relations spare the character.
 bool IsSpared(const CGameCharacter& striker, const CGameCharacter& victim, bool friendlyFire) {
   if (&victim == &striker) return true;
@@ -104,7 +93,6 @@ void CGameProjectiles::FireWeapon(CWorldObject* shooter, const SShotRequest& req
   const float vertical = def.m_sWeaponType == "bouncer" ? 0.0f : 1.0f;
 
   if (!weapon->Fire()) return;
-  if (!def.m_bGrenade) origin = ShotStart(body, muzzle, a);
   // An aim point nearer than the muzzle: the shot starts on the body.
   if (Distance(position, muzzle) >= distance) origin = body;
   for (;;) {

@@ -317,13 +317,11 @@ void CGameProjectile::ApplyForces(float t) {
 float CGameProjectile::Sweep(const Vec3& target, bool mayHitOwner) {
   const Vec3 delta = target - m_vPosition;
   const float length2 = Dot(delta, delta);
-  if (length2 <= 0.0001f) {
-    // Too short to cast, but still flown: dropping it would hold a slow
-    // projectile in place for good.
-    m_vPosition = target;
-    if (m_bMeasuring) m_fTravelled += std::sqrt(length2);
-    return 0.0f;
-  }
+  // A step too short to cast is not flown: flown without a cast, a grenade
+  // at rest sinks into the surface it lies on and its next cast starts
+  // behind it. Gravity lengthens a slow projectile's step past the limit
+  // within a few updates.
+  if (length2 <= 0.0001f) return 0.0f;
   const Vec3 u = delta * FastRSqrt(length2);
   SDirectionalCast cast;
   cast.m_vFrom = m_vPosition - u * 0.0001f;

@@ -309,8 +309,9 @@ TEST_F(HudFloorTest, TheHudOverTheFloorMatchesItsGoldenFrame) {
 // The golden frame's tolerance lets a beam two pixels wide come and go
 // unseen, so the beam is looked for on its own.
 TEST_F(HudFloorTest, ThePlayersLaserRunsRedToTheWallAhead) {
-  // The start faces the far wall 7 units from the pistol.
-  EXPECT_NEAR(s_pRun->m_fLaserLength, 7.05f, 0.05f);
+  // The start faces the far wall 7 units from the pistol; the beam leaves
+  // from its muzzle, 0.16 ahead of the grip.
+  EXPECT_NEAR(s_pRun->m_fLaserLength, 6.89f, 0.05f);
   EXPECT_TRUE(s_pRun->m_bLaserSmoke) << "the beam drifts in its smoke texture";
   const std::vector<u8>& frame = s_pRun->m_aHud;
   ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);

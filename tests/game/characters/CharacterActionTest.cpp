@@ -10,6 +10,7 @@
 #include "effects/GameEffects.h"
 #include "flow/ScriptInstance.h"
 #include "items/GameWeapon.h"
+#include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
 
 namespace vost::test {
@@ -75,19 +76,36 @@ TEST_F(CharacterActionTest, EyesAtTheHeadBoneAndTheCrouchedHitHeight) {
 
 TEST_F(CharacterActionTest, TheMuzzleIsTheHeldWeapons) {
   CSetupCharacter& c = Shooter(0.0f);
-  const CGameWeapon* weapon = c.GetGear().GetCurrentWeapon();
+  CGameWeapon* weapon = c.GetGear().GetCurrentWeapon();
   ASSERT_TRUE(weapon);
   ASSERT_TRUE(weapon->GetSpatial());
+  ASSERT_EQ(weapon->GetMuzzleNode(), nullptr);
   EXPECT_EQ(c.GetMotion().GetMuzzlePos(), weapon->GetSpatial()->m_World.m_Transform[3]);
+
+  // A weapon with a muzzle node: the node's world position, ahead of the
+  // weapon's own.
+  TSmartPtr<CSGNode> mesh(new CSGNode());
+  TSmartPtr<CSGNode> muzzle(new CSGNode());
+  mesh->AddChild(muzzle.Get());
+  Matrix43 place = kMatrix43Identity;
+  place.Translation() = Vec3{0, 0, 0.5f};
+  muzzle->GetSpatial()->SetLocalTransform(place);
+  place.Translation() = Vec3{1, 2, 3};
+  mesh->GetSpatial()->SetLocalTransform(place);
+  mesh->UpdateTransform(nullptr, CSGObject::kUpdateForce);
+  weapon->SetSceneNode(mesh.Get());
+  weapon->m_pMuzzleNode = muzzle.Get();
+  weapon->m_pMuzzleSpatial = muzzle->GetSpatial();
+  EXPECT_EQ(c.GetMotion().GetMuzzlePos(), (Vec3{1, 2, 3.5f}));
 
   // A grenade is thrown from above the left shoulder: right is (0, 0, -1).
   CSetupCharacter& thrower = Shooter(0.0f, "frag");
   ASSERT_TRUE(thrower.GetGear().GetCurrentWeapon());
   Place(thrower, {2, 0, 3});
-  const Vec3 muzzle = thrower.GetMotion().GetMuzzlePos();
-  EXPECT_FLOAT_EQ(muzzle.x, 2.0f);
-  EXPECT_FLOAT_EQ(muzzle.y, 1.8f);
-  EXPECT_FLOAT_EQ(muzzle.z, 3.24f);
+  const Vec3 hand = thrower.GetMotion().GetMuzzlePos();
+  EXPECT_FLOAT_EQ(hand.x, 2.0f);
+  EXPECT_FLOAT_EQ(hand.y, 1.8f);
+  EXPECT_FLOAT_EQ(hand.z, 3.24f);
 }
 
 TEST_F(CharacterActionTest, AnAttackDelayHoldsTheShotBack) {

@@ -156,7 +156,7 @@ TEST_F(DamageTest, ProtectedCharactersTakeNothing) {
   EXPECT_EQ(r.m_fHealthPart, 0.0f);
 }
 
-TEST_F(DamageTest, TheNumberShowsTheDamageInHealthPointsToWhomItConcerns) {
+TEST_F(DamageTest, TheNumberShowsTenTimesTheDamageToWhomItConcerns) {
   struct SCase {
     const char* what;
     bool onPlayer;
@@ -165,13 +165,13 @@ TEST_F(DamageTest, TheNumberShowsTheDamageInHealthPointsToWhomItConcerns) {
     const char16_t* text;  // null: no number
     bool red;
   } cases[] = {
-      {"player hits creature", false, true, {.amount = 10}, u"10", true},
+      {"player hits creature", false, true, {.amount = 10}, u"100", true},
       {"creature hits creature", false, false, {.amount = 10}, nullptr, false},
-      {"creature hits player", true, false, {.amount = 10}, u"10", true},
+      {"creature hits player", true, false, {.amount = 10}, u"100", true},
       {"smite on the player", true, false, {.amount = 10, .type = WMsg_Damage::kTypeSmite}, nullptr, false},
-      {"player heals creature", false, true, {.amount = 20, .type = WMsg_Damage::kTypeHeal}, u"20", true},
-      {"negative", true, false, {.amount = -5}, u"-5", false},
-      {"a fraction, cut toward zero", false, true, {.amount = 25.9f}, u"25", true},
+      {"player heals creature", false, true, {.amount = 20, .type = WMsg_Damage::kTypeHeal}, u"200", true},
+      {"negative", true, false, {.amount = -5}, u"-50", false},
+      {"a fraction, cut toward zero", false, true, {.amount = 2.59f}, u"25", true},
       {"nothing", true, false, {.amount = 0}, nullptr, false},
   };
   CGameCharacter& player = Spawn("/damage_tests.slime", {}, true);

@@ -391,5 +391,18 @@ TEST_F(SequenceTest, EntriesShakeTheCameraAndMakeNoise) {
   EXPECT_EQ(noise.m_fRadius, 0.0f);
 }
 
+TEST_F(SequenceTest, AnInstantLastKeyFramesNoiseIsHeardWhereTheEffectIs) {
+  // The update that enters a sequence's only key frame of no duration also
+  // ends the sequence, before the update's placement of the noise: placed
+  // only there, the blast would be heard at the world's origin.
+  const CDBNodePtr def = Def("bang", "k", {0});
+  KeyOf(def, 0)->SetReal("noise_r", 10);
+  Play(def).SetPosition(Vec3{4, 0, 6});
+  m_Seq->Update(0.125f);
+  EXPECT_TRUE(m_Seq->IsDone());
+  EXPECT_EQ(m_World->m_NoiseList.GetLast(), &m_Seq->GetNoise());
+  EXPECT_EQ(m_Seq->GetNoise().m_vPosition, (Vec3{4, 0, 6}));
+}
+
 }  // namespace
 }  // namespace vost::test

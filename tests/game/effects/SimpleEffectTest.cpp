@@ -157,6 +157,15 @@ TEST_F(SimpleEffectTest, AKeyFrameDefinitionDealsItsDamageOnceASecond) {
   m_Fx->SetTarget(target.Get());
   m_Fx->Update(2.5f);
   EXPECT_EQ(target->m_aHits.size(), 4u);
+
+  // The key frame's own damage opens the tick, whatever the scale makes
+  // of it.
+  Make().SetDefinition(CDBNodePtr(key));
+  m_Fx->SetTarget(target.Get());
+  m_Fx->SetScaleFactors(1, 0, 1, 1);
+  m_Fx->Update(1.5f);
+  ASSERT_EQ(target->m_aHits.size(), 5u);
+  EXPECT_EQ(target->m_aHits[4].amount, 0.0f);
 }
 
 TEST_F(SimpleEffectTest, TheLightIsMadeInAWorldAndListedEveryRender) {

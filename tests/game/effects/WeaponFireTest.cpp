@@ -1,10 +1,10 @@
 // A character's shot (FireWeapon), a melee strike (SendWeaponHit) and the
 // weapon's part of SendDamage over the query tests' grid: pellets and their
 // spread draws, a bouncer's flat spread, an automatic weapon's barrel aim,
-// a shot from the body, the aim's line a shot starts on, the request's
-// copies; once per swing, walls, a struck object's own wall, the striker's
-// relations; the surface effects, the sticky effect, the slowdown and the
-// upgrade factor of the effects.
+// a shot from the body or from a muzzle beside the aim's line, the
+// request's copies; once per swing, walls, a struck object's own wall, the
+// striker's relations; the surface effects, the sticky effect, the slowdown
+// and the upgrade factor of the effects.
 
 #include "../gameworld/QueryFixtures.h"
 #include "EffectTestSupport.h"
@@ -279,37 +279,30 @@ TEST_F(WeaponFireTest, AnAimPointNearerThanTheMuzzleStartsOnTheBody) {
   EXPECT_EQ(m_World->m_Projectiles.GetCount(), 0u);
 }
 
-TEST_F(WeaponFireTest, AShotAimedAtANearCreatureHitsIt) {
+TEST_F(WeaponFireTest, AShotLeavesFromTheMuzzleBesideTheAimsLine) {
   // The shooter aims along +x before its body has turned to the aim: its
-  // muzzle stands off the aim's line, half a body or more beside a target
-  // straight ahead, or already past the near side of one close by.
+  // muzzle stands off the aim's line, and the shot leaves from the muzzle,
+  // parallel to the aim.
   CDBGameWeaponDef* def = Weapon("pistol");
-  const struct {
-    const char* m_pWhat;
-    float m_fAhead;
-    Vec3 m_vMuzzle;
-  } kCases[] = {
-      {"at 1.7, the muzzle to the left", 1.7f, {0.3f, 1.2f, 0.5f}},
-      {"at 1.7, the muzzle to the right", 1.7f, {0.3f, 1.2f, -0.5f}},
-      {"at 3, the muzzle to the left", 3.0f, {0.3f, 1.2f, 0.5f}},
-      {"at 0.9, the muzzle past its near side", 0.9f, {0.7f, 1.2f, 0.45f}},
-  };
+  const Vec3 kMuzzles[] = {{0.3f, 1.2f, 0.5f}, {0.3f, 1.2f, -0.5f}, {0.7f, 1.2f, 0.45f}};
   float across = 0.0f;
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.m_pWhat);
+  for (const Vec3& muzzle : kMuzzles) {
+    SCOPED_TRACE(muzzle.z);
     const Vec3 at = kOpen + Vec3{-2.0f, 0, across};
     across += 2.5f;
     CArmedCreature* shooter = Creature(at);
-    CArmedCreature* target = Creature(at + Vec3{c.m_fAhead, 0, 0}, kFactionGraywater, 1.2f);
-    Arm(*shooter, def, c.m_vMuzzle);
+    Arm(*shooter, def, muzzle);
     shooter->GetPuppet()->m_vAim = Vec3{1, 0, 0};
+    shooter->GetMotion().m_bHasAimTarget = 1;
+    shooter->GetMotion().m_vAimPoint = at + Vec3{5, 0, 0};
     m_World->m_Projectiles.Clear();
     m_World->m_Projectiles.FireWeapon(shooter, SShotRequest());
     ASSERT_EQ(Fired().size(), 1u);
-    for (int tick = 0; tick < 60 && m_World->m_Projectiles.GetCount() > 0; ++tick) {
-      m_World->m_Projectiles.Update(1.0f / 60.0f);
-    }
-    EXPECT_EQ(target->m_aHits.size(), 1u);
+    EXPECT_EQ(Fired()[0]->m_vOrigin, at + muzzle);
+    const Vec3 velocity = Fired()[0]->m_vVelocity;
+    EXPECT_GT(velocity.x, 0.0f);
+    EXPECT_EQ(velocity.y, 0.0f);
+    EXPECT_EQ(velocity.z, 0.0f);
   }
 }
 

@@ -167,10 +167,15 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     shooter.GetPuppet()->m_vAim = aim;
     shooter.GetMotion().m_bHasAimTarget = 1;
     shooter.GetMotion().m_vAimPoint = target;
-    // The weapon in the hand, pointing along the aim.
-    Matrix43& hand = weapon->GetSpatial()->m_World.m_Transform;
+    // The weapon in the hand, pointing along the aim, its muzzle with it.
+    Matrix43 hand = kMatrix43Identity;
+    const Vec3 side = Cross(Vec3{0, 1, 0}, aim);
+    hand[0] = side * (1.0f / side.Length());
+    hand[1] = Cross(aim, hand[0]);
     hand[2] = aim;
     hand[3] = at + Vec3{0, 1.2f, 0} + aim * 0.5f;
+    weapon->GetSpatial()->SetLocalTransform(hand);
+    weapon->GetSceneNode()->UpdateTransform(nullptr, CSGObject::kUpdateForce);
     weapon->PullTrigger();
     if (weapon->CanFire()) m_World->m_Projectiles.FireWeapon(&shooter, SShotRequest());
   }

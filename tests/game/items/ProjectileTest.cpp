@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -147,24 +148,30 @@ class ProjectileTest : public ::testing::Test, public STileDatabase {
 const Vec3 kOpen{15.5f, 0, 8.5f};
 
 TEST_F(ProjectileTest, FreeFlightFollowsTheStepwiseClosedForm) {
+  // Velocity changes after each step; a step of 0.01 or less (a speed of
+  // 0.6 or less at 1/60 s) is not flown, while gravity still acts.
+  const float dt = 1.0f / 60.0f;
   struct {
     float vy;
     u32 steps;
-  } const kCases[] = {{0, 60}, {5, 30}, {-2, 45}};
+    u32 firstStill, lastStill;  // the steps not flown; first > last: none
+  } const kCases[] = {{0, 60, 0, 3}, {5, 30, 27, 29}, {-2, 45, 1, 0}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.vy);
     TSmartPtr<CGameProjectile> bullet = Make(Weapon("gun"), nullptr, 10, false);
     const Vec3 start{0, 100, 0};
     bullet->LaunchWithVelocity(start, start, Vec3{0, c.vy, 0});
-    const float dt = 1.0f / 60.0f;
     for (u32 i = 0; i < c.steps; ++i) bullet->Update(dt);
     const float n = static_cast<float>(c.steps);
-    EXPECT_NEAR(bullet->m_vPosition.y, 100 + c.vy * n * dt - 9.82f * dt * dt * n * (n - 1) / 2, 1e-3f);
+    float still = 0.0f;
+    for (u32 k = c.firstStill; k <= c.lastStill; ++k) still += (c.vy - 9.82f * dt * static_cast<float>(k)) * dt;
+    EXPECT_NEAR(bullet->m_vPosition.y, 100 + c.vy * n * dt - 9.82f * dt * dt * n * (n - 1) / 2 - still, 1e-3f);
   }
+  // From rest the first four steps stay put: 4.8282 less their 0.0164.
   TSmartPtr<CGameProjectile> fall = Make(Weapon("gun"), nullptr, 10, false);
   fall->LaunchWithVelocity(Vec3{}, Vec3{}, Vec3{});
-  for (u32 i = 0; i < 60; ++i) fall->Update(1.0f / 60.0f);
-  EXPECT_NEAR(fall->m_vPosition.y, -4.8282f, 1e-3f);
+  for (u32 i = 0; i < 60; ++i) fall->Update(dt);
+  EXPECT_NEAR(fall->m_vPosition.y, -4.8118f, 1e-3f);
 }
 
 TEST_F(ProjectileTest, AGrenadeFallsAtItsTerminalSpeed) {
@@ -236,6 +243,41 @@ TEST_F(ProjectileTest, AGrenadeBouncesOffTheFloor) {
     EXPECT_NEAR(grenade->m_vVelocity.y, c.out.y, 1e-4f);
     EXPECT_NEAR(grenade->m_vLastNormal.y, 1.0f, 1e-6f);
     EXPECT_FALSE(grenade->m_bStopped);
+  }
+}
+
+TEST_F(ProjectileTest, AGrenadeAtRestOrRollingSlowlyStaysOnTheNearSideOfTheSurface) {
+  // A step too short to cast is not flown: one flown without a cast sinks
+  // a resting grenade into the surface it lies on, and its next cast starts
+  // behind that surface and misses it.
+  CDBGameWeaponDef* def = Weapon("nade5");
+  def->SetBool("grenade", true);
+  def->SetReal("deto_time", 10);
+  // The outer face of the room's east wall, one unit high, is at x = 9.
+  const float kWallFace = 9.0f;
+  const struct {
+    const char* what;
+    Vec3 from, velocity;
+  } kCases[] = {
+      {"at rest on the floor", kOpen + Vec3{0, 0.001f, 0}, {}},
+      {"dropped from 0.05", kOpen + Vec3{0, 0.05f, 0}, {}},
+      {"dropped from 0.3", kOpen + Vec3{0, 0.3f, 0}, {}},
+      {"rolling slowly into a wall", Vec3{9.5f, 0.001f, 5.5f}, {-0.3f, 0, 0}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    TSmartPtr<CGameProjectile> grenade = Make(def);
+    grenade->LaunchWithVelocity(c.from, c.from, c.velocity);
+    float lowest = c.from.y;
+    float west = c.from.x;
+    for (u32 tick = 0; tick < 180; ++tick) {
+      grenade->Update(1.0f / 60.0f);
+      lowest = std::min(lowest, grenade->m_vPosition.y);
+      west = std::min(west, grenade->m_vPosition.x);
+    }
+    EXPECT_FALSE(grenade->m_bStopped);
+    EXPECT_GE(lowest, 0.0f);
+    EXPECT_GE(west, kWallFace);
   }
 }
 
