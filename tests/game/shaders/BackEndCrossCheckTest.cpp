@@ -19,6 +19,7 @@
 #include "gles/TextureGLES.h"
 #include "metal/FrameStateMETAL.h"
 #include "metal/RenderTargetMETAL.h"
+#include "metal/StateKeysMETAL.h"
 #include "metal/TextureMETAL.h"
 #include "render/ShaderManager.h"
 #include "world/SGProjector.h"
@@ -26,6 +27,8 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -927,6 +930,85 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevicesFrameAfterFrame) {
         std::printf("%u Metal %s\n", frame + 1, metalFrames[frame][i].c_str());
     }
   }
+}
+
+/// What Metal's blend stage makes of `source` over `below` (red, green,
+/// blue, alpha) with the pipeline's colour factors, added (operation 0, the
+/// only one the device sends). The device sets no blend colour, so a factor
+/// read from it reads Metal's own, (0, 0, 0, 0).
+std::array<float, 3> MetalBlend(const SMetalPipelineDesc& desc, const std::array<float, 4>& source,
+                                const std::array<float, 4>& below) {
+  if (!desc.m_bBlending) return {source[0], source[1], source[2]};
+  constexpr u64 kBlendAlpha = 13;
+  const auto factor = [&](u64 which, int c) {
+    switch (which) {
+      case kMTLBlendZero:
+        return 0.0f;
+      case kMTLBlendOne:
+        return 1.0f;
+      case kMTLBlendSourceColor:
+        return source[c];
+      case kMTLBlendOneMinusSourceColor:
+        return 1.0f - source[c];
+      case kMTLBlendSourceAlpha:
+        return source[3];
+      case kMTLBlendOneMinusSourceAlpha:
+        return 1.0f - source[3];
+      case kMTLBlendDestinationColor:
+        return below[c];
+      case kMTLBlendDestinationAlpha:
+        return below[3];
+      case kBlendAlpha:
+        return 0.0f;
+      default:
+        ADD_FAILURE() << "factor " << which;
+        return 0.0f;
+    }
+  };
+  std::array<float, 3> out{};
+  for (int c = 0; c < 3; ++c) {
+    out[c] =
+        std::clamp(source[c] * factor(desc.m_uSourceRGB, c) + below[c] * factor(desc.m_uDestinationRGB, c), 0.0f, 1.0f);
+  }
+  return out;
+}
+
+TEST_F(BackEndCrossCheck, EveryBlendModeGivesThePixelGLDraws) {
+  // A premultiplied, half transparent colour drawn over the whole view in
+  // each blend mode: GL's pixel read back, Metal's worked out from the
+  // factors of its pipeline for the same mode.
+  CVertexStream cover;
+  ASSERT_TRUE(cover.Create(0x3, 3, kPrimitiveTriangles, 0));
+  auto* corners = static_cast<float*>(cover.Lock(0, 3));
+  ASSERT_NE(corners, nullptr);
+  const float kCorners[6] = {-1, -1, 3, -1, -1, 3};
+  std::copy(kCorners, kCorners + 6, corners);
+  cover.Unlock();
+  Device().SetView(kMatrix43Identity);
+  Device().SetProjection(Mat44::FromMatrix43(kMatrix43Identity));
+  const std::array<float, 4> source = {0.5f, 0.25f, 0.125f, 0.5f};
+  for (u32 mode = 1; mode <= 9; ++mode) {
+    SCOPED_TRACE(testing::Message() << "blend mode " << mode);
+    Device().SetClearColor({1, 0.25f, 0.5f, 1});
+    Device().SetRenderTarget(nullptr, true, true);
+    u8 below[4] = {};
+    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, below));
+    CRenderCall record = Record(*CShaderManager::GetShader(CShaderManager::kTypeDefault), &cover);
+    record.m_uFlags = RCF_TRANSPARENT | RCF_NO_DEPTH_TEST | RCF_TWO_SIDED;
+    record.m_eBlendMode = mode;
+    record.m_Color = {source[3], source[0], source[1], source[2]};
+    Device().DrawEntry(record, 0, 3, 0);
+    u8 drawn[4] = {};
+    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, drawn));
+
+    SPipelineKeyInput input;
+    input.m_bBlending = true;
+    input.m_uBlendMode = mode;
+    const std::array<float, 3> metal = MetalBlend(DecodePipelineKey(MakePipelineKey(input)), source,
+                                                  {below[0] / 255.0f, below[1] / 255.0f, below[2] / 255.0f, 1});
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(drawn[c], metal[c] * 255.0f, 1.0f) << "channel " << c;
+  }
+  Device().SetRenderTarget(nullptr, false, false);
 }
 
 }  // namespace
