@@ -19,7 +19,6 @@
 #include "gles/TextureGLES.h"
 #include "metal/FrameStateMETAL.h"
 #include "metal/RenderTargetMETAL.h"
-#include "metal/StateKeysMETAL.h"
 #include "metal/TextureMETAL.h"
 #include "render/ShaderManager.h"
 #include "world/SGProjector.h"
@@ -976,39 +975,88 @@ std::array<float, 3> MetalBlend(const SMetalPipelineDesc& desc, const std::array
 TEST_F(BackEndCrossCheck, EveryBlendModeGivesThePixelGLDraws) {
   // A premultiplied, half transparent colour drawn over the whole view in
   // each blend mode: GL's pixel read back, Metal's worked out from the
-  // factors of its pipeline for the same mode.
-  CVertexStream cover;
-  ASSERT_TRUE(cover.Create(0x3, 3, kPrimitiveTriangles, 0));
-  auto* corners = static_cast<float*>(cover.Lock(0, 3));
-  ASSERT_NE(corners, nullptr);
-  const float kCorners[6] = {-1, -1, 3, -1, -1, 3};
-  std::copy(kCorners, kCorners + 6, corners);
-  cover.Unlock();
+  // pipeline the Metal device sets for the same record.
+  // The view covered, in the buffers of the device current when it is made.
+  const auto fill = [](CVertexStream& cover) {
+    const float kCorners[6] = {-1, -1, 3, -1, -1, 3};
+    auto* corners = cover.Create(0x3, 3, kPrimitiveTriangles, 0) ? static_cast<float*>(cover.Lock(0, 3)) : nullptr;
+    if (!corners) return false;
+    std::copy(kCorners, kCorners + 6, corners);
+    cover.Unlock();
+    return true;
+  };
+  const std::array<float, 4> source = {0.5f, 0.25f, 0.125f, 0.5f};
+  const auto record = [&](CVertexStream& cover, u32 mode) {
+    CRenderCall call = Record(*CShaderManager::GetShader(CShaderManager::kTypeDefault), &cover);
+    call.m_uFlags = RCF_TRANSPARENT | RCF_NO_DEPTH_TEST | RCF_TWO_SIDED;
+    call.m_eBlendMode = mode;
+    call.m_Color = {source[3], source[0], source[1], source[2]};
+    return call;
+  };
+
+  // --- OpenGL ES: what lies below and what the draw leaves, per mode ---
+  std::vector<std::array<u8, 4>> below, drawn;
+  CVertexStream glCover;
+  ASSERT_TRUE(fill(glCover));
   Device().SetView(kMatrix43Identity);
   Device().SetProjection(Mat44::FromMatrix43(kMatrix43Identity));
-  const std::array<float, 4> source = {0.5f, 0.25f, 0.125f, 0.5f};
   for (u32 mode = 1; mode <= 9; ++mode) {
-    SCOPED_TRACE(testing::Message() << "blend mode " << mode);
     Device().SetClearColor({1, 0.25f, 0.5f, 1});
     Device().SetRenderTarget(nullptr, true, true);
-    u8 below[4] = {};
-    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, below));
-    CRenderCall record = Record(*CShaderManager::GetShader(CShaderManager::kTypeDefault), &cover);
-    record.m_uFlags = RCF_TRANSPARENT | RCF_NO_DEPTH_TEST | RCF_TWO_SIDED;
-    record.m_eBlendMode = mode;
-    record.m_Color = {source[3], source[0], source[1], source[2]};
-    Device().DrawEntry(record, 0, 3, 0);
-    u8 drawn[4] = {};
-    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, drawn));
-
-    SPipelineKeyInput input;
-    input.m_bBlending = true;
-    input.m_uBlendMode = mode;
-    const std::array<float, 3> metal = MetalBlend(DecodePipelineKey(MakePipelineKey(input)), source,
-                                                  {below[0] / 255.0f, below[1] / 255.0f, below[2] / 255.0f, 1});
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(drawn[c], metal[c] * 255.0f, 1.0f) << "channel " << c;
+    std::array<u8, 4> pixel{};
+    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, pixel.data()));
+    below.push_back(pixel);
+    Device().DrawEntry(record(glCover, mode), 0, 3, 0);
+    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, pixel.data()));
+    drawn.push_back(pixel);
   }
   Device().SetRenderTarget(nullptr, false, false);
+
+  // --- Metal, over the recorder: the pipeline of each mode's draw ---
+  CRenderDevice* glDevice = CRenderDevice::Get();
+  CShaderManager* glManager = CShaderManager::Get();
+  CPlatform* platform = CPlatform::Get();
+  IRenderTarget* glView = platform->GetDefaultRenderTarget();
+  CRecordingMetal metal;
+  ASSERT_TRUE(metal.AddFunctions(engine_library::kFunctions, engine_library::kFunctionCount));
+  ASSERT_TRUE(metal.AddFunctions(metal_library::kFunctions, metal_library::kFunctionCount));
+  SetSystemDefaultMetalDevice(&metal);
+  std::vector<SMetalPipelineDesc> pipelines;
+  {
+    VOSTMetalView view(kWidth, kHeight, kWidth, kHeight, metal, platform);
+    CGameShaderManager manager;
+    CShaderManager::Set(&manager);
+    {
+      CRenderMETAL device;
+      ASSERT_TRUE(device.Init());
+      CGameShaderManager::RegisterPrograms();
+      CVertexStream metalCover;
+      EXPECT_TRUE(fill(metalCover));
+      device.BeginFrame();
+      for (u32 mode = 1; mode <= 9; ++mode) {
+        metal.ClearCommands();
+        device.Submit(record(metalCover, mode), 0, 3, 0, RQ_IMMEDIATE);
+        for (const SMetalCommand& c : metal.GetCommands()) {
+          if (c.m_eKind == kCmdPipelineState) pipelines.push_back(metal.GetPipelineDescs()[u32(c.m_auArgs[0] - 1)]);
+        }
+        EXPECT_EQ(pipelines.size(), mode) << "one pipeline set for the draw of mode " << mode;
+      }
+      device.EndFrame();
+    }
+    CShaderManager::Set(glManager);
+  }
+  SetSystemDefaultMetalDevice(nullptr);
+  CRenderDevice::Set(glDevice);
+  platform->SetDefaultRenderTarget(glView);
+
+  ASSERT_EQ(pipelines.size(), 9u);
+  for (u32 mode = 1; mode <= 9; ++mode) {
+    SCOPED_TRACE(testing::Message() << "blend mode " << mode);
+    const std::array<u8, 4>& under = below[mode - 1];
+    const std::array<float, 3> metalPixel =
+        MetalBlend(pipelines[mode - 1], source, {under[0] / 255.0f, under[1] / 255.0f, under[2] / 255.0f, 1});
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(drawn[mode - 1][c], metalPixel[c] * 255.0f, 1.0f) << "channel " << c;
+  }
 }
 
 }  // namespace
