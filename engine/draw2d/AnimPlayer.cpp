@@ -48,7 +48,6 @@ bool CAnimPlayer::Bind(const CDBNodePtr& node) {
 }
 
 void CAnimPlayer::Step(i32 frames) {
-  if (m_iFps < 1) return;
   const float fps = static_cast<float>(m_iFps);
   float time = m_fTime + static_cast<float>(frames) / fps;
   if (!(time > 0.0f)) time = 0.0f;

@@ -154,7 +154,9 @@ bool GLES20_RenderTarget::Create(const SRenderTargetDesc& desc) {
       const u32 depthFormat = stencil ? GL_DEPTH24_STENCIL8_OES : GL_DEPTH_COMPONENT24_OES;
       TakeDepthBuffer(desc.m_uSharedDepthBuffer, depthFormat);
       GLState::BindRenderbuffer(GL_RENDERBUFFER, m_idDepthbuffer);
-      if (m_bOwnsDepthBuffer) GLES::RenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+      // A shared buffer is given its storage again too: the same size and
+      // format, as only such a buffer is shared.
+      GLES::RenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
       GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_idDepthbuffer);
       if (stencil) {
         GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_idDepthbuffer);

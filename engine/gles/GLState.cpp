@@ -208,10 +208,7 @@ void Clear(u32 mask) {
 
 void SetDepthMaskNow(u32 flag) {
   const bool on = flag != 0;
-  s_Shadow.m_Wanted.m_bDepthWrite = on;
-  // Every clear of a frame asks for depth writes; most find them on already.
-  if (s_Shadow.m_Applied.m_bDepthWrite == on) return;
-  s_Shadow.m_Applied.m_bDepthWrite = on;
+  s_Shadow.m_Wanted.m_bDepthWrite = s_Shadow.m_Applied.m_bDepthWrite = on;
   GL().glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 

@@ -65,8 +65,7 @@ void Commit();
 /// CommitFramebufferState, then glClear(mask). Capabilities are not sent: a
 /// scissor test enabled since the last draw does not limit the clear.
 void Clear(u32 mask);
-/// Wanted and applied depth-write flag at once, and glDepthMask now when
-/// the applied flag differs.
+/// Wanted and applied depth-write flag at once, and glDepthMask now.
 void SetDepthMaskNow(u32 flag);
 
 // --- Filtered immediate calls ----------------------------------------------------

@@ -162,6 +162,7 @@ void CRenderGLES::ResetRenderState() {
   GLState::SetDepthMask(1);
   GLState::Enable(GL_DEPTH_TEST);
   GLState::SetColorMask(1, 1, 1, 1);
+  for (const IRenderProjector*& projector : m_apProjectors) projector = nullptr;
   for (CTexture*& texture : m_apTextures) texture = nullptr;
   m_uKnownUnits = 0;
   m_pWorldSource = nullptr;

@@ -155,7 +155,7 @@ class CRenderGLES : public CRenderDevice {
   void SetTextureMatrixUniform(i32 location, u32 index, float* cache);
   /// The projector whose matrix the texture-matrix uniforms of `index`
   /// (0 to 3; others are ignored) send; null for none. Not counted: the
-  /// light-map shader sets it for one draw and clears it after.
+  /// light-map shader sets it for its draws, and a state reset forgets it.
   void SetProjector(u32 index, const IRenderProjector* projector);
   const IRenderProjector* GetProjector(u32 index) const {
     return index < kProjectors ? m_apProjectors[index] : nullptr;

@@ -335,11 +335,7 @@ void CShaderBackEndGLES::End(CShader& shader, CRenderCall& record) {
   if (IsKindOf<CShaderDepth>(&shader)) GLState::SetColorMask(1, 1, 1, 1);
   RestoreBase(record);
   if (IsKindOf<CShaderEnvMap>(&shader) || IsKindOf<CShaderLightMap>(&shader)) {
-    if (CRenderGLES* device = CRenderGLES::Get()) {
-      device->SetTexture(1, nullptr);
-      // The projectors were set for this record only and may not outlive it.
-      for (u32 i = 0; i < CRenderGLES::kProjectors; ++i) device->SetProjector(i, nullptr);
-    }
+    if (CRenderGLES* device = CRenderGLES::Get()) device->SetTexture(1, nullptr);
   }
 }
 

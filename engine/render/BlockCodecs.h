@@ -9,7 +9,7 @@
 // right, then top to bottom; a side of such an image that is no multiple of 4
 // counts as rounded up to whole blocks, as PixelFormat::GetDataSize counts
 // them, and no decoder reads more source bytes than that size. PVRTC blocks
-// lie in twiddled order over a power-of-two block grid.
+// lie in twiddled order over their block grid.
 //
 // Nothing here keeps state except the ETC1 encoder's tables, built once per
 // process (ETC1Encoder::Init, thread-safe). The PVRTC and ETC1 decoders
@@ -31,8 +31,9 @@ bool DecompressDXT(u8* destination, const u8* source, u32 code, u32 width, u32 h
 /// Decodes PVRTC version 1: 2-bit mode for PixelFormat::PVRTC2, 4-bit mode
 /// for PVRTC4. `alpha` is set to `alphaRequested` (the data is not looked
 /// at). False for another family, for the PVRTC-II codes (their blocks are
-/// not version 1's) and for a block grid that is not a power of two on each
-/// side.
+/// not version 1's) and for a block grid the twiddled order would address
+/// past (its shorter side no power of two, or its last run longer than the
+/// data).
 bool DecompressPVRTCToRGBA(u8* destination, const u8* source, u32 code, u32 width, u32 height, bool alphaRequested,
                            bool& alpha);
 
@@ -42,7 +43,7 @@ bool DecompressETC1ToRGBA(u8* destination, const u8* source, u32 code, u32 width
 /// Decodes PVRTC version 1 data. Returns the number of source bytes used:
 /// the size raised to the minimum grid (16 x 8 in 2-bit mode, 8 x 8 in
 /// 4-bit mode), / 4 or / 2; 0 with nothing written for a null buffer, a grid
-/// that is not a power of two on each side, or a failed allocation.
+/// the twiddled order would address past, or a failed allocation.
 u32 DecompressPVRTC(const u8* source, bool twoBitMode, u32 width, u32 height, u8* destination);
 
 /// Decodes ETC1 data; returns the number of source bytes used (0 for a null

@@ -2,7 +2,7 @@
 //
 // Each 64-bit block (a modulation word, then a colour word, both
 // little-endian) covers 4 x 4 pixels (4-bit mode) or 8 x 4 (2-bit mode); the
-// blocks lie in twiddled order over a power-of-two grid. The colour word holds
+// blocks lie in twiddled order over the grid. The colour word holds
 // one texel of each of two low-resolution images A and B; both are upscaled
 // bilinearly, each texel sitting at its block's centre and the image wrapping
 // at its edges, and every pixel blends A and B by its modulation weight.
@@ -65,9 +65,10 @@ u32 SpreadBits(u32 v) {
   return (v | (v << 1)) & 0x55555555u;
 }
 
-// Morton order over a power-of-two grid: y takes the lower bit of each pair;
-// the longer side's remaining high bits follow. Sides are at most 16384 / 4,
-// so the interleaved part has at most 12 bits a side.
+// Morton order over the grid: y takes the lower bit of each pair, over the
+// bits of the shorter side; the longer side's remaining high bits follow.
+// Sides are at most 16384 / 4, so the interleaved part has at most 12 bits a
+// side.
 u32 Twiddle(u32 x, u32 y, u32 columns, u32 rows) {
   const u32 shortest = std::min(columns, rows);
   const u32 shift = u32(std::countr_zero(shortest));
@@ -75,6 +76,26 @@ u32 Twiddle(u32 x, u32 y, u32 columns, u32 rows) {
   const u32 result = SpreadBits(y & low) | (SpreadBits(x & low) << 1);
   const u32 rest = (rows < columns ? x : y) >> shift;
   return result | (rest << (2 * shift));
+}
+
+// Whether the twiddled order keeps to the grid's blocks. It does over a
+// grid of powers of two; over another only when its shorter side is a power
+// of two (whose bits are interleaved) and the last run along the longer
+// side addresses no block past the last (20 x 16 pixels in 4-bit mode, 5 x 4
+// blocks, would read block 21 of 20).
+bool TwiddleKeepsToGrid(u32 columns, u32 rows) {
+  const u32 shortest = std::min(columns, rows);
+  const u32 longest = std::max(columns, rows);
+  if (!IsPowerOfTwo(shortest)) return false;
+  const u64 blocks = u64(columns) * rows;
+  for (u32 along = (longest - 1) & ~(shortest - 1); along < longest; ++along) {
+    for (u32 across = 0; across < shortest; ++across) {
+      const u32 x = columns >= rows ? along : across;
+      const u32 y = columns >= rows ? across : along;
+      if (Twiddle(x, y, columns, rows) >= blocks) return false;
+    }
+  }
+  return true;
 }
 
 class CPVRTCImage {
@@ -105,13 +126,12 @@ class CPVRTCImage {
   void Neighbourhood(u32 x, u32 y, u32 columns[2], u32 rows[2], i32& fx, i32& fy) const {
     // Shifted by a whole image so the left and top edges wrap without going
     // negative; the sides are multiples of the block size.
-    // The grid's sides are powers of two: shifts and masks divide.
     const u32 px = x + m_width - m_blockWidth / 2;
     const u32 py = y + m_height - 2;
-    columns[0] = (px >> m_blockShift) & (m_columns - 1);
-    rows[0] = (py >> 2) & (m_rows - 1);
-    columns[1] = (columns[0] + 1) & (m_columns - 1);
-    rows[1] = (rows[0] + 1) & (m_rows - 1);
+    columns[0] = (px >> m_blockShift) % m_columns;
+    rows[0] = (py >> 2) % m_rows;
+    columns[1] = (columns[0] + 1) % m_columns;
+    rows[1] = (rows[0] + 1) % m_rows;
     fx = i32(px & (m_blockWidth - 1));
     fy = i32(py & 3);
   }
@@ -210,10 +230,9 @@ u32 DecompressPVRTC(const u8* source, bool twoBitMode, u32 width, u32 height, u8
   const u32 blockWidth = twoBitMode ? 8 : 4;
   const u32 gridWidth = std::max(width, 2 * blockWidth);
   const u32 gridHeight = std::max(height, 8u);
-  // The twiddled order is defined only over a power-of-two grid; any other
-  // size would address blocks beyond the data.
+  // A grid the twiddled order does not keep to would be read past the data.
   if (gridWidth % blockWidth || gridHeight % 4) return 0;
-  if (!IsPowerOfTwo(gridWidth / blockWidth) || !IsPowerOfTwo(gridHeight / 4)) return 0;
+  if (!TwiddleKeepsToGrid(gridWidth / blockWidth, gridHeight / 4)) return 0;
   const u64 used = u64(gridWidth) * gridHeight / (twoBitMode ? 4 : 2);
   if (used > 0xFFFFFFFFu) return 0;
 

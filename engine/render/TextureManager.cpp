@@ -95,7 +95,7 @@ TSmartPtr<CTexture> CTextureManager::CreateTextureFromImage(CImage* image, const
   if (!data) return {};
   // The texture's reference; the data is in no cache.
   data->AddRef();
-  if (image->IsReady()) data->Upload(this, flags);
+  data->Upload(this, flags);
   TSmartPtr<CTexture> texture = WrapData(data, flags);
   if (texture) texture->SetUVRect(uv);
   return texture;

@@ -78,8 +78,8 @@ bool CTextureManager::ConvertLoaded(CImage& image, const String& name) const {
     convert = (capabilities & kCapabilityETC2) == 0;
   }
   if (convert) {
-    // Not ready until converted: the back ends upload only ready images, so
-    // a failed conversion never reaches the device.
+    // Not ready until converted: a failed conversion is not sent again on
+    // first use (the load's own upload tries it once as it is).
     image.ClearReady();
     if (ConvertForDevice(&image, name, 0, kFallbackFormat)) image.SetReady();
   }
@@ -121,8 +121,9 @@ CTextureData* CTextureManager::LoadTexture(const char* path, u32 flags) {
   CTextureData* data = CreateTextureData(image.Get(), name, uvRect);
   if (!data) return nullptr;
   data->AddRef();
-  // An image whose conversion failed is never sent; its first use skips it.
-  if (image->IsReady()) data->Upload(this, flags);
+  // Sent whether or not its conversion worked: the device may sample the
+  // format as it is. Only the upload on first use skips an image not ready.
+  data->Upload(this, flags);
   m_mapCache.Add(name, data);
   return data;
 }

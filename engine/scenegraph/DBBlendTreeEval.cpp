@@ -43,9 +43,11 @@ void CDBBlendTreeNode::Tick(float dt, CSGAnimation* animation) {
 
   ForEachAwakeInput([dt](SBlendInput& input) {
     if (input.m_fDuration > 0.0f) {
-      if (input.m_fElapsed <= input.m_fDuration) input.m_fElapsed += dt;
-      // Past its duration a held input fades by a tenth of its target a tick.
-      if (input.m_fElapsed > input.m_fDuration) {
+      // Past its duration, from the tick after the one that passed it, a
+      // held input fades by a tenth of its target a tick.
+      if (input.m_fElapsed <= input.m_fDuration) {
+        input.m_fElapsed += dt;
+      } else {
         input.m_fTarget = std::clamp(input.m_fTarget - 0.1f * input.m_fTarget, 0.0f, 1.0f);
       }
     }

@@ -260,9 +260,12 @@ void CSGAnimClip::Advance(float dt) {
     }
     return;
   }
-  // One key (or none) has nowhere to go.
   const i32 n = static_cast<i32>(GetFrameCount());
-  if (m_spData->m_fRate == 0.0f || m_uState != ANIMCLIP_PLAYING || n < 2) return;
+  if (m_spData->m_fRate == 0.0f || m_uState != ANIMCLIP_PLAYING || m_spData->m_uFrameCount == 1) return;
+  // A pass of fewer than two keys (loop data outside Loop mode, or no keys)
+  // ends at its first step. One that loops or turns at its ends would carry
+  // the position further from the keys at every step: it stays.
+  if (n < 2 && (m_uMode == ANIMCLIP_LOOP || m_uMode == ANIMCLIP_PINGPONG)) return;
   m_fFraction += dt * m_fSpeed * m_fTimeScale * m_spData->m_fRate;
   float steps = std::floor(m_fFraction);
   if (!(steps >= 1.0f)) return;
@@ -273,7 +276,8 @@ void CSGAnimClip::Advance(float dt) {
       if (++m_iFrame < last) continue;
       switch (m_uMode) {
         case ANIMCLIP_HOLD:
-          m_iFrame = n - 2;
+          // Within the keys also for a pass of one key.
+          m_iFrame = std::max(n - 2, 0);
           m_fFraction = 0.999f;
           m_uState = ANIMCLIP_HELD;
           NotifyFinished();
@@ -298,7 +302,7 @@ void CSGAnimClip::Advance(float dt) {
     if (--m_iFrame > 0) continue;
     switch (m_uMode) {
       case ANIMCLIP_HOLD:
-        m_iFrame = 1;
+        m_iFrame = std::min(1, std::max(n - 1, 0));
         m_fFraction = 0.999f;
         m_uState = ANIMCLIP_HELD;
         NotifyFinished();

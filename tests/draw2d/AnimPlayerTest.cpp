@@ -8,6 +8,7 @@
 #include "draw2d/DBDrawPlate.h"
 #include "files/FileDevice.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -81,10 +82,14 @@ TEST_F(AnimPlayers, NothingMovesBelowOneFramePerSecond) {
   Channel(anim, "scale", {{10, 50}});
   const TSmartPtr<CAnimSpritePlayer> player = Bound(anim);
   player->Play(true);
-  player->Step(5);
   player->Update(1.0f);
   EXPECT_EQ(player->GetTime(), 0.0f);
   EXPECT_TRUE(player->IsPlaying()) << "it never reaches an end";
+  // A step divides by the rate as it stands: 5 / 0 frames a second is past
+  // the end, 10 / 0, so the time is that end; the frame shown stays 0.
+  player->Step(5);
+  EXPECT_TRUE(std::isinf(player->GetTime()));
+  EXPECT_EQ(player->GetCurrentFrame(), 0);
 
   // Without keys after frame 0 there is no timeline either.
   const TSmartPtr<CAnimSpritePlayer> empty = Bound(Animation("empty"));

@@ -449,4 +449,7 @@ TEST_F(GLState_, DepthMaskNowReachesGLAtOnce) {
   GLState::SetDepthMask(1);
   GLState::Commit();
   EXPECT_EQ(calls[kGL_glDepthMask], 2u);
+  // Unfiltered: the same flag again still reaches GL.
+  GLState::SetDepthMaskNow(1);
+  EXPECT_EQ(calls[kGL_glDepthMask], 3u);
 }

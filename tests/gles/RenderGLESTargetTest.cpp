@@ -4,6 +4,7 @@
 
 #include "GLCallCounter.h"
 #include "RenderGLESSupport.h"
+#include "foundation/MathConstants.h"
 #include "foundation/MemoryStream.h"
 #include "gles/GLES20_RenderTarget.h"
 
@@ -221,6 +222,45 @@ TEST_F(RenderGLESTarget, MultisampledFramesResolveWithSmoothEdges) {
               std::vector<u8>(after.GetData(), after.GetData() + after.GetLength()))
         << "captured during the frame and after it alike";
   }
+}
+
+TEST_F(RenderGLESTarget, AManagedFrameDrawsItsQueuedRecordsBeforeTheResolve) {
+  // A white record over the view, left in the ordered queue for the frame's
+  // end, in two multisampled frames: near the viewer, then farther. Drawn
+  // after the resolve, the second would meet the view's own depth, which no
+  // frame clears (their clears go to the multisampled framebuffer), and be
+  // hidden behind the first.
+  // The tests' shader, depth tested and written.
+  struct CDepthShader : CTestShaderGLES {
+    bool BeginGL(CRenderCall& record) override {
+      if (!CTestShaderGLES::BeginGL(record)) return false;
+      GLState::Enable(GL_DEPTH_TEST);
+      GLState::SetDepthMask(1);
+      return true;
+    }
+  } shader;
+  shader.BuildProgramsGL();
+  CVertexStream cover;
+  Fill(cover, {{-1, -1, 1, 1, 1, 1}, {3, -1, 1, 1, 1, 1}, {-1, 3, 1, 1, 1, 1}});
+  Device().SetMultisample(true, 4);
+  Device().EnableDiscard();
+  ASSERT_TRUE(Device().IsMultisampled());
+  Device().SetView(kMatrix43Identity);
+  Device().SetProjection(Mat44::FromMatrix43(kMatrix43Identity));
+  Device().SetClearColor({1, 0, 0, 0});
+  for (const float depth : {-0.5f, 0.5f}) {
+    SCOPED_TRACE(testing::Message() << "depth " << depth);
+    Matrix43 world = kMatrix43Identity;
+    world.Translation() = {0, 0, depth};
+    CRenderCall record = Record(cover);
+    record.m_pShader = &shader;
+    record.m_pWorld = &world;
+    Device().BeginFrame();
+    Device().Submit(record, 0, 3, 0, RQ_ORDERED);
+    Device().EndFrame();
+    EXPECT_EQ(ReadSurface()[0], 255) << "the record is in the frame";
+  }
+  Device().SetMultisample(false, 2);
 }
 
 TEST_F(RenderGLESTarget, SampleCountsAreClampedAndAnIncompleteFramebufferFallsBack) {

@@ -8,9 +8,14 @@
 #include "foundation/MathConstants.h"
 #include "foundation/MemoryStream.h"
 #include "gles/GLES20_RenderTarget.h"
+#include "gles/ShaderGLES.h"
+#include "render/RenderProjector.h"
+#include "render/ShaderLightMap.h"
 #include "render/ShaderManager.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace vost::test {
 namespace {
@@ -254,6 +259,30 @@ TEST_F(RenderGLES, TheWorldMatrixIsTakenByAddressAndAppliedToRecords) {
   EXPECT_EQ(Device().GetWorld(), &shift);
   EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), (std::array<u8, 4>{0, 0, 0, 255}));
   EXPECT_EQ(Pixel(kWidth * 3 / 4, kHeight / 2), (std::array<u8, 4>{0, 0, 255, 255}));
+}
+
+TEST_F(RenderGLES, ProjectorsLastUntilTheNextStateReset) {
+  struct SProjector final : IRenderProjector {
+    CTexture* GetProjectedTexture() const override { return nullptr; }
+    bool IsDropShadow() const override { return false; }
+    u32 GetMatrixMode() const override { return 1; }
+    const Matrix43& GetTextureMatrix() const override { return kMatrix43Identity; }
+  } projector;
+  // A light-map record's restore unbinds its light map and leaves the
+  // projectors; the resets of frames and flushes forget them.
+  CShaderLightMap lightMap;
+  CRenderCall record;
+  const std::function<void()> resets[] = {[this] { Device().ResetRenderState(); }, [this] { Device().BeginFrame(); },
+                                          [this] { Device().FlushQueues(0); }};
+  for (const auto& reset : resets) {
+    Device().SetProjector(0, &projector);
+    Device().SetProjector(3, &projector);
+    CShaderBackEndGLES::Get().End(lightMap, record);
+    EXPECT_EQ(Device().GetProjector(0), &projector);
+    reset();
+    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(Device().GetProjector(i), nullptr) << i;
+  }
+  Device().EndFrame();
 }
 
 TEST_F(RenderGLES, ClearColourAndTexturesReachGLOnlyWhenTheyChange) {

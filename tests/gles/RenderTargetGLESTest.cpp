@@ -2,6 +2,7 @@
 // back from GL), cube faces, depth targets, shared depth buffers, the view's
 // target and the textures that show targets.
 
+#include "GLCallCounter.h"
 #include "TextureDrawSupport.h"
 #include "gles/GLES20_RenderTarget.h"
 #include "gles/TextureGLES.h"
@@ -133,9 +134,11 @@ TEST_F(RenderTargetGLES, DepthBuffersAreSharedOnlyBetweenEqualSizes) {
   EXPECT_TRUE(first.OwnsDepthBuffer());
   {
     GLES20_RenderTarget same;
+    test::CGLCallCounter calls;
     ASSERT_TRUE(same.Create(Desc(0, 0x61, 8, 8, depth)));
     EXPECT_EQ(same.GetDepthBuffer(), depth);
     EXPECT_FALSE(same.OwnsDepthBuffer());
+    EXPECT_EQ(calls[test::kGL_glRenderbufferStorage], 1u) << "a shared buffer takes the target's storage as well";
     GLES20_RenderTarget larger;
     ASSERT_TRUE(larger.Create(Desc(0, 0x61, 16, 16, depth)));
     EXPECT_NE(larger.GetDepthBuffer(), depth);

@@ -11,6 +11,7 @@
 #include "foundation/MemoryStream.h"
 #include "gles/TextureGLES.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "render/BlockCodecs.h"
 #include "render/PVRLoader.h"
 #include "render/PixelFormat.h"
 #include "render/TextureManager.h"
@@ -70,8 +71,8 @@ Bytes MakePvr(u32 side) {
   return Bytes(stream.GetData(), stream.GetData() + stream.GetLength());
 }
 
-/// A version-3 PVR file of an 8x8 ETC2 RGB image, which no device here can
-/// sample and no conversion decodes.
+/// A version-3 PVR file of an 8x8 ETC2 RGB image, which no conversion
+/// decodes; its four blocks are the same differential block.
 Bytes MakeEtc2Pvr() {
   Bytes file;
   const auto word = [&file](u32 w) {
@@ -218,16 +219,34 @@ TEST_F(TextureManager, CompressedImagesTheDeviceLacksAreConverted) {
     manager.ReleaseTextureData(data);
   }
 
-  // A failed conversion leaves the image not ready: it is never sent.
+  // A failed conversion still leaves the load's upload to try the image as
+  // it is: GL takes ETC2, though the device's bits do not say so, and the
+  // texture draws its blocks. With uploads off it is kept not ready, so the
+  // upload on first use passes it over.
   Put("e.pvr", MakeEtc2Pvr());
   TSmartPtr<CTexture> texture = Manager(0xA).CreateTexture("e.pvr", 0);
   ASSERT_TRUE(texture);
   CTextureDataGLES* data = static_cast<CTextureGLES*>(texture.Get())->GetData();
-  ASSERT_TRUE(data->m_spImage);
-  EXPECT_FALSE(data->m_spImage->IsReady());
-  EXPECT_FALSE(texture->IsValid());
-  EXPECT_EQ(data->GetGLName(), CTextureDataGLES::kNoTexture);
+  ASSERT_NE(data->GetGLName(), CTextureDataGLES::kNoTexture);
+  EXPECT_FALSE(data->m_spImage) << "uploaded, so the image is let go";
+  // The blocks are valid ETC1 blocks, which ETC2 decodes alike.
+  const Bytes file = MakeEtc2Pvr();
+  std::vector<u8> expected(8 * 8 * 4);
+  ASSERT_EQ(DecompressETC1(file.data() + file.size() - 32, 8, 8, expected.data()), 32u);
+  EXPECT_EQ(Draw(*texture, 8, 8), expected);
   texture.Reset();
+
+  CTextureManager& held = Manager(0xA);
+  held.DisableUpload();
+  TSmartPtr<CTexture> kept = held.CreateTexture("e.pvr", 0);
+  ASSERT_TRUE(kept);
+  CTextureDataGLES* keptData = static_cast<CTextureGLES*>(kept.Get())->GetData();
+  ASSERT_TRUE(keptData->m_spImage);
+  EXPECT_FALSE(keptData->m_spImage->IsReady());
+  held.EnableUpload();
+  EXPECT_FALSE(kept->IsValid());
+  EXPECT_EQ(keptData->GetGLName(), CTextureDataGLES::kNoTexture);
+  kept.Reset();
 }
 
 TEST_F(TextureManager, PowerOfTwoByPaddingOrScaling) {
@@ -264,6 +283,12 @@ TEST_F(TextureManager, TexturesAreListedWhereTheyWereMade) {
   ASSERT_EQ(manager.GetTextureCount(), 1u);
   EXPECT_EQ(manager.GetTexture(0), texture.Get());
   EXPECT_EQ(manager.FindCached(String("mem")), nullptr) << "images made in memory are not cached";
+  // An image handed in is sent at once, ready or not.
+  TSmartPtr<CImage> notReady = new CImage(2, 2, PF::RGBA8888, String("held"));
+  notReady->ClearReady();
+  TSmartPtr<CTexture> sent = manager.CreateTextureFromImage(notReady.Get(), String("held"), Rect{0, 0, 1, 1}, 0);
+  ASSERT_TRUE(sent);
+  EXPECT_NE(static_cast<CTextureGLES*>(sent.Get())->GetData()->GetGLName(), CTextureDataGLES::kNoTexture);
   EXPECT_EQ(manager.CreateTexture("missing.png", 0), nullptr);
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace vost;
@@ -98,8 +100,10 @@ TEST(PVRTCCodec, BlocksLieInTwiddledOrder) {
   struct Case {
     u32 width, height, dataIndex, blockX, blockY;
   };
+  // 24 x 8 is a grid of 6 x 2 blocks: no power of two along, but its order
+  // still keeps to the 12 blocks.
   const Case cases[] = {
-      {8, 8, 1, 0, 1}, {8, 8, 2, 1, 0}, {16, 8, 4, 2, 0}, {16, 8, 5, 2, 1}, {8, 16, 4, 0, 2},
+      {8, 8, 1, 0, 1}, {8, 8, 2, 1, 0}, {16, 8, 4, 2, 0}, {16, 8, 5, 2, 1}, {8, 16, 4, 0, 2}, {24, 8, 11, 5, 1},
   };
   for (const Case& c : cases) {
     const u32 blocks = (c.width / 4) * (c.height / 4);
@@ -130,6 +134,15 @@ TEST(PVRTCCodec, ColoursWrapAroundTheEdges) {
   // Weights out of 16 on the red texel: 16, 4, 1 (both sides wrapped), 2, 0, 1.
   const Case cases[] = {{2, 2, 255}, {0, 0, 63}, {7, 7, 15}, {0, 7, 31}, {6, 6, 0}, {5, 5, 15}};
   for (const Case& c : cases) EXPECT_EQ(Pixel(image, 8, c.x, c.y)[0], c.red) << c.x << "," << c.y;
+
+  // The same over 6 x 2 blocks: the third block's texel is black, and the
+  // last column takes a quarter of the first block's red across the edge.
+  std::vector<u8> wide(96);
+  SetBlock(wide, 0, 0, kRedAOnly);
+  for (u32 i = 1; i < 12; ++i) SetBlock(wide, i, 0, kBlackABlackB);
+  const std::vector<u8> wideImage = Decode(wide, PF::PVRTC4, 24, 8);
+  const Case wideCases[] = {{2, 2, 255}, {10, 2, 0}, {23, 2, 63}};
+  for (const Case& c : wideCases) EXPECT_EQ(Pixel(wideImage, 24, c.x, c.y)[0], c.red) << c.x << "," << c.y;
 }
 
 TEST(PVRTCCodec, TwoBitModulationModes) {
@@ -209,9 +222,19 @@ TEST(PVRTCCodec, RefusesWhatItCannotDecode) {
   for (const u32 code : {PF::PVRTCII2, PF::PVRTCII4, PF::DXT1}) {
     EXPECT_FALSE(DecompressPVRTCToRGBA(out.data(), data.data(), code, 8, 8, true, alpha)) << code;
   }
-  // 24 x 8 has a grid of 6 x 2 blocks: no twiddled order covers it.
-  EXPECT_FALSE(DecompressPVRTCToRGBA(out.data(), data.data(), PF::PVRTC4, 24, 8, true, alpha));
   EXPECT_FALSE(DecompressPVRTCToRGBA(out.data(), nullptr, PF::PVRTC4, 8, 8, true, alpha));
   EXPECT_FALSE(alpha);
   EXPECT_EQ(out, std::vector<u8>(24 * 8 * 4, 0xEE));
+
+  // Grids whose twiddled order runs past their blocks, the data exactly as
+  // long as the blocks on the heap (the address sanitizer's bounds): 5 x 4
+  // blocks would read block 21 of 20, 3 x 4 (a shorter side of 3) block 15
+  // of 12.
+  for (const auto& [width, height] : {std::pair{20u, 16u}, std::pair{12u, 16u}}) {
+    const std::unique_ptr<u8[]> exact(new u8[width * height / 2]());
+    std::vector<u8> image(size_t(width) * height * 4, 0xEE);
+    EXPECT_FALSE(DecompressPVRTCToRGBA(image.data(), exact.get(), PF::PVRTC4, width, height, true, alpha))
+        << width << "x" << height;
+    EXPECT_EQ(image, std::vector<u8>(size_t(width) * height * 4, 0xEE));
+  }
 }

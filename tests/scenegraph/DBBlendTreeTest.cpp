@@ -276,14 +276,15 @@ TEST_F(DBBlendTreeTest, InputsAreHeldWhileTheirImpulsePlaysAndDecayPastTheirDura
   tree->SetInput(fire, 1.0f, 0.1f, 100.0f);
 
   // "loose" has no impulse to hold it: its target lasts one tick and its
-  // current falls at its speed. "fire" is held while its clip plays, and past
-  // its 0.1 s loses a tenth of its target a tick.
+  // current falls at its speed. "fire" is held while its clip plays; its
+  // 0.1 s are passed in the third tick, and from the fourth it loses a tenth
+  // of its target a tick.
   struct STick {
     float looseTarget, looseCurrent, fireTarget;
     bool fireActive;
   };
   const STick ticks[] = {
-      {0, 0.25f, 1, true}, {0, 0, 1, true}, {0, 0, 0.9f, false}, {0, 0, 0.81f, false}, {0, 0, 0.729f, false},
+      {0, 0.25f, 1, true}, {0, 0, 1, true}, {0, 0, 1, false}, {0, 0, 0.9f, false}, {0, 0, 0.81f, false},
   };
   for (size_t tick = 0; tick < std::size(ticks); ++tick) {
     SCOPED_TRACE(tick);
@@ -294,7 +295,7 @@ TEST_F(DBBlendTreeTest, InputsAreHeldWhileTheirImpulsePlaysAndDecayPastTheirDura
     EXPECT_NEAR(tree->AddInput("fire")->m_fTarget, ticks[tick].fireTarget, 1e-5f);
     EXPECT_EQ(tree->IsInputActive(fire), ticks[tick].fireActive);
   }
-  EXPECT_NEAR(tree->GetInputCurrent(fire), 0.729f, 1e-5f);
+  EXPECT_NEAR(tree->GetInputCurrent(fire), 0.81f, 1e-5f);
   EXPECT_EQ(tree->GetInputCurrent(99), 0.0f);
   EXPECT_FALSE(tree->IsInputActive(-1));
   EXPECT_EQ(tree->GetInputCount(), 2u);

@@ -95,6 +95,34 @@ TEST(SGAnimClip, NothingAdvancesWithoutRateKeysOrPlay) {
   }
 }
 
+TEST(SGAnimClip, APassOfOneKeyEndsOnceOrHeldAndStaysWhenItWouldTurn) {
+  // Two keys of loop data outside Loop mode make a pass of one key: a Once
+  // or Hold pass ends at its first step, inside the keys. A ping-pong pass
+  // stays where it is (turning at both ends at once would carry it a key
+  // further out at every step, to frame 10 within the second).
+  struct SCase {
+    u32 mode, flags, state;
+    int finished;
+  };
+  const SCase cases[] = {
+      {ANIMCLIP_ONCE, 0, ANIMCLIP_FINISHED, 1},    {ANIMCLIP_ONCE, ANIMCLIP_REVERSE, ANIMCLIP_FINISHED, 1},
+      {ANIMCLIP_HOLD, 0, ANIMCLIP_HELD, 1},        {ANIMCLIP_HOLD, ANIMCLIP_REVERSE, ANIMCLIP_HELD, 1},
+      {ANIMCLIP_PINGPONG, 0, ANIMCLIP_PLAYING, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " flags " << c.flags);
+    SRig rig;
+    CSGAnimClip* clip = rig.Add(test::MakeData(2), c.mode, c.flags | ANIMCLIP_LOOPDATA);
+    TSmartPtr<CCountingListener> listener(new CCountingListener());
+    clip->SetListener(listener.Get());
+    ASSERT_EQ(clip->GetFrameCount(), 1u);
+    clip->Advance(1.0f);
+    EXPECT_EQ(clip->GetState(), c.state);
+    EXPECT_EQ(clip->m_iFrame, 0);
+    EXPECT_EQ(listener->m_iFinished, c.finished);
+  }
+}
+
 TEST(SGAnimClip, SetFrameClampsIntoTheKeys) {
   SRig rig;
   CSGAnimClip* clip = rig.Add(test::FiveKeys());

@@ -146,6 +146,19 @@ TEST(SimpleAnim, TurningAlongThePathFacesTheWayAhead) {
   ExpectRow(local.rows[2], {-1, 0, 0});
 }
 
+TEST(SimpleAnim, APathThatNeitherClampsNorWrapsTurnsFromItsFirstPoint) {
+  // At the path's start in a mode that does not fold (7), the point before
+  // the first is taken as the first: the index worked out from u - 1 = -1
+  // would name the point before the list. No tangent there, no turn.
+  CSimpleAnim anim = PathAnim(7, CSimpleAnim::kTurnAlongPath | CSimpleAnim::kAbsolutePath);
+  TSmartPtr<CSGSpatial> node = Driven(anim);
+  anim.Update(0.0f);
+  const Matrix43& local = node->m_Spatial.m_Local.m_Transform;
+  ExpectRow(local.Translation(), {0, 0, 0});
+  ExpectRow(local.rows[0], {1, 0, 0});
+  ExpectRow(local.rows[2], {0, 0, 1});
+}
+
 class SimpleAnimFileTest : public test::SceneGraphTest {};
 
 TEST_F(SimpleAnimFileTest, StoredForm) {

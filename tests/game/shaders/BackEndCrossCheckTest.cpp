@@ -26,6 +26,8 @@
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -926,6 +928,134 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevicesFrameAfterFrame) {
       for (size_t i = 0; i < metalFrames[frame].size(); ++i)
         std::printf("%u Metal %s\n", frame + 1, metalFrames[frame][i].c_str());
     }
+  }
+}
+
+/// What Metal's blend stage makes of `source` over `below` (red, green,
+/// blue, alpha) with the pipeline's colour factors, added (operation 0, the
+/// only one the device sends). The device sets no blend colour, so a factor
+/// read from it reads Metal's own, (0, 0, 0, 0).
+std::array<float, 3> MetalBlend(const SMetalPipelineDesc& desc, const std::array<float, 4>& source,
+                                const std::array<float, 4>& below) {
+  if (!desc.m_bBlending) return {source[0], source[1], source[2]};
+  constexpr u64 kBlendAlpha = 13;
+  const auto factor = [&](u64 which, int c) {
+    switch (which) {
+      case kMTLBlendZero:
+        return 0.0f;
+      case kMTLBlendOne:
+        return 1.0f;
+      case kMTLBlendSourceColor:
+        return source[c];
+      case kMTLBlendOneMinusSourceColor:
+        return 1.0f - source[c];
+      case kMTLBlendSourceAlpha:
+        return source[3];
+      case kMTLBlendOneMinusSourceAlpha:
+        return 1.0f - source[3];
+      case kMTLBlendDestinationColor:
+        return below[c];
+      case kMTLBlendDestinationAlpha:
+        return below[3];
+      case kBlendAlpha:
+        return 0.0f;
+      default:
+        ADD_FAILURE() << "factor " << which;
+        return 0.0f;
+    }
+  };
+  std::array<float, 3> out{};
+  for (int c = 0; c < 3; ++c) {
+    out[c] =
+        std::clamp(source[c] * factor(desc.m_uSourceRGB, c) + below[c] * factor(desc.m_uDestinationRGB, c), 0.0f, 1.0f);
+  }
+  return out;
+}
+
+TEST_F(BackEndCrossCheck, EveryBlendModeGivesThePixelGLDraws) {
+  // A premultiplied, half transparent colour drawn over the whole view in
+  // each blend mode: GL's pixel read back, Metal's worked out from the
+  // pipeline the Metal device sets for the same record.
+  // The view covered, in the buffers of the device current when it is made.
+  const auto fill = [](CVertexStream& cover) {
+    const float kCorners[6] = {-1, -1, 3, -1, -1, 3};
+    auto* corners = cover.Create(0x3, 3, kPrimitiveTriangles, 0) ? static_cast<float*>(cover.Lock(0, 3)) : nullptr;
+    if (!corners) return false;
+    std::copy(kCorners, kCorners + 6, corners);
+    cover.Unlock();
+    return true;
+  };
+  const std::array<float, 4> source = {0.5f, 0.25f, 0.125f, 0.5f};
+  const auto record = [&](CVertexStream& cover, u32 mode) {
+    CRenderCall call = Record(*CShaderManager::GetShader(CShaderManager::kTypeDefault), &cover);
+    call.m_uFlags = RCF_TRANSPARENT | RCF_NO_DEPTH_TEST | RCF_TWO_SIDED;
+    call.m_eBlendMode = mode;
+    call.m_Color = {source[3], source[0], source[1], source[2]};
+    return call;
+  };
+
+  // --- OpenGL ES: what lies below and what the draw leaves, per mode ---
+  std::vector<std::array<u8, 4>> below, drawn;
+  CVertexStream glCover;
+  ASSERT_TRUE(fill(glCover));
+  Device().SetView(kMatrix43Identity);
+  Device().SetProjection(Mat44::FromMatrix43(kMatrix43Identity));
+  for (u32 mode = 1; mode <= 9; ++mode) {
+    Device().SetClearColor({1, 0.25f, 0.5f, 1});
+    Device().SetRenderTarget(nullptr, true, true);
+    std::array<u8, 4> pixel{};
+    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, pixel.data()));
+    below.push_back(pixel);
+    Device().DrawEntry(record(glCover, mode), 0, 3, 0);
+    ASSERT_TRUE(Surface().ReadPixels(kWidth / 2, kHeight / 2, 1, 1, pixel.data()));
+    drawn.push_back(pixel);
+  }
+  Device().SetRenderTarget(nullptr, false, false);
+
+  // --- Metal, over the recorder: the pipeline of each mode's draw ---
+  CRenderDevice* glDevice = CRenderDevice::Get();
+  CShaderManager* glManager = CShaderManager::Get();
+  CPlatform* platform = CPlatform::Get();
+  IRenderTarget* glView = platform->GetDefaultRenderTarget();
+  CRecordingMetal metal;
+  ASSERT_TRUE(metal.AddFunctions(engine_library::kFunctions, engine_library::kFunctionCount));
+  ASSERT_TRUE(metal.AddFunctions(metal_library::kFunctions, metal_library::kFunctionCount));
+  SetSystemDefaultMetalDevice(&metal);
+  std::vector<SMetalPipelineDesc> pipelines;
+  {
+    VOSTMetalView view(kWidth, kHeight, kWidth, kHeight, metal, platform);
+    CGameShaderManager manager;
+    CShaderManager::Set(&manager);
+    {
+      CRenderMETAL device;
+      ASSERT_TRUE(device.Init());
+      CGameShaderManager::RegisterPrograms();
+      CVertexStream metalCover;
+      EXPECT_TRUE(fill(metalCover));
+      device.BeginFrame();
+      for (u32 mode = 1; mode <= 9; ++mode) {
+        metal.ClearCommands();
+        device.Submit(record(metalCover, mode), 0, 3, 0, RQ_IMMEDIATE);
+        for (const SMetalCommand& c : metal.GetCommands()) {
+          if (c.m_eKind == kCmdPipelineState) pipelines.push_back(metal.GetPipelineDescs()[u32(c.m_auArgs[0] - 1)]);
+        }
+        EXPECT_EQ(pipelines.size(), mode) << "one pipeline set for the draw of mode " << mode;
+      }
+      device.EndFrame();
+    }
+    CShaderManager::Set(glManager);
+  }
+  SetSystemDefaultMetalDevice(nullptr);
+  CRenderDevice::Set(glDevice);
+  platform->SetDefaultRenderTarget(glView);
+
+  ASSERT_EQ(pipelines.size(), 9u);
+  for (u32 mode = 1; mode <= 9; ++mode) {
+    SCOPED_TRACE(testing::Message() << "blend mode " << mode);
+    const std::array<u8, 4>& under = below[mode - 1];
+    const std::array<float, 3> metalPixel =
+        MetalBlend(pipelines[mode - 1], source, {under[0] / 255.0f, under[1] / 255.0f, under[2] / 255.0f, 1});
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(drawn[mode - 1][c], metalPixel[c] * 255.0f, 1.0f) << "channel " << c;
   }
 }
 

@@ -127,7 +127,10 @@ TEST_F(ProjectorGLES, ALightMapFollowsTheDrawnRecordsWorldPosition) {
   EXPECT_EQ((std::array<u8, 3>{left[0], left[1], left[2]}), (std::array<u8, 3>{255, 0, 0}));
   EXPECT_EQ((std::array<u8, 3>{right[0], right[1], right[2]}), (std::array<u8, 3>{0, 255, 0}));
   EXPECT_EQ(Pixel(kWidth / 4, kHeight / 2), (std::array<u8, 4>{0, 0, 0, 255}));
-  EXPECT_EQ(Device().GetProjector(0), nullptr) << "set for the one record only";
+  // The projector stays the device's until its next state reset.
+  EXPECT_NE(Device().GetProjector(0), nullptr);
+  Device().ResetRenderState();
+  EXPECT_EQ(Device().GetProjector(0), nullptr);
 }
 
 }  // namespace
