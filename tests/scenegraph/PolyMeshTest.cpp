@@ -170,6 +170,18 @@ TEST_F(PolyMeshTest, CountLimits) {
   EXPECT_FALSE(ReadMesh(0x10045, bones(1000, 2)));
 }
 
+TEST_F(PolyMeshTest, AnOldMeshWhoseLegacyMaterialsEndEmptyLoadsAndDrawsNothing) {
+  CBytes materials;
+  materials.U32(1).U32(232).Append(test::LegacyEntry(0x10028, 0).Get()).U32(0);
+  TSmartPtr<CPolyMesh> mesh = ReadMesh(0x10028, MeshBody(0x10028, materials, {{0, 0, 6, 0, 0, 0, 0, 0}}, CBytes()));
+  ASSERT_TRUE(mesh);
+  ASSERT_TRUE(mesh->m_spMaterials);
+  EXPECT_EQ(mesh->m_spMaterials->GetCount(), 0u);
+  CSGCullContext context;
+  mesh->Render(nullptr, kMatrix43Identity, &context);
+  EXPECT_TRUE(Device().m_aDraws.empty());
+}
+
 TEST_F(PolyMeshTest, MaterialsOfAnotherClassLeaveTheMeshWithoutAny) {
   CBytes other;
   other.Record("SGOB", CBytes().Common("x", 0, 0x10045));
