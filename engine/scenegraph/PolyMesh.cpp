@@ -135,7 +135,7 @@ bool CPolyMesh::ReadParts(CChunkReader& reader) {
 bool CPolyMesh::ReadBones(CChunkReader& reader) {
   if (reader.GetVersion() < kBonesVersion) return true;
   u32 count = 0;
-  if (!reader.ReadU32(count) || count > kMaxBones || count > BytesLeft(reader) / kMinBoneBytes) return false;
+  if (!reader.ReadU32(count) || count > BytesLeft(reader) / kMinBoneBytes) return false;
   m_aBones.Clear();
   if (!m_aBones.Reserve(count)) return false;
   for (u32 i = 0; i < count; ++i) {

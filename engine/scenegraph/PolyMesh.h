@@ -88,7 +88,6 @@ class CPolyMesh : public CSerializable {
  public:
   static constexpr u32 kMaxStreams = 1000;
   static constexpr u32 kMaxParts = 50000;
-  static constexpr u32 kMaxBones = 1024;
   /// Stream versions that changed the stored form.
   static constexpr u32 kStreamCountVersion = 0x10023;
   static constexpr u32 kRangeVersion = 0x10025;

@@ -165,9 +165,13 @@ TEST_F(PolyMeshTest, CountLimits) {
     return b;
   };
   EXPECT_TRUE(ReadMesh(0x10045, bones(2, 2)));
-  EXPECT_FALSE(ReadMesh(0x10045, bones(1025, 1025)));
+  // The bone count has no limit of its own.
+  TSmartPtr<CPolyMesh> many = ReadMesh(0x10045, bones(4000, 4000));
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->m_aBones.GetCount(), 4000u);
   // A count the bytes cannot hold fails before anything is reserved.
   EXPECT_FALSE(ReadMesh(0x10045, bones(1000, 2)));
+  EXPECT_FALSE(ReadMesh(0x10045, bones(0xFFFFFFFF, 2)));
 }
 
 TEST_F(PolyMeshTest, AnOldMeshWhoseLegacyMaterialsEndEmptyLoadsAndDrawsNothing) {
