@@ -202,15 +202,6 @@ bool CPolyMesh::SelectStreams(CRenderCall& record, u32 vertex, u32 index) const 
   return true;
 }
 
-bool CPolyMesh::IsRangeInside(const SMeshPart& part) const {
-  if (part.m_uVertexStream >= m_uVertexStreamCount) return true;
-  const u64 end = static_cast<u64>(part.m_uFirstIndex) + part.m_uIndexCount;
-  if (part.m_uIndexStream < m_uIndexStreamCount && m_pIndexStreams[part.m_uIndexStream].m_uCount > 0) {
-    return end <= m_pIndexStreams[part.m_uIndexStream].m_uCount;
-  }
-  return end <= m_pVertexStreams[part.m_uVertexStream].m_uCount;
-}
-
 void CPolyMesh::Render(CSGCamera* /*camera*/, const Matrix43& world, CSGCullContext* context) {
   if (!m_spMaterials) return;
   m_bUpdated = 0;
