@@ -186,6 +186,28 @@ TEST_F(PolyMeshTest, AnOldMeshWhoseLegacyMaterialsEndEmptyLoadsAndDrawsNothing) 
   EXPECT_TRUE(Device().m_aDraws.empty());
 }
 
+TEST_F(PolyMeshTest, AClearedMeshHoldsNoPartsAndKeepsItsBones) {
+  // The part records go with their count: a count left behind would have
+  // the writer read records that are gone.
+  CBytes bones;
+  bones.U32(1).U32(9).Str("hand").Identity();
+  TSmartPtr<CPolyMesh> mesh =
+      ReadMesh(0x10045, MeshBody(0x10045, Materials(0x10045), {{0, 0, 6, 0, 0, 0, 0, 0}}, bones));
+  ASSERT_TRUE(mesh);
+  mesh->Clear();
+  EXPECT_EQ(mesh->GetPartCount(), 0u);
+  EXPECT_EQ(mesh->GetVertexStreamCount(), 0u);
+  EXPECT_FALSE(mesh->m_spMaterials);
+  ASSERT_EQ(mesh->m_aBones.GetCount(), 1u);
+  const Bytes written = Body(*mesh);
+  CBytes body;
+  body.Append(written);
+  TSmartPtr<CPolyMesh> back = ReadMesh(0x10045, body);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetPartCount(), 0u);
+  EXPECT_EQ(back->m_aBones.GetCount(), 1u);
+}
+
 TEST_F(PolyMeshTest, MaterialsOfAnotherClassLeaveTheMeshWithoutAny) {
   CBytes other;
   other.Record("SGOB", CBytes().Common("x", 0, 0x10045));
