@@ -197,10 +197,11 @@ TEST_F(SGKindsTest, AWriteThatRunsOutOfRoomInAKindsOwnDataFails) {
   TSmartPtr<CSGText> text(new CSGText());
   text->m_strText = "Hi";
   TSmartPtr<CSGCollision> holder(new CSGCollision());
-  for (const CSGObject* object :
-       {static_cast<const CSGObject*>(camera.Get()), static_cast<const CSGObject*>(shape.Get()),
-        static_cast<const CSGObject*>(marker.Get()), static_cast<const CSGObject*>(text.Get()),
-        static_cast<const CSGObject*>(holder.Get())}) {
+  TSmartPtr<CPolyMesh> mesh(new CPolyMesh());
+  for (const CSerializable* object :
+       {static_cast<const CSerializable*>(camera.Get()), static_cast<const CSerializable*>(shape.Get()),
+        static_cast<const CSerializable*>(marker.Get()), static_cast<const CSerializable*>(text.Get()),
+        static_cast<const CSerializable*>(holder.Get()), static_cast<const CSerializable*>(mesh.Get())}) {
     const size_t whole = Write(object).size();
     for (size_t room = whole - 12; room < whole; ++room) {
       Bytes buffer(room);
