@@ -172,11 +172,12 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
       Error(tokenizer.GetLine(), limit);
       break;
     }
-    // The file's bytes are outside text: a binary file's control bytes are
-    // shown escaped, never written raw to the log.
+    // The file's bytes are outside text: a binary file's control bytes and
+    // bytes that are no UTF-8 are shown escaped, never written raw to the
+    // log; readable text, in any language, stands as it is.
     if (m_uEcho) {
       const size_t length = static_cast<size_t>(line.GetLength()) - 1;
-      Log("%s\n", MessageText(line.GetCStr(), length, String::kMaxLength).GetCStr());
+      Log("%s\n", LogLineText(line.GetCStr(), length, String::kMaxLength).GetCStr());
     }
     // The text before a zero byte runs; the byte ends the reading.
     if (!tokenizer.Run(line.GetCStr()) || HoldsZero(line)) {
@@ -223,16 +224,16 @@ bool CDBParser::TrackImport(const String& name) {
 void CDBParser::PrintMessage(u32 line, const char* kind, const String& message) {
   // The file name (a path under the data folder, which a command line names)
   // and the token texts the messages quote are outside text: their control
-  // bytes are escaped.
+  // bytes, and bytes that are no UTF-8, are escaped.
   String text;
   if (!m_sFileName.IsEmpty()) {
-    text = MessageText(m_sFileName.GetCStr(), static_cast<size_t>(m_sFileName.GetLength()), kMessagePathBytes);
+    text = LogLineText(m_sFileName.GetCStr(), static_cast<size_t>(m_sFileName.GetLength()), kMessagePathBytes);
     text.AppendChar('(');
     text.AppendInt(line, false);
     text.Append(") :");
   }
   text.Append(kind);
-  text.Append(MessageText(message.GetCStr(), static_cast<size_t>(message.GetLength()), String::kMaxLength));
+  text.Append(LogLineText(message.GetCStr(), static_cast<size_t>(message.GetLength()), String::kMaxLength));
   text.Append("\r\n");
   Log("%s", text.GetCStr());
 }

@@ -29,9 +29,14 @@ void CDBTextOut::PutBytes(const char* bytes, size_t length) {
 }
 
 void CDBTextOut::PutIndent(u32 count) {
+  // A deep tree indents by hundreds of bytes a line: a run at a time.
   static const char kSpaces[] = "                                                ";
-  static_assert(sizeof kSpaces - 1 == kMaxIndent * 3, "one run of spaces holds the deepest indent");
-  PutBytes(kSpaces, static_cast<size_t>(count < kMaxIndent ? count : kMaxIndent) * 3);
+  constexpr size_t kRun = sizeof kSpaces - 1;
+  for (u64 left = static_cast<u64>(count) * 3; left > 0;) {
+    const size_t n = left < kRun ? static_cast<size_t>(left) : kRun;
+    PutBytes(kSpaces, n);
+    left -= n;
+  }
 }
 
 void CDBTextOut::PutParameters(const CMetaData& bag, u32 indent, const char* lead, const char* end) {

@@ -40,13 +40,7 @@ class CDBTextOut {
   void Put(const char* text);
   void Put(const String& text) { Put(text.GetCStr()); }
   void PutChar(char c);
-  /// Indent levels a line shows at the most: deeper lines stand at this
-  /// indent. The text grammar ignores the indent, so the text reads back the
-  /// same; a deep tree would otherwise spend most of its text, and its time,
-  /// on spaces (each line of a node 256 levels deep would start with 768).
-  static constexpr u32 kMaxIndent = 16;
-
-  /// `count` times the three-space indent unit, kMaxIndent times at most.
+  /// `count` times the three-space indent unit.
   void PutIndent(u32 count);
   /// `text` with tab, line feed, carriage return and double quote escaped
   /// (CDBNode::EscapeString), without the backslashes it ends with.

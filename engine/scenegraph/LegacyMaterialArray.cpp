@@ -20,14 +20,15 @@ CRenderMaterial* CLegacyMaterialArray::NewEntry() const { return new (std::nothr
 
 bool CLegacyMaterialArray::Read(CChunkReader& reader) {
   if (!ReadList(reader)) return false;
-  // A second list follows and replaces the first. It is held to the first
-  // list's limits: an empty array would be written as a file that fails to
-  // read.
+  // A second list follows and replaces the first; it may be empty.
   u32 count = 0;
-  return reader.ReadU32(count) && count >= 1 && count <= kMaxCount && ReadMaterials(reader, count);
+  return reader.ReadU32(count) && count <= kMaxCount && ReadMaterials(reader, count);
 }
 
 bool CLegacyMaterialArray::Write(CChunkWriter& writer) const {
+  // The list is written twice, and the first list of an empty array would
+  // not read back: no file is written that fails to load.
+  if (GetCount() == 0) return false;
   return WriteList(writer) && writer.WriteU32(GetCount()) && WriteMaterials(writer);
 }
 

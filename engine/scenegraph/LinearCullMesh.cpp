@@ -75,8 +75,6 @@ bool CLinearCullMesh::ReadRanges(CChunkReader& reader) {
                                            &SMeshPart::m_uIndexCount, &SMeshPart::m_uMaterial};
   for (SCullRange& range : m_aRanges) {
     if (!ReadPartRecord(reader, range.m_Part, kOrder)) return false;
-    // A range past its stream's end would reach the device as it is.
-    if (!IsRangeInside(range.m_Part)) return false;
   }
   return true;
 }

@@ -18,8 +18,9 @@
 //     index stream (0x10023 and later), then range low and high (0x10025 and
 //     later), all in the part words' width
 //   [B records of 16 bytes, then C records of 48 bytes, skipped]
-// A section must name ranges of the table, and a range indices (or, drawn
-// without indices, vertices) its streams hold; otherwise the read fails.
+// A section must name ranges of the table; otherwise the read fails. A
+// range may reach past what its streams hold: the device draws what is
+// there.
 //
 // Ownership: the mesh owns its sections, ranges and list heads; the lists
 // link its own ranges. Main thread only.

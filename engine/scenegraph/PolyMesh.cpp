@@ -135,7 +135,7 @@ bool CPolyMesh::ReadParts(CChunkReader& reader) {
 bool CPolyMesh::ReadBones(CChunkReader& reader) {
   if (reader.GetVersion() < kBonesVersion) return true;
   u32 count = 0;
-  if (!reader.ReadU32(count) || count > kMaxBones || count > BytesLeft(reader) / kMinBoneBytes) return false;
+  if (!reader.ReadU32(count) || count > BytesLeft(reader) / kMinBoneBytes) return false;
   m_aBones.Clear();
   if (!m_aBones.Reserve(count)) return false;
   for (u32 i = 0; i < count; ++i) {
@@ -200,15 +200,6 @@ bool CPolyMesh::SelectStreams(CRenderCall& record, u32 vertex, u32 index) const 
   const bool indexed = index < m_uIndexStreamCount && m_pIndexStreams[index].m_uCount > 0;
   record.m_pIndexStream = indexed ? &m_pIndexStreams[index] : nullptr;
   return true;
-}
-
-bool CPolyMesh::IsRangeInside(const SMeshPart& part) const {
-  if (part.m_uVertexStream >= m_uVertexStreamCount) return true;
-  const u64 end = static_cast<u64>(part.m_uFirstIndex) + part.m_uIndexCount;
-  if (part.m_uIndexStream < m_uIndexStreamCount && m_pIndexStreams[part.m_uIndexStream].m_uCount > 0) {
-    return end <= m_pIndexStreams[part.m_uIndexStream].m_uCount;
-  }
-  return end <= m_pVertexStreams[part.m_uVertexStream].m_uCount;
 }
 
 void CPolyMesh::Render(CSGCamera* /*camera*/, const Matrix43& world, CSGCullContext* context) {

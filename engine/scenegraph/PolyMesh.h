@@ -88,7 +88,6 @@ class CPolyMesh : public CSerializable {
  public:
   static constexpr u32 kMaxStreams = 1000;
   static constexpr u32 kMaxParts = 50000;
-  static constexpr u32 kMaxBones = 1024;
   /// Stream versions that changed the stored form.
   static constexpr u32 kStreamCountVersion = 0x10023;
   static constexpr u32 kRangeVersion = 0x10025;
@@ -155,11 +154,6 @@ class CPolyMesh : public CSerializable {
   /// `index` when that exists and holds indices (else none). False when the
   /// vertex stream does not exist.
   bool SelectStreams(CRenderCall& record, u32 vertex, u32 index) const;
-  /// Whether [first, first + count) lies inside what the part's streams hold:
-  /// its index stream's indices when it has one, else its vertex stream's
-  /// vertices. A range whose vertex stream does not exist is never drawn and
-  /// passes.
-  bool IsRangeInside(const SMeshPart& part) const;
   /// The order a stored record lists a part's first four words in (parts and
   /// cull ranges differ).
   using PartWordOrder = u32 SMeshPart::*const[4];

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -52,9 +53,9 @@ class CLineBuilder {
   size_t m_uUsed = 0;
 };
 
-/// Two spaces per level, as a printf width; a caller's absurd depth stops
-/// widening the margin at 4096 levels rather than printing gigabytes.
-int Indent(u32 depth) { return static_cast<int>(std::min<u32>(depth, 4096) * 2); }
+/// Two spaces per level, as a printf width, which is an int: a depth past
+/// what it can count stands at the widest margin it holds.
+int Indent(u32 depth) { return static_cast<int>(std::min<u32>(depth, INT_MAX / 2) * 2); }
 
 void PrintProperties(const CSGObject& object, ILog& log, u32 depth) {
   for (u32 i = 0; i < object.Count(); ++i) {

@@ -62,10 +62,10 @@ void ClipAgainst(const SPolygon& polygon, const SPlane& plane, SPolygon& out) {
   }
 }
 
-/// The plane through `eye`, `a` and `b`; `fallback` when they make none.
-SPlane PlaneThroughEye(const Vec3& eye, const Vec3& a, const Vec3& b, const SPlane& fallback) {
+/// The plane through `eye`, `a` and `b`. When the three lie on one line
+/// the normal has no length, and the plane leaves everything inside.
+SPlane PlaneThroughEye(const Vec3& eye, const Vec3& a, const Vec3& b) {
   const Vec3 normal = Normalise(Cross((a - eye) * 0.125f, (b - eye) * 0.125f));
-  if (normal == Vec3{}) return fallback;
   return {normal, -Dot(normal, eye)};
 }
 
@@ -273,12 +273,13 @@ bool CSGPortalCuller::ClipPortal(SPlane out[6], const Vec3 quad[4], const SPlane
   const u32 n = polygon.m_uCount;
 
   // Too few vertices make no portal plane: the near plane keeps the view at
-  // least as wide as the opening.
+  // least as wide as the opening. Three on one line give a normal without
+  // length, a plane that leaves everything inside.
   out[0] = in[0];
   if (n >= 3) {
     const Vec3& a = polygon.m_av[0];
     const Vec3 portal = Normalise(Cross((polygon.m_av[1] - a) * 0.125f, (polygon.m_av[2] - a) * 0.125f));
-    if (!(portal == Vec3{})) out[0] = {portal, -Dot(portal, a)};
+    out[0] = {portal, -Dot(portal, a)};
   }
   out[1] = in[1];
   for (u32 i = 2; i < CSGCamera::kPlaneCount; ++i) out[i] = in[i];
@@ -301,7 +302,7 @@ bool CSGPortalCuller::ClipPortal(SPlane out[6], const Vec3 quad[4], const SPlane
     for (; j > 0 && ComesBefore(edge, edges[j - 1]); --j) edges[j] = edges[j - 1];
     edges[j] = edge;
   }
-  for (u32 i = 0; i < 4; ++i) out[2 + i] = PlaneThroughEye(eye, edges[i].m_vStart, edges[i].m_vEnd, in[2 + i]);
+  for (u32 i = 0; i < 4; ++i) out[2 + i] = PlaneThroughEye(eye, edges[i].m_vStart, edges[i].m_vEnd);
   return true;
 }
 

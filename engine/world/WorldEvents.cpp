@@ -3,9 +3,10 @@
 // name. The definition is read afresh at every firing; sounds whose sample
 // loops and emitters that never end start only on the first firing.
 //
-// Names are looked up one step below "game_events": a name that contains
-// ".." is refused, so an event never reaches outside it. "script" actions
-// run console lines from the game's own database.
+// Names are looked up one step below "game_events": the name "..", which
+// that step takes to the parent, is refused, so an event never reaches
+// outside it. "script" actions run console lines from the game's own
+// database.
 
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
@@ -71,7 +72,7 @@ void CWorld::OnAnimationEvent(const SAnimEvent& event, CContext* /*extra*/) {
 }
 
 bool CWorld::BuildEvent(const SAnimEvent& event, CWorldEvent& out) {
-  if (!m_GameEvents || std::strstr(event.m_strName.GetCStr(), "..")) return false;
+  if (!m_GameEvents || std::strcmp(event.m_strName.GetCStr(), "..") == 0) return false;
   const CDBNodePtr def = m_GameEvents.ResolveChild(event.m_strName.GetCStr());
   if (!def) return false;
   CDBManager* database = m_Def.GetDatabase();

@@ -40,10 +40,6 @@ bool CAppProgramGLES::Store(u32 id, const char* vertexFile, const char* fragment
   return true;
 }
 
-void CAppProgramGLES::Declare(u32 id, const char* vertexFile, const char* fragmentFile) {
-  if (Store(id, vertexFile, fragmentFile)) m_bNeedsResolve = 1;
-}
-
 void CAppProgramGLES::Load(u32 id, const char* vertexFile, const char* fragmentFile) {
   if (!Store(id, vertexFile, fragmentFile)) return;
   CProgramCacheGLES* cache = AppProgramCache();

@@ -42,9 +42,6 @@ class CAppProgramGLES : public IObject, public IAppProgram {
   /// nothing is loaded), loads the program into the cache and makes it
   /// current. Errors are reported on the first load only.
   void Load(u32 id, const char* vertexFile, const char* fragmentFile);
-  /// Stores the id and the names as Load does without loading anything:
-  /// the program is built at its first use (EnsureLoaded).
-  void Declare(u32 id, const char* vertexFile, const char* fragmentFile);
   /// Makes the program current, loading it again when the cache lacks it,
   /// and names the bindings after a load. False without a device or when
   /// the bindings cannot be named; true otherwise, also when the program
@@ -65,8 +62,7 @@ class CAppProgramGLES : public IObject, public IAppProgram {
   virtual void NameBindings(bool named) = 0;
 
  private:
-  /// Load's and Declare's checks and stores; false (logged) when a name
-  /// does not fit.
+  /// Load's checks and stores; false (logged) when a name does not fit.
   bool Store(u32 id, const char* vertexFile, const char* fragmentFile);
   /// Copies `name` into `field` when it fits; false (logged) when not.
   static bool CopyName(char (&field)[kNameSize], const char* name);

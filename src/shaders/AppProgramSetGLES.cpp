@@ -93,13 +93,6 @@ CAppProgramGLES* GetAppProgramGLES(u32 id) {
 
 IAppProgram* GetAppProgram(u32 id) { return GetAppProgramGLES(id); }
 
-void DeclareAppProgramsGLES() {
-  SProgramSet& set = Set();
-  for (u32 i = 0; i < kAppProgramCount; ++i) {
-    set.m_apByIndex[i]->Declare(kCatalogue[i].m_uId, kCatalogue[i].m_pszVertex, kCatalogue[i].m_pszFragment);
-  }
-}
-
 void LoadAppProgramsGLES() {
   SProgramSet& set = Set();
   for (u32 i = 0; i < kAppProgramCount; ++i) {

@@ -4,10 +4,8 @@
 // catalogue, each with its id and its two source files in the "shaders/"
 // folder of the shader archive. The set is made on the first call of any
 // function here (no GL call is made then) and lives for the process; the
-// programs are loaded by LoadAppProgramsGLES, or declared by
-// DeclareAppProgramsGLES and loaded by themselves at their first use, and
-// again by themselves once the device's cache has let them go. Main thread
-// only.
+// programs are loaded by LoadAppProgramsGLES and again by themselves once
+// the device's cache has let them go. Main thread only.
 
 #include "foundation/Types.h"
 
@@ -35,7 +33,5 @@ IAppProgram* GetAppProgram(u32 id);
 
 /// Loads every program object, in catalogue order, into the device's cache.
 void LoadAppProgramsGLES();
-/// Gives every program object its id and sources without loading it.
-void DeclareAppProgramsGLES();
 
 }  // namespace vost

@@ -166,15 +166,12 @@ void BuildAppShaders() {
   // The scopes measure; nothing is reported.
   CScopedTimer create(String("Create"), platform->GetTimer());
   if (platform->IsGfxApiSupported(kGraphicsGLES2)) {
-    // Each program is built at its first draw: the front end that the game
-    // opens on draws with none of them, and building all 43 took a third
-    // of the game's start-up on a software renderer.
     {
       CScopedTimer build(String("\"shader_build\""), platform->GetTimer());
-      DeclareAppProgramsGLES();
+      LoadAppProgramsGLES();
     }
     CScopedTimer make(String("\"shader_make\""), platform->GetTimer());
-    DeclareAppStandaloneProgramsGLES();
+    LoadAppStandaloneProgramsGLES();
   } else if (platform->IsGfxApiSupported(kGraphicsMetal)) {
     CScopedTimer build(String("\"shader_build\""), platform->GetTimer());
     CGameShaderManager::RegisterPrograms();

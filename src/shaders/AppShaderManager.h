@@ -102,8 +102,8 @@ class CGameShaderManager : public CAppShaderManager {
 };
 
 /// Builds the game's programs for the platform's graphics: on OpenGL ES
-/// (graphics type 1) declares the 35 program objects, then the standalone
-/// programs, each loaded into the device's cache at its first draw; on Metal (graphics type 3)
+/// (graphics type 1) loads the 35 program objects, then the standalone
+/// programs, into the device's cache; on Metal (graphics type 3)
 /// CGameShaderManager::RegisterPrograms. Without a platform it does
 /// nothing.
 void BuildAppShaders();

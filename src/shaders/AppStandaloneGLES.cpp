@@ -161,16 +161,6 @@ Mat44 TimesWorld(const Mat44& matrix) {
 
 }  // namespace
 
-void DeclareAppStandaloneProgramsGLES() {
-  SStandaloneSets& sets = Sets();
-  for (SAppStandaloneProgram* program :
-       {&sets.m_Ground.m_Program, &sets.m_DepthSoft.m_Program, &sets.m_DepthHard.m_Program,
-        &sets.m_Projectile.m_Program, &sets.m_ForceField.m_Program, &sets.m_Flare.m_Program, &sets.m_BoxFade.m_Program,
-        &sets.m_CircleFade.m_Program}) {
-    program->MarkStale();
-  }
-}
-
 void LoadAppStandaloneProgramsGLES() {
   SStandaloneSets& sets = Sets();
   for (SAppStandaloneProgram* program :

@@ -17,8 +17,5 @@ namespace vost {
 /// time; the circular fade "aBCF" waits for its first draw. Every set treats
 /// its next use as a reload.
 void LoadAppStandaloneProgramsGLES();
-/// Leaves every standalone program, "aBCF" too, for its first draw, which
-/// loads it; every set treats its next use as a reload.
-void DeclareAppStandaloneProgramsGLES();
 
 }  // namespace vost

@@ -211,9 +211,7 @@ TEST(DBNodeTextTest, AStringEndingInABackslashKeepsTheTextAfterItWhenReadBack) {
   EXPECT_STREQ(child->GetString("name", String()).GetCStr(), "x");
 }
 
-TEST(DBNodeTextTest, ADeepTreeIsIndentedAtMostSixteenLevelsAndReadsBackTheSame) {
-  // Indenting every line by its depth made a tree 256 levels deep mostly
-  // spaces: text, and time, grew with size times depth.
+TEST(DBNodeTextTest, ADeepTreeIsIndentedThreeSpacesALevelAndReadsBackTheSame) {
   CDBManager db;
   CDBNodePtr node = AddChild(db.GetRoot(), "top");
   const CDBNodePtr top = node;
@@ -222,11 +220,14 @@ TEST(DBNodeTextTest, ADeepTreeIsIndentedAtMostSixteenLevelsAndReadsBackTheSame) 
     node->SetI32("depth", static_cast<i32>(depth));
   }
   const std::string text = TextOf(top, true, 0, false);
+  // The deepest lines, past what one piece to the log holds.
+  const std::string deepest = std::string(3 * 249, ' ') + "{\r\n" + std::string(3 * 250, ' ') + "int depth = 249\r\n";
+  EXPECT_NE(text.find("\r\n" + deepest + std::string(3 * 249, ' ') + "}\r\n"), std::string::npos);
   size_t longest = 0;
   for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
     longest = std::max(longest, end - start);
   }
-  EXPECT_EQ(longest, 3 * 16 + std::string("int depth = 249").size());
+  EXPECT_EQ(longest, 3 * 250 + std::string("int depth = 249").size());
 
   CDBManager fresh;
   CDBNodePtr back = ReadBack(fresh, text, "top");

@@ -158,6 +158,23 @@ TEST(DBParserTest, EchoPrintsEachLineAsText) {
   EXPECT_TRUE(f.parser.GetEcho());
 }
 
+TEST(DBParserTest, EchoedLinesAndMessagesShowTextAsItStandsAndEscapeWhatIsNoText) {
+  // Russian, a tab and a backslash stand as written; a terminal's escape
+  // sequence, U+009B and bytes that are no UTF-8 do not reach the output raw.
+  ParserFixture f;
+  f.fs.files["e.hxx"] = "// \xD0\xAF\xD0\xB7\xD1\x8B\xD0\xBA:\t\\n\n// \x1B[2J \xC2\x9B \xFF\n";
+  f.parser.ImportList(String("e.hxx"), 1);
+  EXPECT_EQ(f.out.Take(), "// \xD0\xAF\xD0\xB7\xD1\x8B\xD0\xBA:\t\\n\n// \\x1B[2J \\xC2\\x9B \\xFF\n");
+
+  const char* name = "\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\xE9.hxx";
+  EXPECT_EQ(f.Parse("}\n", name),
+            "\xD0\xBA\xD0\xB0\xD1\x80\xD1\x82\xD0\xB0\\xE9.hxx(1) : error DBCONSOLE: Node has no parent - Scope "
+            "mismatch!\r\n");
+  EXPECT_EQ(f.Line("set \"/\xD0\xBD\xD0\xB5\xD1\x82\x1B.x\" = 1"),
+            " error DBCONSOLE: syntax error : /\xD0\xBD\xD0\xB5\xD1\x82\\x1B.x found after set but was expecting a "
+            "user name.\r\n");
+}
+
 TEST(DBParserTest, MessagesNameTheFileBeingParsedAndThenTheOuterOne) {
   ParserFixture f;
   f.parser.EnableImportTracking(String("inc/"));

@@ -203,9 +203,17 @@ TEST_F(LinearCullMeshTest, SectionsAndRangesMustLieInsideTheirTables) {
   EXPECT_TRUE(ReadCull(0x10045, mesh(0, 1, 3, 6)));
   EXPECT_FALSE(ReadCull(0x10045, mesh(0, 2, 3, 6)));  // runs past the range table
   EXPECT_FALSE(ReadCull(0x10045, mesh(1, 1, 3, 6)));
-  EXPECT_FALSE(ReadCull(0x10045, mesh(0, 1, 4, 6)));  // past the nine indices
-  EXPECT_FALSE(ReadCull(0x10045, mesh(0, 1, 0xFFFFFFFF, 2)));
   EXPECT_FALSE(ReadCull(0x10045, mesh(0, 1, 0, 1, 64001)));
+  // A range past the nine indices reads, and goes to the device as it is:
+  // the device draws the indices there are.
+  for (const u32 first : {4u, 0xFFFFFFFFu}) {
+    TSmartPtr<CLinearCullMesh> far = ReadCull(0x10045, mesh(0, 1, first, 6));
+    ASSERT_TRUE(far) << first;
+    far->Render(nullptr, kMatrix43Identity, nullptr);
+    ASSERT_FALSE(Device().m_aDraws.empty());
+    EXPECT_EQ(Device().m_aDraws.back().m_uFirst, first);
+    EXPECT_EQ(Device().m_aDraws.back().m_uCount, 6u);
+  }
 }
 
 TEST_F(LinearCullMeshTest, WaterMeshesAreLinearCullMeshesOfTheirOwnKind) {

@@ -183,11 +183,21 @@ TEST_F(MaterialArrayTest, TheSecondLegacyListReplacesTheFirst) {
   CBytes tooMany;
   tooMany.U32(1).U32(232).Append(test::LegacyEntry(0x10020, 0).Get()).U32(513);
   EXPECT_FALSE(ReadArray(0x10020, "LMAR", tooMany));
-  // An empty second list is refused as an empty first one is: the array it
-  // left would be written as a file no reader takes.
-  CBytes empty;
-  empty.U32(1).U32(232).Append(test::LegacyEntry(0x10020, 0).Get()).U32(0);
-  EXPECT_FALSE(ReadArray(0x10020, "LMAR", empty));
+}
+
+TEST_F(MaterialArrayTest, AnEmptySecondLegacyListLeavesNoEntriesAndIsNotWrittenBack) {
+  CBytes body;
+  body.U32(1).U32(232).Append(test::LegacyEntry(0x10020, 0).Get()).U32(0);
+  TSmartPtr<CRenderMaterialArray> array = ReadArray(0x10020, "LMAR", body);
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array->GetCount(), 0u);
+  EXPECT_EQ(array->GetEntry(0), nullptr);
+  array->Update(0.5f);
+  // Its first list would be empty, which no reader takes.
+  CMemoryStream stream(256);
+  CChunkWriter writer;
+  writer.Begin(&stream, CFactoryContext::kFileTag, 0x10045);
+  EXPECT_FALSE(array->Write(writer));
 }
 
 TEST(MaterialScroll, LegacyOffsetsWrapAtTwo) {

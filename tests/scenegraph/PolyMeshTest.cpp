@@ -165,9 +165,47 @@ TEST_F(PolyMeshTest, CountLimits) {
     return b;
   };
   EXPECT_TRUE(ReadMesh(0x10045, bones(2, 2)));
-  EXPECT_FALSE(ReadMesh(0x10045, bones(1025, 1025)));
+  // The bone count has no limit of its own.
+  TSmartPtr<CPolyMesh> many = ReadMesh(0x10045, bones(4000, 4000));
+  ASSERT_TRUE(many);
+  EXPECT_EQ(many->m_aBones.GetCount(), 4000u);
   // A count the bytes cannot hold fails before anything is reserved.
   EXPECT_FALSE(ReadMesh(0x10045, bones(1000, 2)));
+  EXPECT_FALSE(ReadMesh(0x10045, bones(0xFFFFFFFF, 2)));
+}
+
+TEST_F(PolyMeshTest, AnOldMeshWhoseLegacyMaterialsEndEmptyLoadsAndDrawsNothing) {
+  CBytes materials;
+  materials.U32(1).U32(232).Append(test::LegacyEntry(0x10028, 0).Get()).U32(0);
+  TSmartPtr<CPolyMesh> mesh = ReadMesh(0x10028, MeshBody(0x10028, materials, {{0, 0, 6, 0, 0, 0, 0, 0}}, CBytes()));
+  ASSERT_TRUE(mesh);
+  ASSERT_TRUE(mesh->m_spMaterials);
+  EXPECT_EQ(mesh->m_spMaterials->GetCount(), 0u);
+  CSGCullContext context;
+  mesh->Render(nullptr, kMatrix43Identity, &context);
+  EXPECT_TRUE(Device().m_aDraws.empty());
+}
+
+TEST_F(PolyMeshTest, AClearedMeshHoldsNoPartsAndKeepsItsBones) {
+  // The part records go with their count: a count left behind would have
+  // the writer read records that are gone.
+  CBytes bones;
+  bones.U32(1).U32(9).Str("hand").Identity();
+  TSmartPtr<CPolyMesh> mesh =
+      ReadMesh(0x10045, MeshBody(0x10045, Materials(0x10045), {{0, 0, 6, 0, 0, 0, 0, 0}}, bones));
+  ASSERT_TRUE(mesh);
+  mesh->Clear();
+  EXPECT_EQ(mesh->GetPartCount(), 0u);
+  EXPECT_EQ(mesh->GetVertexStreamCount(), 0u);
+  EXPECT_FALSE(mesh->m_spMaterials);
+  ASSERT_EQ(mesh->m_aBones.GetCount(), 1u);
+  const Bytes written = Body(*mesh);
+  CBytes body;
+  body.Append(written);
+  TSmartPtr<CPolyMesh> back = ReadMesh(0x10045, body);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetPartCount(), 0u);
+  EXPECT_EQ(back->m_aBones.GetCount(), 1u);
 }
 
 TEST_F(PolyMeshTest, MaterialsOfAnotherClassLeaveTheMeshWithoutAny) {

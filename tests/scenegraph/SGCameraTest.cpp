@@ -115,11 +115,16 @@ TEST_F(CameraTest, EmptyExtentsAreHeldAtTheMinimum) {
   EXPECT_FLOAT_EQ(ortho.m_afProj[0], 2000);
   EXPECT_FLOAT_EQ(ortho.m_afProj[1], 2000);
 
+  // A perspective aspect of 0 gives no infinite tangent, which would make
+  // the screen's middle row a point of NaN.
   CSGCamera perspective;
   perspective.SetAspect(0);
-  perspective.UpdateProjection();
+  perspective.UpdateTransform(nullptr, 0);
   EXPECT_TRUE(std::isfinite(perspective.m_afProj[1]));
   EXPECT_TRUE(std::isfinite(perspective.m_fTanV));
+  Vec3 centre;
+  perspective.ScreenToWorld(centre, 400, 300, 10);
+  EXPECT_EQ(centre, (Vec3{0, 0, 10}));
 }
 
 /// The six planes of a world-to-clip matrix by Gribb and Hartmann, in the

@@ -7,6 +7,7 @@
 #include "scenegraph/SGCurve.h"
 #include "scenegraph/SGLight.h"
 #include "scenegraph/SGMeta.h"
+#include "scenegraph/SGPolyShape.h"
 
 namespace vost {
 namespace {
@@ -183,6 +184,35 @@ TEST_F(SGKindsTest, CollisionHoldersKeepOnlyCollisionResources) {
   ASSERT_TRUE(holder);
   EXPECT_FALSE(holder->m_spCollision);
   EXPECT_EQ(Write(holder.Get()), File(0x10045, CBytes().Record("SGCO", CBytes().Append(common.Get()).U32(0).U32(0))));
+}
+
+TEST_F(SGKindsTest, AWriteThatRunsOutOfRoomInAKindsOwnDataFails) {
+  // A file whose last object lost its own data on the way must not be
+  // reported written.
+  TSmartPtr<CSGCamera> camera(new CSGCamera());
+  camera->SetFov(60);
+  TSmartPtr<CSGPolyShape> shape(new CSGPolyShape());
+  TSmartPtr<CSGMetaRef> marker(new CSGMetaRef());
+  marker->m_strRef = "door_a";
+  TSmartPtr<CSGText> text(new CSGText());
+  text->m_strText = "Hi";
+  TSmartPtr<CSGCollision> holder(new CSGCollision());
+  TSmartPtr<CPolyMesh> mesh(new CPolyMesh());
+  for (const CSerializable* object :
+       {static_cast<const CSerializable*>(camera.Get()), static_cast<const CSerializable*>(shape.Get()),
+        static_cast<const CSerializable*>(marker.Get()), static_cast<const CSerializable*>(text.Get()),
+        static_cast<const CSerializable*>(holder.Get()), static_cast<const CSerializable*>(mesh.Get())}) {
+    const size_t whole = Write(object).size();
+    for (size_t room = whole - 12; room < whole; ++room) {
+      Bytes buffer(room);
+      CStream stream(buffer.data(), static_cast<u32>(room), true);
+      CChunkWriter writer;
+      writer.SetRegistry(&m_pFactory->m_Registry);
+      writer.Begin(&stream, CFactoryContext::kFileTag, CFactoryContext::kVersion);
+      EXPECT_FALSE(CObjectStream::WriteObject(&m_pFactory->m_Registry, object, writer))
+          << object->GetRTTI()->m_pszName << " in " << room << " of " << whole << " bytes";
+    }
+  }
 }
 
 }  // namespace

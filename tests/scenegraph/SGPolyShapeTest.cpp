@@ -319,6 +319,15 @@ TEST_F(SGPolyShapeTest, AShapeThatStopsMovingDrawsFromItsCacheSlot) {
   EXPECT_EQ(static_cast<CSGPolyShape*>(copy.Get())->m_spMeshCache.Get(), cache.Get());
   shape = nullptr;
   EXPECT_EQ(cache->m_aSlots[0].m_uState, CMeshCache::kSlotFree);
+
+  // A shape copied over while it holds a slot gives the slot back: nothing
+  // would free it afterwards, and the cache would be a slot short for good.
+  CSGPolyShape& holder = static_cast<CSGPolyShape&>(*copy);
+  EXPECT_EQ(CullAndCount(holder, &context), 1u);
+  ASSERT_EQ(holder.m_iCacheSlot, 0);
+  holder.CopyFrom(CSGPolyShape(), true);
+  EXPECT_EQ(holder.m_iCacheSlot, -1);
+  EXPECT_EQ(cache->AllocSlot(), 0u);
 }
 
 // --- SG::ForEachMaterial ---------------------------------------------------------------

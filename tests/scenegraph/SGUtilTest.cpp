@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vost {
 namespace {
@@ -145,6 +146,23 @@ TEST(SGDebugPrint, LinesAreCutAt512Characters) {
   CRecordingLog log;
   SG::DebugPrint(&object, &log, false, false, 0);
   EXPECT_EQ(log.m_Text, ("[CSGObject](  ) '" + name).substr(0, 511));
+}
+
+TEST(SGDebugPrint, ADeepLineStandsTwoSpacesALevelIn) {
+  // Measured, not kept: the margin is longer than the recording log holds.
+  class CLengthLog : public ILog {
+   public:
+    void Write(const char* format, va_list args) override {
+      m_Lengths.push_back(std::vsnprintf(nullptr, 0, format, args));
+    }
+    std::vector<int> m_Lengths;
+  };
+  CSGObject object;
+  object.SetNameFromCString("x");
+  CLengthLog log;
+  SG::DebugPrint(&object, &log, false, false, 5000);
+  ASSERT_EQ(log.m_Lengths.size(), 1u);
+  EXPECT_EQ(log.m_Lengths[0], static_cast<int>(10000 + std::string("[CSGObject](  ) 'x'\r\n").size()));
 }
 
 }  // namespace

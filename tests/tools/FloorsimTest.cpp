@@ -162,8 +162,15 @@ TEST(FloorsimTest, ItsLeakCheckPassesOverWhatMesaKeeps) {
   // Mesa's software driver kept a block past the process's end and the
   // leak check reported it. The sanitizer asks the program for the list
   // that passes over it, as the game's and the test programs' do: the
-  // program must define it where the sanitizer finds it.
-  const std::string symbols = RunTool("nm -D --defined-only " + Quote(VOST_FLOORSIM));
+  // program must define it where the sanitizer's shared runtime finds it,
+  // among its exported symbols. A build without the sanitizers links it
+  // too, and exports nothing to a runtime it does not have.
+#if defined(__SANITIZE_ADDRESS__)
+  const char* table = "nm -D --defined-only ";
+#else
+  const char* table = "nm --defined-only ";
+#endif
+  const std::string symbols = RunTool(table + Quote(VOST_FLOORSIM));
   EXPECT_NE(symbols.find(" T __lsan_default_suppressions\n"), std::string::npos);
 }
 

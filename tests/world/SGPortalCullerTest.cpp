@@ -157,6 +157,21 @@ TEST_F(PortalTest, TwoCutCornersGiveSixVerticesAndSidePlanesFromFourEdges) {
   EXPECT_FALSE(Inside(out, eye + (Vec3{0.9f, 0.9f, 10} - eye) * 1.5f));  // a cut corner
 }
 
+TEST_F(PortalTest, PlanesThroughPointsOnOneLineLeaveEverythingInside) {
+  TSmartPtr<CSGCamera> camera = MakeCamera({0, 0, 0}, {0, 0, 10});
+  const auto zero = [](const SPlane& plane) { return plane.m_vNormal == Vec3{} && plane.m_fD == 0; };
+  // The first three corners on one line: no portal plane.
+  const SPortalQuad flat{{{-1, 0, 10}, {0, 0, 10}, {1, 0, 10}, {0, 1, 10}}};
+  SPlane out[6];
+  ASSERT_TRUE(CSGPortalCuller::ClipPortal(out, flat.m_avCorners, camera->m_Planes, camera.Get()));
+  EXPECT_TRUE(zero(out[0]));
+  // An opening seen edge on, one edge running straight away from the eye:
+  // no side plane through that edge.
+  const SPortalQuad edgeOn{{{0, 0, 5}, {0, 0, 10}, {1, 0, 10}, {1, 0, 5}}};
+  ASSERT_TRUE(CSGPortalCuller::ClipPortal(out, edgeOn.m_avCorners, camera->m_Planes, camera.Get()));
+  EXPECT_EQ(std::count_if(out + 2, out + 6, zero), 1);
+}
+
 TEST_F(PortalTest, WalksThroughThePortalWithTheNarrowedView) {
   TSmartPtr<CSGPortalCuller> culler = MakeTwoRooms();
   TSmartPtr<CSGSpatial> near = MakeSpatial("near", {3, 0, 8}, 0.5f);

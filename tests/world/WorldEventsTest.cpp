@@ -234,6 +234,10 @@ TEST_F(WorldEventsTest, ScriptsRunTheirLinesAndNamesStayInsideGameEvents) {
   CEventWorld world(m_Db);
   world.Fire("run");
   EXPECT_EQ(m_Db.GetRoot().ResolveChild("state")->GetInt("count", -1), 3);
+  // Only the parent step leaves "game_events": dots inside a name are a name.
+  ASSERT_TRUE(m_Db.GetRoot().ResolveChild("game_events").ResolveChild("run").Rename("a..b"));
+  world.Fire("a..b");
+  EXPECT_EQ(m_Db.GetRoot().ResolveChild("state")->GetInt("count", -1), 6);
 
   SAnimEvent event;
   TSmartPtr<CWorldEvent> built(new CWorldEvent());

@@ -1,14 +1,14 @@
-// Building the game's programs on Mesa: the build leaves every program
-// object and standalone program for its first draw, which loads it; loaded
-// all at once, each links with nothing logged. A program whose source does
-// not compile is retried on every draw without stopping the draw, and a file
+// Building the game's programs on Mesa: the build loads every program
+// object and standalone program but the circular fade, each linking with
+// nothing logged, and each program object draws nothing once at its load; the
+// circular fade loads at its first draw. A program whose source does not
+// compile is retried on every draw without stopping the draw, and a file
 // name too long for its field is refused.
 
 #include "../../gles/GLCallCounter.h"
 #include "AppShaderTestSupport.h"
 #include "shaders/AppProgramSetGLES.h"
 #include "shaders/AppProgramsGLES.h"
-#include "shaders/AppStandaloneGLES.h"
 
 #include <fstream>
 
@@ -17,43 +17,34 @@ namespace {
 
 using test::AppShaderGL;
 
-TEST_F(AppShaderGL, BuildLeavesEveryProgramForItsFirstDrawAndEachLinks) {
+TEST_F(AppShaderGL, BuildLoadsEveryProgramButTheCircularFadeAndEachLinks) {
   for (const std::string& line : BuildLog()) ADD_FAILURE() << line;
-  const u32 standalone[] = {FourCC("aGRO"), FourCC("aDSS"), FourCC("aDSH"), FourCC("aPRO"),
-                            FourCC("aFOF"), FourCC("aFLA"), FourCC("aFAD"), FourCC("aBCF")};
   // Built again from an empty cache: the suite's other tests may have drawn
   // with any program.
   Device().ReloadShaders(1);
+  ASSERT_EQ(Program(FourCC("aMAT")), 0u);
+  test::CGLCallCounter counter;
   BuildAppShaders();
   for (u32 i = 0; i < kAppProgramCount; ++i) {
     const SAppProgramSource& source = GetAppProgramSource(i);
-    EXPECT_EQ(Program(source.m_uId), 0u) << test::TagName(source.m_uId);
+    EXPECT_NE(Program(source.m_uId), 0u) << test::TagName(source.m_uId);
     const CAppProgramGLES* object = GetAppProgramGLES(source.m_uId);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetId(), source.m_uId);
     EXPECT_STREQ(object->GetVertexFile(), source.m_pszVertex);
     EXPECT_STREQ(object->GetFragmentFile(), source.m_pszFragment);
   }
-  for (u32 id : standalone) EXPECT_EQ(Program(id), 0u) << test::TagName(id);
-
-  // The first draw of a program object and of a standalone program loads it.
-  for (CShader* shader :
-       {static_cast<CShader*>(&Manager().m_Matte), static_cast<CShader*>(&Manager().m_BoxCircleFadeout)}) {
-    CRenderCall record = Record(*shader);
-    ASSERT_TRUE(Begin(record));
-    shader->EndGL(record);
-  }
-  EXPECT_NE(Program(FourCC("aMAT")), 0u);
-  EXPECT_NE(Program(FourCC("aBCF")), 0u);
-  EXPECT_EQ(Program(FourCC("aSHI")), 0u) << "no other program is loaded";
-
-  LoadAppProgramsGLES();
-  LoadAppStandaloneProgramsGLES();
-  for (u32 i = 0; i < kAppProgramCount; ++i) {
-    const u32 id = GetAppProgramSource(i).m_uId;
+  EXPECT_EQ(counter[test::kGL_glDrawArrays], kAppProgramCount) << "one empty draw after each program object's load";
+  for (u32 id : {FourCC("aGRO"), FourCC("aDSS"), FourCC("aDSH"), FourCC("aPRO"), FourCC("aFOF"), FourCC("aFLA"),
+                 FourCC("aFAD")}) {
     EXPECT_NE(Program(id), 0u) << test::TagName(id);
   }
-  for (u32 id : standalone) EXPECT_NE(Program(id), 0u) << test::TagName(id);
+  EXPECT_EQ(Program(FourCC("aBCF")), 0u);
+
+  CRenderCall record = Record(Manager().m_BoxCircleFadeout);
+  ASSERT_TRUE(Begin(record));
+  EXPECT_EQ(CurrentId(), FourCC("aBCF"));
+  Manager().m_BoxCircleFadeout.EndGL(record);
   EXPECT_TRUE(Log().empty());
 }
 
