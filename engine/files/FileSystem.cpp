@@ -122,7 +122,10 @@ bool CFileSystem::MountArchive(const char* name, bool compressed, String* why) {
 
 CArchive* CFileSystem::FindArchive(const char* name) const {
   if (!name) return nullptr;
-  const String wanted = CArchive::MakeName(name);
+  // Letter case is folded; backslashes stay as they are, so a name that
+  // differs from a mounted one by its separators finds nothing.
+  String wanted(name);
+  wanted.ToLower();
   for (const TSmartPtr<CArchive>& archive : m_aArchives) {
     if (archive->GetName() == wanted) return archive.Get();
   }

@@ -107,7 +107,9 @@ class CFileSystem : public IFileSystem {
   /// found or opened, is mounted already, or its index is refused; `why`,
   /// when given, then says which (for a refused index, which field).
   bool MountArchive(const char* name, bool compressed, String* why = nullptr);
-  /// The mounted archive of that name (compared as CArchive::MakeName forms).
+  /// The first mounted archive whose name is `name` with its letters A to Z
+  /// lower-cased (backslashes are not turned into "/", as the archives' own
+  /// names are).
   CArchive* FindArchive(const char* name) const;
   u32 GetArchiveCount() const { return m_aArchives.GetCount(); }
   CArchive* GetArchive(u32 index) const { return m_aArchives[index].Get(); }
