@@ -59,8 +59,10 @@ bool CArchive::ReadIndex(IFile* file, ILog* listing) {
     return Refuse("the file cannot be read");
   }
   if (trailer != kTrailer) return Refuse("the trailer's mark is not \"EOAC\"");
-  // The index lies between the header and the trailer, with room for its count.
-  if (indexOffset < kHeaderSize || static_cast<u64>(indexOffset) + 4 > size - kTrailerSize) {
+  // The count lies before the trailer (else no record could be read whole
+  // after it). An index offset inside the header is read from there as any
+  // other.
+  if (static_cast<u64>(indexOffset) + 4 > size - kTrailerSize) {
     return Refuse("the trailer's index offset %u lies outside the file", indexOffset);
   }
   if (!stream->Seek(static_cast<i32>(indexOffset), IStream::kSeekStart)) return Refuse("the file cannot be read");

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -115,7 +116,11 @@ TSmartPtr<IFile> CFileDevice::OpenFile(const char* path, const char* mode, bool 
   return TSmartPtr<IFile>(file);
 }
 
-u32 CFileDevice::FindFiles(const char* pattern, TArray<String>& list) {
+u32 CFileDevice::FindFiles(const char* pattern, TArray<String>& list) { return FindNames(pattern, list, true); }
+
+u32 CFileDevice::FindEntries(const char* pattern, TArray<String>& list) { return FindNames(pattern, list, false); }
+
+u32 CFileDevice::FindNames(const char* pattern, TArray<String>& list, bool filesOnly) {
   if (!pattern) return list.GetCount();
   String normal(pattern);
   normal.ReplaceChar('\\', '/');
@@ -129,7 +134,7 @@ u32 CFileDevice::FindFiles(const char* pattern, TArray<String>& list) {
   std::vector<std::string> names;
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     std::error_code statusError;
-    if (!it->is_regular_file(statusError) || statusError) continue;
+    if (filesOnly && (!it->is_regular_file(statusError) || statusError)) continue;
     const std::string name = it->path().filename().string();
     if (fnmatch(wildcard, name.c_str(), FNM_PERIOD) == 0) names.push_back(name);
   }
@@ -174,6 +179,30 @@ TSmartPtr<IFile> CFileDevice::DeviceOpenRead(const char* path, bool compressed) 
 
 bool CFileDevice::DeviceExists(const char* path) { return OpenFile(path, "rb", false) != nullptr; }
 
+bool CFileDevice::DeviceHasEntry(const char* path) {
+  if (!path) return false;
+  struct stat info {};
+  if (::lstat(ResolvePath(path).GetCStr(), &info) == 0) return true;
+  return errno != ENOENT && errno != ENOTDIR && errno != ENAMETOOLONG;
+}
+
+String CFileDevice::DeviceWhyUnreadable(const char* path) {
+  if (!path || !DeviceHasEntry(path)) return String();
+  // Opened as OpenFile opens to read, without waiting on a FIFO.
+  const int fd = ::open(ResolvePath(path).GetCStr(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    char text[128];
+    return String(strerror_r(errno, text, sizeof text));
+  }
+  struct stat info {};
+  const bool examined = fstat(fd, &info) == 0;
+  ::close(fd);
+  if (!examined) return String("it cannot be examined");
+  if (S_ISDIR(info.st_mode)) return String("it is a folder");
+  if (!S_ISREG(info.st_mode)) return String("it is not a regular file");
+  return String();
+}
+
 u64 CFileDevice::GetFileSize(const char* path) {
   std::error_code error;
   const std::uintmax_t size = fs::file_size(ResolvePath(path).GetCStr(), error);
@@ -204,6 +233,18 @@ bool CFileDevice::DeviceRemove(const char* path) {
 bool CFileDevice::DeviceRename(const char* from, const char* to) {
   if (!IsWritable() || !from || !to) return false;
   return std::rename(ResolvePath(from).GetCStr(), ResolvePath(to).GetCStr()) == 0;
+}
+
+bool CFileDevice::DeviceRenameNew(const char* from, const char* to) {
+  if (!IsWritable() || !from || !to) return false;
+  const String source = ResolvePath(from);
+  const String target = ResolvePath(to);
+  if (::renameat2(AT_FDCWD, source.GetCStr(), AT_FDCWD, target.GetCStr(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (::link(source.GetCStr(), target.GetCStr()) != 0) return false;
+  if (::unlink(source.GetCStr()) == 0) return true;
+  ::unlink(target.GetCStr());
+  return false;
 }
 
 bool CFileDevice::DeviceSyncFolder(const char* path) {

@@ -60,6 +60,9 @@ class CFileDevice : public CFileSystem {
   /// sorted by name, relative to that folder; answers the list's count.
   /// Folders do not match; a missing folder adds nothing.
   u32 FindFiles(const char* pattern, TArray<String>& list) override;
+  /// As FindFiles, for entries of every kind; an entry that cannot be
+  /// examined is listed too.
+  u32 FindEntries(const char* pattern, TArray<String>& list) override;
   /// The list is not emptied first; entries that cannot be examined are left
   /// out; an unreadable folder adds nothing.
   u32 ListDirectories(const char* path, TArray<String>& list) override;
@@ -68,6 +71,10 @@ class CFileDevice : public CFileSystem {
   u32 ScanDirectory(const char* path, TArray<String>& list) override;
   TSmartPtr<IFile> DeviceOpenRead(const char* path, bool compressed) override;
   bool DeviceExists(const char* path) override;
+  /// lstat: a link counts itself, wherever it points. A name that cannot be
+  /// examined (its folder may not be searched) counts as there.
+  bool DeviceHasEntry(const char* path) override;
+  String DeviceWhyUnreadable(const char* path) override;
   u64 GetFileSize(const char* path) override;
   TSmartPtr<IFile> DeviceOpenDB(const char* path) override;
   TSmartPtr<IFile> DeviceOpenWrite(const char* path) override;
@@ -77,12 +84,18 @@ class CFileDevice : public CFileSystem {
   TSmartPtr<IFile> DeviceCreateNew(const char* path) override;
   bool DeviceRemove(const char* path) override;
   bool DeviceRename(const char* from, const char* to) override;
+  /// renameat2 with RENAME_NOREPLACE; where the file system cannot do that,
+  /// a hard link to the new name (which refuses a name that is taken) and
+  /// the old name's removal. Writable devices only.
+  bool DeviceRenameNew(const char* from, const char* to) override;
   /// fsync of the folder itself; writable devices only.
   bool DeviceSyncFolder(const char* path) override;
   TSmartPtr<IFile> DeviceOpenDBWrite(const char* path) override;
 
  private:
   static String NormaliseRoot(const char* root);
+  /// FindFiles and FindEntries: regular files only, or every entry.
+  u32 FindNames(const char* pattern, TArray<String>& list, bool filesOnly);
   /// fopen of the resolved path with `mode`; plain or through the compressed
   /// stream. Null when fopen fails. A mode with "x" ("wb+x") creates the
   /// file only when nothing has its name.

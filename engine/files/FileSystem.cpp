@@ -9,6 +9,8 @@ namespace vost {
 
 u32 CFileSystem::FindFiles(const char*, TArray<String>&) { return 0; }
 
+u32 CFileSystem::FindEntries(const char* pattern, TArray<String>& list) { return FindFiles(pattern, list); }
+
 u32 CFileSystem::ListDirectories(const char*, TArray<String>&) { return 0; }
 
 u32 CFileSystem::ScanDirectory(const char*, TArray<String>&) { return 0; }
@@ -16,6 +18,13 @@ u32 CFileSystem::ScanDirectory(const char*, TArray<String>&) { return 0; }
 TSmartPtr<IFile> CFileSystem::DeviceOpenRead(const char*, bool) { return {}; }
 
 bool CFileSystem::DeviceExists(const char*) { return false; }
+
+bool CFileSystem::DeviceHasEntry(const char* path) { return DeviceExists(path); }
+
+String CFileSystem::DeviceWhyUnreadable(const char* path) {
+  if (!DeviceHasEntry(path) || DeviceOpenRead(path, false)) return String();
+  return String("it does not open");
+}
 
 u64 CFileSystem::GetFileSize(const char* path) {
   TSmartPtr<IFile> file = DeviceOpenRead(path, false);
@@ -36,6 +45,12 @@ TSmartPtr<IFile> CFileSystem::DeviceCreateNew(const char* path) {
 bool CFileSystem::DeviceRemove(const char*) { return false; }
 
 bool CFileSystem::DeviceRename(const char*, const char*) { return false; }
+
+bool CFileSystem::DeviceRenameNew(const char* from, const char* to) {
+  // Not one step here: a device that can do it overrides this.
+  if (!from || !to || DeviceHasEntry(to)) return false;
+  return DeviceRename(from, to);
+}
 
 bool CFileSystem::DeviceSyncFolder(const char*) { return false; }
 
@@ -107,7 +122,10 @@ bool CFileSystem::MountArchive(const char* name, bool compressed, String* why) {
 
 CArchive* CFileSystem::FindArchive(const char* name) const {
   if (!name) return nullptr;
-  const String wanted = CArchive::MakeName(name);
+  // Letter case is folded; backslashes stay as they are, so a name that
+  // differs from a mounted one by its separators finds nothing.
+  String wanted(name);
+  wanted.ToLower();
   for (const TSmartPtr<CArchive>& archive : m_aArchives) {
     if (archive->GetName() == wanted) return archive.Get();
   }

@@ -34,6 +34,9 @@ class CFileSystem : public IFileSystem {
   /// DeviceOpenDBWrite.
   virtual TSmartPtr<IFile> OpenDBWrite(const char* path) { return DeviceOpenDBWrite(path); }
   u32 FindFiles(const char* pattern, TArray<String>& list) override;
+  /// As FindFiles, but every kind of entry matches (folders, links and the
+  /// rest too). The base adds what FindFiles adds.
+  virtual u32 FindEntries(const char* pattern, TArray<String>& list);
   /// Appends the names of the folders directly inside `path`; answers the
   /// list's count.
   virtual u32 ListDirectories(const char* path, TArray<String>& list);
@@ -46,6 +49,14 @@ class CFileSystem : public IFileSystem {
   /// The device's file, read through the compressed stream when `compressed`.
   virtual TSmartPtr<IFile> DeviceOpenRead(const char* path, bool compressed);
   virtual bool DeviceExists(const char* path);
+  /// Whether anything has the name `path` on the device, whether or not it
+  /// opens: a file it may not read, a folder, a link to nothing. The base
+  /// asks DeviceExists.
+  virtual bool DeviceHasEntry(const char* path);
+  /// Why what has the name `path` does not open for reading as a file ("it
+  /// is a folder", or the system's reason, such as "Permission denied");
+  /// empty when it does, or when nothing has the name.
+  virtual String DeviceWhyUnreadable(const char* path);
   /// The file's size in bytes; 0 when there is no such file.
   virtual u64 GetFileSize(const char* path);
   /// DeviceOpenRead, compressed when the path contains ".qvc".
@@ -62,6 +73,9 @@ class CFileSystem : public IFileSystem {
   /// Removes the file or the folder with its contents; true when it went.
   virtual bool DeviceRemove(const char* path);
   virtual bool DeviceRename(const char* from, const char* to);
+  /// Renames `from` to `to` only where nothing has the name `to`, in one
+  /// step; false, with both names as they were, otherwise.
+  virtual bool DeviceRenameNew(const char* from, const char* to);
   /// Makes the entries of the folder `path` ("" for the root) reach the
   /// device, so that a file renamed there keeps its new name through a power
   /// cut; true when they did.
@@ -93,7 +107,9 @@ class CFileSystem : public IFileSystem {
   /// found or opened, is mounted already, or its index is refused; `why`,
   /// when given, then says which (for a refused index, which field).
   bool MountArchive(const char* name, bool compressed, String* why = nullptr);
-  /// The mounted archive of that name (compared as CArchive::MakeName forms).
+  /// The first mounted archive whose name is `name` with its letters A to Z
+  /// lower-cased (backslashes are not turned into "/", as the archives' own
+  /// names are).
   CArchive* FindArchive(const char* name) const;
   u32 GetArchiveCount() const { return m_aArchives.GetCount(); }
   CArchive* GetArchive(u32 index) const { return m_aArchives[index].Get(); }

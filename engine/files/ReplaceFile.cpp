@@ -19,18 +19,6 @@ namespace {
 /// the application is inactive runs on a worker thread.
 std::atomic<u32> g_uTempSerial{0};
 
-/// A temporary file of `name` that no one else has: its name carries this
-/// process and a serial of its own, and it is made only where nothing is, so
-/// another writer of the same name, or whatever a crash left behind, is never
-/// written over or taken. Null when none could be made.
-TSmartPtr<IFile> CreateTempFile(CFileSystem& device, const String& name, String& temp) {
-  for (u32 attempt = 0; attempt < kReplaceTempAttempts; ++attempt) {
-    temp.Format("%s.%ld.%u%s", name.GetCStr(), static_cast<long>(getpid()), ++g_uTempSerial, kReplaceTempSuffix);
-    if (TSmartPtr<IFile> file = device.DeviceCreateNew(temp.GetCStr())) return file;
-  }
-  return TSmartPtr<IFile>();
-}
-
 /// Takes the digits before `end` back to the previous '.': their value in
 /// `value` and `end` moved onto that '.'; false without digits or a '.',
 /// with a leading zero, or past `limit`.
@@ -67,6 +55,17 @@ bool IsTempNameFor(const char* temp, const char* pattern, long& pid) {
 bool HasEnded(long pid) { return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 }  // namespace
+
+TSmartPtr<IFile> CreateTempFile(CFileSystem& device, const String& name, String& temp) {
+  // The name carries this process and a serial of its own, and the file is
+  // made only where nothing is, so another writer of the same name, or
+  // whatever a crash left behind, is never written over or taken.
+  for (u32 attempt = 0; attempt < kReplaceTempAttempts; ++attempt) {
+    temp.Format("%s.%ld.%u%s", name.GetCStr(), static_cast<long>(getpid()), ++g_uTempSerial, kReplaceTempSuffix);
+    if (TSmartPtr<IFile> file = device.DeviceCreateNew(temp.GetCStr())) return file;
+  }
+  return TSmartPtr<IFile>();
+}
 
 u32 RemoveStaleTempFiles(CFileSystem& device, const char* pattern) {
   if (!pattern) return 0;

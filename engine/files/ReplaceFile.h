@@ -14,6 +14,7 @@
 // leaves its temporary file, which RemoveStaleTempFiles takes away later.
 // Allocates the temporary name; main thread only, like the file system.
 
+#include "foundation/File.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 
@@ -36,6 +37,13 @@ enum class EReplaceResult {
 inline constexpr const char* kReplaceTempSuffix = ".tmp";
 /// Temporary names tried before the write gives up as kOpenFailed.
 inline constexpr u32 kReplaceTempAttempts = 16;
+
+/// A new, empty file of the caller's own beside `name`, for writing and
+/// reading: "<name>.<process id>.<serial>.tmp", made only where nothing has
+/// that name (kReplaceTempAttempts names tried); its name in `temp`. Null
+/// when none could be made. A process that ends before it renames or
+/// removes the file leaves it to RemoveStaleTempFiles.
+TSmartPtr<IFile> CreateTempFile(CFileSystem& device, const String& name, String& temp);
 
 EReplaceResult ReplaceFile(CFileSystem& device, const String& name, const u8* data, u32 n);
 

@@ -136,7 +136,19 @@ u32 CAppSave::Save(u32 arg) {
   const u64 newest = std::max(m_uiRevision, m_uiHighestRevisionRead);
   if (newest == kTopRevision) return SaveAtTheTop(slot, arg);
   m_uiRevision = newest + 1;
-  return RecordOutcome(WriteSlot(slot, arg, true));
+  u32 result = WriteSlot(slot, arg, true);
+  // A slot this save found it must not write is out of the alternation from
+  // now on: the save goes to the other slot at once, or nowhere when that is
+  // kept too, which another try would not change.
+  if (!m_bSlotWritten && IsSlotKept(slot)) {
+    if (IsSlotKept(1 - slot)) {
+      ReportBothKept();
+      m_bSavePending = false;
+      return result;
+    }
+    result = WriteSlot(1 - slot, arg, true);
+  }
+  return RecordOutcome(result);
 }
 
 u32 CAppSave::SaveAtTheTop(u32 slot, u32 arg) {
@@ -205,8 +217,21 @@ u32 CAppSave::WriteSlot(u32 slot, u32 arg, bool toCloud) {
 
   CFileSystem* device = GetSaveDevice();
   if (!device) return failed(kResultNoFile, "there is no save folder");
-  if (IsSlotRefused(slot) && !KeepRefusedAside(*device, slot, name)) {
-    return failed(kResultWriteFailed, "the refused file it holds cannot be kept aside");
+  if (IsSlotRefused(slot)) {
+    switch (KeepRefusedAside(*device, slot, name)) {
+      case EKeepAside::kKept:
+      case EKeepAside::kNothing:
+        break;
+      case EKeepAside::kNamesTaken:
+        // Not a full disk, and not mended by trying again in this run.
+        m_uKeptSlots |= 1u << slot;
+        m_auKeptRevision[slot] = 0;
+        return failed(kResultWriteFailed,
+                      "the refused file it holds cannot be kept aside, as every name tried for its copy is taken, "
+                      "and no save of this run goes over it");
+      default:
+        return failed(kResultWriteFailed, "the refused file it holds cannot be kept aside");
+    }
   }
   switch (ReplaceFile(*device, name, file.GetData(), file.GetLength())) {
     case EReplaceResult::kReplaced:
@@ -226,17 +251,27 @@ u32 CAppSave::WriteSlot(u32 slot, u32 arg, bool toCloud) {
   }
 }
 
-bool CAppSave::KeepRefusedAside(CFileSystem& device, u32 slot, const String& name) {
+EKeepAside CAppSave::KeepRefusedAside(CFileSystem& device, u32 slot, const String& name) {
   String kept;
-  if (!KeepFileAside(device, name, kRefusedMark, kept)) return false;
+  // No save is larger than a slot the loader takes: a larger file is refused
+  // by its size alone, and moved aside rather than copied.
+  const EKeepAside result = KeepFileAside(device, name, kRefusedMark, GetMaxSize() - 1, kept);
+  if (result != EKeepAside::kKept && result != EKeepAside::kNothing) return result;
   // Once is enough: the copy holds what the slot held.
   m_uRefusedSlots &= ~(1u << slot);
   // A slot emptied or gone since the start-up held nothing to keep.
-  if (kept.IsEmpty()) return true;
+  if (kept.IsEmpty()) return result;
   String text;
   text.Format("the save slot '%s' was refused: what it held is kept as '%s'", name.GetCStr(), kept.GetCStr());
   Report(text);
-  return true;
+  return result;
+}
+
+void CAppSave::ReportBothKept() {
+  String text;
+  text.Format("the save slots '%s' and '%s' are both kept as they are: this run saves nothing",
+              MakeSlotFileName(GetClientVersion(), 0).GetCStr(), MakeSlotFileName(GetClientVersion(), 1).GetCStr());
+  Report(text);
 }
 
 }  // namespace vost

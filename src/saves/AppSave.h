@@ -27,8 +27,11 @@
 // both slots are kept, the run saves nothing and says so. A slot file this
 // client refused (damaged, cut, of another kind, or passed over as a newer
 // client's) is never lost to a save: before the first save of the run goes
-// over it, a copy of it is kept beside it as "<slot name>.refused-<n>", and
-// a slot whose copy cannot be made is not written.
+// over it, a copy of it is kept beside it as "<slot name>.refused-<n>" (a
+// file larger than any save is moved there whole instead), and a slot whose
+// file cannot be kept aside is not written. A slot whose file this run
+// cannot read (another user's, a folder) is named and kept out of the run's
+// saves: what it holds may be a good save once it can be read again.
 //
 // The cloud copy: after each local save the uncompressed payload goes to the
 // platform's cloud storage as "gorranc.dat" (with the user's permission,
@@ -47,6 +50,7 @@
 // cloud storage's events arrive on the main thread.
 
 #include "database/DBNodePtr.h"
+#include "files/KeepAside.h"
 #include "files/SaveKey.h"
 #include "files/SaveManagerBase.h"
 #include "foundation/Array.h"
@@ -99,7 +103,9 @@ class CAppSave : public CSaveManagerBase {
   /// refused file it holds could not be kept aside (the slot keeps its
   /// previous file either way), or both slots are kept. The
   /// revision and the slot advance before anything is written, whatever the
-  /// outcome; a kept slot is never written.
+  /// outcome; a kept slot is never written. A slot the save finds it must
+  /// keep (every name for its refused file's copy taken) sends this save to
+  /// the other slot at once.
   u32 Save(u32 arg) override;
   /// Whether the last save did not reach its slot for a reason another try
   /// may mend (a full disk, a folder that cannot be written); false before
@@ -207,9 +213,12 @@ class CAppSave : public CSaveManagerBase {
   void MarkRefused(const String& name);
   /// Which of this client version's slots `name` is: 0, 1 or kNoSlot.
   static u32 FindSlot(const String& name);
-  /// Keeps a copy of the refused file in slot `slot`, named `name`, beside
-  /// it and says so; false when the copy could not be made.
-  bool KeepRefusedAside(CFileSystem& device, u32 slot, const String& name);
+  /// Keeps the refused file in slot `slot`, named `name`, aside
+  /// (KeepFileAside) and says so; the slot is written only after kKept or
+  /// kNothing.
+  EKeepAside KeepRefusedAside(CFileSystem& device, u32 slot, const String& name);
+  /// Says that no save of this run is written, both slots being kept.
+  static void ReportBothKept();
   /// Logs one line naming the slot file and `why` (size, digest, version,
   /// data, a newer client), unless `named` lists it already; lists it.
   static void NameSlotOnce(TArray<String>& named, const String& name, const char* why);
@@ -235,12 +244,14 @@ class CAppSave : public CSaveManagerBase {
   CByteBuffer m_Key;
   u32 m_uiSlot = 0;
   /// The slots of this client version that hold a better copy than this run
-  /// can write (bit 0 ".bin", bit 1 ".bam"): a verified one beside the
-  /// unverified document applied, or a verified one a newer client wrote.
+  /// can write, or one it cannot read or keep aside (bit 0 ".bin", bit 1
+  /// ".bam"): a verified one beside the unverified document applied, a
+  /// verified one a newer client wrote, a file that does not open, a refused
+  /// file for whose copy every name tried was taken.
   /// They are kept for the run; the next start-up finds this run's own
   /// verified save beside them.
   u32 m_uKeptSlots = 0;
-  /// The revision each kept slot holds.
+  /// The revision each kept slot holds (0 when it is not known).
   u64 m_auKeptRevision[2] = {0, 0};
   /// The slots of this client version whose file the start-up refused, or
   /// passed over without keeping it (bit 0 ".bin", bit 1 ".bam"), until a

@@ -57,7 +57,9 @@ bool CAppSave::FindSaveFiles(u32 steps, TArray<String>& names) {
   for (u32 examined = 1; device; ++examined) {
     for (u32 slot = 0; slot < 2; ++slot) {
       const String name = MakeSlotFileName(version, slot);
-      if (device->Exists(name.GetCStr(), false)) names.Append(name);
+      // Whatever has the name, whether it opens or not: a slot that does not
+      // open is named and kept, never taken for a missing one.
+      if (device->DeviceHasEntry(name.GetCStr())) names.Append(name);
     }
     if (!names.IsEmpty()) return true;
     if (examined == kSearchDepth || !version.Decrement()) break;
@@ -76,6 +78,16 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray
   bool loaded[2] = {false, false};
   for (u32 i = 0; i < 2 && i < names.GetCount(); ++i) {
     TSmartPtr<IFile> file = device ? device->Open(names[i].GetCStr(), false) : TSmartPtr<IFile>();
+    if (!file && device && device->DeviceHasEntry(names[i].GetCStr())) {
+      // What it holds may be a good save that this run cannot read (another
+      // user's file, say): no copy of it can be made, so no save of this run
+      // goes over it either.
+      const String why = String("refused: it cannot be read (") + device->DeviceWhyUnreadable(names[i].GetCStr()) +
+                         "); no save of this run goes over it";
+      NameSlotOnce(named, names[i], why.GetCStr());
+      KeepSlot(names[i], 0);
+      continue;
+    }
     const u32 result = LoadFile(file.Get(), true, true, *documents[i]);
     loaded[i] = result == kResultOk;
     if (loaded[i]) m_uiHighestRevisionRead = std::max(m_uiHighestRevisionRead, RevisionOf(*documents[i]));
@@ -173,7 +185,10 @@ void CAppSave::RemoveStaleTempSlots() {
   CFileSystem* device = GetSaveDevice();
   if (!device) return;
   u32 removed = 0;
-  for (const char* pattern : {"gorran*.bin", "gorran*.bam"}) removed += RemoveStaleTempFiles(*device, pattern);
+  // The slots' own, and those of the copies of refused slots (KeepFileAside).
+  for (const char* pattern : {"gorran*.bin", "gorran*.bam", "gorran*.refused"}) {
+    removed += RemoveStaleTempFiles(*device, pattern);
+  }
   if (removed == 0) return;
   String text;
   text.Format("%u temporary save file%s left by a run that ended while saving %s removed", removed,
@@ -328,12 +343,7 @@ u32 CAppSave::Resolve() {
   // The first save goes to ".bin" unless it is kept; then the slots
   // alternate, except that a kept slot is passed over for the run.
   m_uiSlot = IsSlotKept(0) ? 1 : 0;
-  if (m_uKeptSlots == kBothSlots) {
-    String text;
-    text.Format("the save slots '%s' and '%s' are both kept as they are: this run saves nothing",
-                MakeSlotFileName(GetClientVersion(), 0).GetCStr(), MakeSlotFileName(GetClientVersion(), 1).GetCStr());
-    Report(text);
-  }
+  if (m_uKeptSlots == kBothSlots) ReportBothKept();
   // Saving is enabled whether or not anything was found: a first run saves
   // over nothing.
   m_bLoaded = true;

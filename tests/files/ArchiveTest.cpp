@@ -109,6 +109,13 @@ TEST(Archive, IndexLimitsDecideWhatLoads) {
   broken("trailer", [](SRawArchive& a) { a.trailer = 0x43414F45; });
   broken("index past the file", [](SRawArchive& a) { a.indexOffset = 1000; });
   broken("index inside the header", [](SRawArchive& a) { a.indexOffset = 4; });
+  // An index offset of 4 reads the version as a count of one record, from
+  // the data area; that record names the first four bytes, which end at the
+  // index offset: a usable record like any other.
+  SRawArchive header = Pack({{"", {0, 0, 0, 0, 4, 0, 0, 0, 0, 2, 0, 'h', 0, 0, 0, 0, 0}}});
+  header.records.clear();
+  header.indexOffset = 4;
+  cases.push_back({"a record read from an index inside the header", header, true, {"h"}, {}});
   // The count promises three records of 17 bytes; the reads of the second run
   // through the trailer and off the end of the file.
   broken("short index", [](SRawArchive& a) {
@@ -161,7 +168,9 @@ TEST(Archive, LooseFilesBeatArchivesAndEarlierArchivesBeatLaterOnes) {
   EXPECT_FALSE(bundle.device.MountArchive("SUB/Second.bar", false));
   EXPECT_FALSE(bundle.device.MountArchive("missing.bar", false));
   EXPECT_EQ(bundle.device.GetArchiveCount(), 2u);
-  EXPECT_EQ(bundle.device.FindArchive("sub\\second.bar"), bundle.device.GetArchive(1));
+  // Letter case is folded to find an archive, separators are not.
+  EXPECT_EQ(bundle.device.FindArchive("SUB/Second.BAR"), bundle.device.GetArchive(1));
+  EXPECT_EQ(bundle.device.FindArchive("sub\\second.bar"), nullptr);
 
   EXPECT_EQ(ReadAll(bundle.device.Open("shared.txt", false).Get()), ToBytes("from first"));
   EXPECT_EQ(ReadAll(bundle.device.Open("loose.txt", false).Get()), ToBytes("loose"));
@@ -288,4 +297,24 @@ TEST(Archive, ListingDescribesEachRecordAdded) {
   ASSERT_TRUE(archive->ReadIndex(file.Get(), &log));
   EXPECT_EQ(log.m_Text, "File: data/a.txt" + std::string(54, ' ') + "Offset: 8, Size: 3, Compressed: NO\n" +
                             "File: b.png" + std::string(59, ' ') + "Offset: 14, Size: 4, Compressed: YES\n");
+}
+
+TEST(Archive, ReadingAnotherFilesIndexForgetsTheEntriesOfTheFirst) {
+  // Kept, the first file's entries read the second file at their offsets,
+  // and a second file without one usable record was taken for an archive.
+  Bundle bundle;
+  Pack({{"a", ToBytes("first")}}).Write(bundle.Root() / "first.bar");
+  Pack({{"pad", ToBytes("12345")}, {"b", ToBytes("second")}}).Write(bundle.Root() / "second.bar");
+  SRawArchive unusable = Pack({{"c", ToBytes("abc")}});
+  unusable.records[0].size = 4;
+  unusable.Write(bundle.Root() / "unusable.bar");
+
+  TSmartPtr<CArchive> archive(new CArchive("x.bar"));
+  ASSERT_TRUE(archive->ReadIndex(bundle.device.Open("first.bar", false).Get(), nullptr));
+  ASSERT_TRUE(archive->ReadIndex(bundle.device.Open("second.bar", false).Get(), nullptr));
+  EXPECT_FALSE(archive->HasEntry("a"));
+  EXPECT_EQ(ReadAll(archive->OpenEntry("b", false).Get()), ToBytes("second"));
+  EXPECT_FALSE(archive->ReadIndex(bundle.device.Open("unusable.bar", false).Get(), nullptr));
+  EXPECT_EQ(archive->GetEntryCount(), 0u);
+  EXPECT_FALSE(archive->OpenEntry("b", false));
 }

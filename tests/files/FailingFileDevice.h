@@ -1,10 +1,10 @@
 #pragma once
 
-// A documents device whose writes, closes, renames, folder syncs or openings
-// and creations for writing can be made to fail, for the tests of code that
-// must survive them, and that notes each of those calls in order; and a
-// platform that hands it out as its save-file device and makes itself the
-// current platform while it lives.
+// A documents device whose writes, closes, renames, folder syncs, openings
+// and creations for writing, or reads of some files can be made to fail, for
+// the tests of code that must survive them, and that notes each of those
+// calls in order; and a platform that hands it out as its save-file device
+// and makes itself the current platform while it lives.
 
 #include "files/FileDevice.h"
 #include "foundation/File.h"
@@ -25,6 +25,10 @@ struct SFaults {
   bool rename = false;  // every rename fails
   bool sync = false;    // every folder sync fails
   bool killed = false;  // the process ends at the first rename, as one killed part-way
+  bool taken = false;   // every name a rename-to-a-new-name tries is taken
+  // When not empty, the files whose path contains it do not open for reading,
+  // as another user's file this process may not read.
+  std::string unreadable = {};
   // When not empty, the faults of opening, writing and closing touch only
   // the files whose path contains it.
   std::string only = {};
@@ -104,6 +108,26 @@ class CFailingFileDevice : public CFileDevice {
     if (m_Faults.killed) _exit(0);
     return !m_Faults.rename && CFileDevice::DeviceRename(from, to);
   }
+  bool DeviceRenameNew(const char* from, const char* to) override {
+    m_Calls.push_back(std::string("rename ") + from + " " + to);
+    if (m_Faults.killed) _exit(0);
+    if (m_Faults.taken) m_Taken.push_back(to);
+    return !m_Faults.rename && !m_Faults.taken && CFileDevice::DeviceRenameNew(from, to);
+  }
+  bool DeviceHasEntry(const char* path) override {
+    for (const std::string& name : m_Taken) {
+      if (name == path) return true;
+    }
+    return CFileDevice::DeviceHasEntry(path);
+  }
+  TSmartPtr<IFile> DeviceOpenRead(const char* path, bool compressed) override {
+    return Unreadable(path) ? TSmartPtr<IFile>() : CFileDevice::DeviceOpenRead(path, compressed);
+  }
+  bool DeviceExists(const char* path) override { return !Unreadable(path) && CFileDevice::DeviceExists(path); }
+  String DeviceWhyUnreadable(const char* path) override {
+    return Unreadable(path) && CFileDevice::DeviceHasEntry(path) ? String("Permission denied")
+                                                                 : CFileDevice::DeviceWhyUnreadable(path);
+  }
   bool DeviceSyncFolder(const char* path) override {
     m_Calls.push_back(std::string("sync ") + path);
     return !m_Faults.sync && CFileDevice::DeviceSyncFolder(path);
@@ -113,6 +137,9 @@ class CFailingFileDevice : public CFileDevice {
     return CFileDevice::DeviceRemove(path);
   }
 
+  bool Unreadable(const char* path) const {
+    return path && !m_Faults.unreadable.empty() && std::string(path).find(m_Faults.unreadable) != std::string::npos;
+  }
   /// Whether the file faults reach `path` (see SFaults::only).
   bool Hits(const char* path) const {
     return m_Faults.only.empty() || std::string(path).find(m_Faults.only) != std::string::npos;
@@ -120,6 +147,8 @@ class CFailingFileDevice : public CFileDevice {
 
   SFaults m_Faults;
   CallLog m_Calls;
+  /// The names the taken fault said were taken.
+  std::vector<std::string> m_Taken;
 };
 
 /// The current platform while it lives; its save-file device works in `root`.

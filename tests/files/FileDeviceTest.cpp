@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -333,4 +336,104 @@ TEST(FileDevice, CloseFinishesAFileWhileReferencesRemain) {
   EXPECT_EQ(vost::test::ReadAll(back.Get()), ToBytes(text));
   EXPECT_EQ(plain->GetStream()->Write("x", 1), 0);
   EXPECT_TRUE(plain->Close());
+}
+
+namespace {
+
+/// What a process that may not read `file` (another user's, mode 0600)
+/// learns of the documents device's names: "" when it all holds, else what
+/// did not. As root, which reads every file, that process is a child that
+/// drops to the unprivileged user "nobody" first.
+std::string UnreadableAsAnotherUser(Devices& d, const fs::path& file) {
+  const auto check = [&d]() {
+    std::string failed;
+    if (!d.documents.DeviceHasEntry("slot.bin")) failed += "no entry; ";
+    if (d.documents.DeviceExists("slot.bin") || d.documents.DeviceOpenRead("slot.bin", false)) failed += "it opens; ";
+    if (Str(d.documents.DeviceWhyUnreadable("slot.bin")) != "Permission denied") failed += "another reason; ";
+    return failed;
+  };
+  if (geteuid() != 0) {
+    fs::permissions(file, fs::perms::none);
+    return check();
+  }
+  // The folders on the way let the child through; the file is the owner's.
+  fs::permissions(d.documentsDir.GetPath(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  const pid_t child = fork();
+  if (child == 0) {
+    const uid_t nobody = 65534;
+    const bool dropped = setgid(nobody) == 0 && setuid(nobody) == 0 && geteuid() == nobody;
+    const std::string failed = dropped ? check() : "the child could not become another user";
+    if (!failed.empty()) std::fprintf(stderr, "%s\n", failed.c_str());
+    _exit(failed.empty() ? 0 : 1);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return "no child";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "the child's checks failed (see its stderr)";
+}
+
+}  // namespace
+
+TEST(FileDevice, ANameThatDoesNotOpenStillHasAnEntryAndSaysWhy) {
+  // A save slot the game may not read counted as missing: the next save
+  // replaced it.
+  Devices d;
+  const fs::path root = d.documentsDir.GetPath();
+  WriteFile(root, "folder/inside.txt", ToBytes("x"));
+  WriteFile(root, "file.txt", ToBytes("x"));
+  fs::create_symlink(root / "nowhere", root / "dangling");
+  ASSERT_EQ(mkfifo((root / "fifo").c_str(), 0600), 0);
+  CRecordLog log;
+  d.documents.SetLog(&log);
+  struct Case {
+    const char* name;
+    bool entry;
+    const char* why;
+  } cases[] = {
+      {"file.txt", true, ""},
+      {"missing.txt", false, ""},
+      {"missing/deeper.txt", false, ""},
+      {"file.txt/below", false, ""},
+      {"folder", true, "it is a folder"},
+      {"fifo", true, "it is not a regular file"},
+      {"dangling", true, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(d.documents.DeviceHasEntry(c.name), c.entry) << c.name;
+    EXPECT_EQ(Str(d.documents.DeviceWhyUnreadable(c.name)), c.why) << c.name;
+  }
+
+  WriteFile(root, "slot.bin", ToBytes("credits 4242"));
+  EXPECT_EQ(UnreadableAsAnotherUser(d, root / "slot.bin"), "");
+}
+
+TEST(FileDevice, RenameNewWritesOverNothingAndFindEntriesListsEveryKind) {
+  Devices d;
+  const fs::path root = d.documentsDir.GetPath();
+  WriteFile(root, "from.txt", ToBytes("from"));
+  WriteFile(root, "file.txt", ToBytes("file"));
+  fs::create_directory(root / "folder.txt");
+  fs::create_symlink(root / "nowhere", root / "dangling.txt");
+  for (const char* taken : {"file.txt", "folder.txt", "dangling.txt"}) {
+    EXPECT_FALSE(d.documents.DeviceRenameNew("from.txt", taken)) << taken;
+  }
+  EXPECT_EQ(ReadFile(root / "file.txt"), ToBytes("file"));
+  EXPECT_TRUE(fs::is_symlink(root / "dangling.txt"));
+  EXPECT_TRUE(d.documents.DeviceRenameNew("from.txt", "to.txt"));
+  EXPECT_EQ(ReadFile(root / "to.txt"), ToBytes("from"));
+  EXPECT_FALSE(fs::exists(root / "from.txt"));
+  EXPECT_FALSE(d.resource.DeviceRenameNew("to.txt", "again.txt")) << "the data folder is never written";
+
+  TArray<String> files;
+  TArray<String> entries;
+  d.documents.FindFiles("*.txt", files);
+  d.documents.FindEntries("*.txt", entries);
+  ASSERT_EQ(files.GetCount(), 2u);
+  EXPECT_EQ(Str(files[0]), "file.txt");
+  EXPECT_EQ(Str(files[1]), "to.txt");
+  ASSERT_EQ(entries.GetCount(), 4u);
+  EXPECT_EQ(Str(entries[0]), "dangling.txt");
+  EXPECT_EQ(Str(entries[1]), "file.txt");
+  EXPECT_EQ(Str(entries[2]), "folder.txt");
+  EXPECT_EQ(Str(entries[3]), "to.txt");
 }

@@ -80,8 +80,11 @@ TEST(LocStringTest, NewKeysCopiesAndReloadedTablesResolveAgain) {
   // An empty key shows nothing, not the previous key's text.
   s.SetKey(static_cast<const char*>(nullptr));
   EXPECT_EQ(Wide(s.c_str()), u"");
-  copy.SetKey("c");
+  // Nor does a new key while no manager can look it up: the old key's
+  // template, still alive, is not the new key's text.
+  EXPECT_EQ(Wide(copy.c_str()), u"Beta");
   CLocaleManager::SetInstance(nullptr);
+  copy.SetKey("c");
   EXPECT_EQ(Wide(copy.c_str()), u"c");
 }
 

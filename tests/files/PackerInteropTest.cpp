@@ -252,7 +252,11 @@ TEST(PackerInterop, ARefusedArchiveIsListedWithTheFieldThatIsWrong) {
       {"tag", with([](SRawArchive& r) { r.tag = 0x12345678; }), "the header's tag is not \"BARC\""},
       {"version", with([](SRawArchive& r) { r.version = 2; }), "the header's version is 2, not 1"},
       {"trailer", with([](SRawArchive& r) { r.trailer = 0; }), "the trailer's mark is not \"EOAC\""},
-      {"index offset", with([](SRawArchive& r) { r.indexOffset = 4; }), "the trailer's index offset 4 lies outside"},
+      {"index offset", with([](SRawArchive& r) { r.indexOffset = 1000; }),
+       "the trailer's index offset 1000 lies outside"},
+      // Read from there, the header's version counts one record.
+      {"index offset in the header", with([](SRawArchive& r) { r.indexOffset = 4; }),
+       "the index is cut short in record 1 of 1"},
       {"count", with([](SRawArchive& r) {
          r.records.assign(8193, {8, 2, 0, "a"});
        }),

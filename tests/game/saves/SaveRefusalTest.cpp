@@ -61,13 +61,16 @@ TEST(SaveRefusal, EachRefusedSlotIsNamedOnceWithItsReason) {
     std::string named;
   } cases[] = {
       {"no save at all", [](SaveWorld&) {}, "fresh", "game: no save was found or taken: the profile starts fresh\n"},
-      // Opening it waited for a writer for ever; the file layer names it.
+      // Opening it waited for a writer for ever; the file layer names it
+      // too. It cannot be read, so no save goes over it.
       {"a FIFO as the slot",
        [&bin](SaveWorld& world) {
          std::filesystem::remove(world.Path(bin));
          ASSERT_EQ(mkfifo(world.Path(bin).c_str(), 0600), 0);
        },
-       "bam", ""},
+       "bam",
+       "game: the save slot 'gorran1.2.3.bin': refused: it cannot be read (it is not a regular file); no save of "
+       "this run goes over it\n"},
       {"empty", [&bin](SaveWorld& world) { std::filesystem::resize_file(world.Path(bin), 0); }, "bam",
        "game: the save slot 'gorran1.2.3.bin': refused: its size is not 1 to 40959 bytes\n"},
       {"cut", [&bin](SaveWorld& world) { std::filesystem::resize_file(world.Path(bin), 100); }, "bam",
