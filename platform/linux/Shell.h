@@ -29,8 +29,9 @@
 // with 1, through the game's shutdown (CXErrorWatch). SDL's own connections
 // to the desktop's message buses, made first of all in a windowed start,
 // are cut when the buses have not taken them within a second
-// (CSocketCutoff); the window then opens without them and the game without
-// its own bus, with one line in the log.
+// (CSocketCutoff); the window then opens without the bus that did not
+// answer, with one line in the log naming it, and the game without its own
+// bus when that was the session bus.
 //
 // Module state: the one platform, owned between AppStartGame and the end of
 // RunShell. Main thread only.

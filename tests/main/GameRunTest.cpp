@@ -13,6 +13,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
+#include "../platform_linux/SessionBus.h"
 #include "../platform_linux/SilentBus.h"
 #include "GameRun.h"
 #include "PrivateDisplay.h"
@@ -48,6 +49,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -576,7 +578,7 @@ TEST(GameRunTest, InAWindowASessionBusThatNeverAnswersHoldsTheWindowBackASecondA
   ASSERT_TRUE(WIFEXITED(run.m_iStatus)) << text;
   EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 0) << text;
   EXPECT_EQ(OccurrencesOf(text,
-                          "shell: the message bus did not answer within 1000 ms: SDL goes on without it, and "
+                          "shell: the session bus did not answer within 1000 ms: SDL goes on without it, and "
                           "the game with no screen reader or media players\n"),
             1u)
       << text;
@@ -584,6 +586,73 @@ TEST(GameRunTest, InAWindowASessionBusThatNeverAnswersHoldsTheWindowBackASecondA
   EXPECT_NE(text.find("game: renderer="), std::string::npos) << text;
   EXPECT_EQ(text.find("no window"), std::string::npos) << text;
   EXPECT_EQ(text.find("desktop bus:"), std::string::npos) << "the game's own connection waited again: " << text;
+}
+
+TEST(GameRunTest, ASessionBusWhoseQueueIsFullHoldsTheStartASecondAtMost) {
+  // A connect() to it waited as long as the listener lived: no window, and
+  // headless no first frame.
+  test::ScratchDir dir;
+  for (const bool windowed : {true, false}) {
+    SCOPED_TRACE(windowed ? "in a window" : "headless");
+    std::optional<test::CPrivateDisplay> display;
+    if (windowed) {
+      display.emplace();
+      if (!display->IsReady()) continue;
+    }
+    test::CSilentBus bus;
+    ASSERT_TRUE(bus.Fill());
+    const std::string name = windowed ? "window" : "headless";
+    std::vector<std::string> args{
+        "--frames", "3", "--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()};
+    if (!windowed) args.insert(args.begin(), "--headless");
+    const pid_t pid = StartGame(args, dir.GetPath() / (name + ".log"));
+    int status = 0;
+    const bool ended = WaitForTheEnd(pid, 120, status);
+    const std::string text = ReadFile(dir.GetPath() / (name + ".log"));
+    ASSERT_TRUE(ended) << "the game had not run its three frames two minutes on\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("game: renderer="), std::string::npos) << text;
+    const std::string line =
+        windowed ? "shell: the session bus did not answer within 1000 ms: SDL goes on without it, and the game with "
+                   "no screen reader or media players\n"
+                 : "desktop bus: the session bus did not take the connection within 1000 ms; no screen reader or "
+                   "media players\n";
+    EXPECT_EQ(OccurrencesOf(text, line), 1u) << text;
+    EXPECT_EQ(OccurrencesOf(text, "bus did not"), 1u) << text;
+  }
+}
+
+TEST(GameRunTest, InAWindowASystemBusThatNeverAnswersLeavesTheSessionBusConnected) {
+  // SDL's start connects to the session bus and then the system bus: a
+  // system bus that never answered had both connections cut, and the game
+  // dropped its own, with no screen reader or media players.
+  test::CPrivateDisplay display;
+  if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+  test::CTestSessionBus session;
+  ASSERT_TRUE(session.IsRunning());
+  const test::CAccessibilityStatus reader(true);
+  test::CSilentBus system("DBUS_SYSTEM_BUS_ADDRESS");
+  test::ScratchDir dir;
+  const std::filesystem::path log = dir.GetPath() / "game.log";
+  const pid_t pid = StartGame({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / "user").string()}, log);
+  const bool reached = system.Accept(60000);
+  WaitForTheMenu(log);
+  // SDL's own and the game's.
+  const int connections = test::CountConnectionsOf(pid);
+  kill(pid, SIGTERM);
+  int status = 0;
+  const bool ended = WaitForTheEnd(pid, 60, status);
+  const std::string text = ReadFile(log);
+  ASSERT_TRUE(reached) << text;
+  ASSERT_TRUE(ended) << text;
+  EXPECT_EQ(connections, 2) << text;
+  EXPECT_EQ(OccurrencesOf(text, "shell: the system bus did not answer within 1000 ms: SDL goes on without it\n"), 1u)
+      << text;
+  EXPECT_EQ(OccurrencesOf(text, "bus did not"), 1u) << text;
+  EXPECT_EQ(text.find("desktop bus:"), std::string::npos) << text;
+  EXPECT_NE(text.find("screen reader: running"), std::string::npos) << text;
+  EXPECT_NE(text.find("game: SIGTERM at frame"), std::string::npos) << text;
 }
 
 TEST(GameRunTest, AStopSignalWhileTheWindowOpensEndsTheGameAtOnce) {
