@@ -39,7 +39,7 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_ExportDevice(settings.m_sDataFolder.GetCStr(), m_sExportRoot.GetCStr()),
       m_ContentManager(&m_DocumentsDevice),
       m_Preferences(&m_DocumentsDevice),
-      m_AudioDevice(&m_ResourceDevice, &m_Clock, &m_AudioSession),
+      m_AudioDevice(&m_ResourceDevice, &m_Clock, &m_AudioSession, &m_AudioOutput),
       m_MusicPlayer(&m_AudioDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
   m_ExportDevice.SetRootKind(CFileDevice::kRootDocuments);

@@ -349,8 +349,9 @@ SLinuxSettings StartSDLBuses(const SLinuxSettings& settings) {
   return game;
 }
 
-/// Marks the opening of SDL and the window (IsOpeningWindow) from its
-/// making until the game begins or the start ends.
+/// Marks the opening of SDL, the window and the platform (IsOpeningWindow)
+/// from its making until the game begins (its application is made) or the
+/// start ends.
 class COpeningWindow {
  public:
   COpeningWindow() { g_iOpeningWindow = 1; }
@@ -401,8 +402,13 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
     // The platform's presents reach the window from the first one on.
     AttachWindow(&presenter);
     result = kShellStartFailed;
-    opening.GameBegins();
-    if (AppStartGame(game, std::move(factory), options.m_pClock)) {
+    // The game begins with its application: until then nothing waits to be
+    // saved, and the platform's start may wait on a sound server.
+    CGamePlatform::AppFactory begin = [&opening, factory = std::move(factory)](CPlatform* platform) {
+      opening.GameBegins();
+      return factory ? factory(platform) : nullptr;
+    };
+    if (AppStartGame(game, std::move(begin), options.m_pClock)) {
       ShowWindow(window, game);
       CSocialSharing::OnAppStart();
       result = RunWindow(window, game, options);

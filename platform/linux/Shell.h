@@ -100,8 +100,9 @@ void AppEndGame();
 /// The platform AppStartGame made; null before and after.
 CGamePlatform* GetShellPlatform();
 
-/// Whether a windowed start is opening SDL and the window and the game has
-/// not begun: nothing waits to be saved yet. Safe in a signal handler (a
+/// Whether a windowed start is opening SDL, the window and the platform
+/// (its bus, its sound device) and the game has not begun (its application
+/// is not made): nothing waits to be saved yet. Safe in a signal handler (a
 /// stop signal may end the process at once then: the start can sit in a
 /// library call that no flag reaches, an X server that does not answer).
 bool IsOpeningWindow();

@@ -80,8 +80,10 @@ void LogFrame(CGamePlatform& platform, u32 frame, String& state) {
     std::string renderer = platform.GetGpuRenderer().GetCStr();
     renderer = renderer.substr(0, renderer.find(' '));
     Report("game: renderer=%s", renderer.empty() ? "none" : renderer.c_str());
-    if (!platform.GetOpenALDevice().IsOpen())
-      Report("game: no audio device (OpenAL opened none); the game runs silent");
+    if (!platform.GetOpenALDevice().IsOpen()) {
+      const String& why = platform.GetAudioOutput().GetFailure();
+      Report("game: no audio device (%s); the game runs silent", why.IsEmpty() ? "OpenAL opened none" : why.GetCStr());
+    }
   }
   const CApp* app = CApp::Get();
   const CAppState* current = app ? app->GetCurrentState() : nullptr;

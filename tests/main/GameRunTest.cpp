@@ -13,6 +13,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
+#include "../platform_linux/ScopedEnv.h"
 #include "../platform_linux/SessionBus.h"
 #include "../platform_linux/SilentBus.h"
 #include "GameRun.h"
@@ -678,6 +679,54 @@ TEST(GameRunTest, AStopSignalWhileTheWindowOpensEndsTheGameAtOnce) {
     EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 128 + signal) << text;
     EXPECT_EQ(OccurrencesOf(text, "game: " + name + " while the window opened: the game ends before it began\n"), 1u)
         << text;
+  }
+}
+
+TEST(GameRunTest, ASoundServerThatNeverAnswersHoldsTheStartASecondAtMostAndTheGamePlaysSilent) {
+  // openal-soft waited 30 s on it (libpulse's limit): no window meanwhile,
+  // and a stop signal took effect only then.
+  test::ScratchDir dir;
+  const test::ScopedEnv drivers("ALSOFT_DRIVERS", "pulse");
+  const struct {
+    const char* name;
+    bool windowed;
+    int signal;
+  } kCases[] = {{"window", true, 0}, {"headless", false, 0}, {"signal", true, SIGTERM}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::optional<test::CPrivateDisplay> display;
+    if (c.windowed) {
+      display.emplace();
+      if (!display->IsReady()) continue;
+    }
+    test::CSilentBus server("PULSE_SERVER", "unix:");
+    std::vector<std::string> args{"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / c.name).string()};
+    if (c.signal == 0) args.insert(args.begin(), {"--frames", "3"});
+    if (!c.windowed) args.insert(args.begin(), "--headless");
+    const std::filesystem::path log = dir.GetPath() / (std::string(c.name) + ".log");
+    const pid_t pid = StartGame(args, log);
+    const bool reached = server.Accept(60000);
+    if (c.signal != 0) kill(pid, c.signal);
+    int status = 0;
+    const bool ended = WaitForTheEnd(pid, c.signal != 0 ? 10 : 20, status);
+    const std::string text = ReadFile(log);
+    ASSERT_TRUE(reached) << text;
+    ASSERT_TRUE(ended) << "the game still ran " << (c.signal != 0 ? 10 : 20) << " s after it reached the server\n"
+                       << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    if (c.signal != 0) {
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << text;
+      EXPECT_EQ(OccurrencesOf(text, "game: SIGTERM while the window opened: the game ends before it began\n"), 1u)
+          << text;
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_EQ(OccurrencesOf(text,
+                            "game: no audio device (the sound server did not answer within 1000 ms); the game "
+                            "runs silent\n"),
+              1u)
+        << text;
+    EXPECT_EQ(OccurrencesOf(text, "no audio device"), 1u) << text;
   }
 }
 
