@@ -490,9 +490,10 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.GetPath() / "short.log");
   EXPECT_NE(ReadFile(dir.GetPath() / "short.log").find("game: the script ended at frame "), std::string::npos);
 
-  for (const int signal : {SIGTERM, SIGINT}) {
+  // SIGHUP (the terminal closed) ended the game with 129 and no save.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    const std::string user = signal == SIGTERM ? "term" : "int";
+    const std::string user = signal == SIGTERM ? "term" : (signal == SIGINT ? "int" : "hup");
     pid = StartGame(run("long.input", user.c_str()), dir.GetPath() / (user + ".log"));
     // Signalled once the menu has been reached, a few frames later.
     const std::filesystem::path transcript = dir.GetPath() / (user + ".txt");
@@ -656,27 +657,54 @@ TEST(GameRunTest, InAWindowASystemBusThatNeverAnswersLeavesTheSessionBusConnecte
   EXPECT_NE(text.find("game: SIGTERM at frame"), std::string::npos) << text;
 }
 
+/// The connections made to the X server of DISPLAY (":N") so far, taken or
+/// waiting: a stopped server takes none, the kernel queues them.
+size_t ConnectionsToTheDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const std::string socket = std::string("/tmp/.X11-unix/X") + (display ? display + 1 : "");
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  size_t count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string number, references, protocol, flags, type, state, inode, path;
+    fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
+    // The listeners accept; every other socket of the name is a connection.
+    count += flags != "00010000" && (path == socket || path == "@" + socket);
+  }
+  return count;
+}
+
 TEST(GameRunTest, AStopSignalWhileTheWindowOpensEndsTheGameAtOnce) {
-  // The window's start waits a second on a bus that never answers, then
-  // for good on an X server that does not: the signal's flag was set and
-  // never read.
+  // SDL's video start waits for good on an X server that does not answer:
+  // the signal's flag was set and never read. The buses are not there, so
+  // the start reaches the server at once.
   test::CPrivateDisplay display;
   if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
   display.Pause();
   test::ScratchDir dir;
-  for (const int signal : {SIGTERM, SIGINT}) {
-    const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+  const test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir.GetPath() / "none").string()).c_str());
+  const test::ScopedEnv system("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (dir.GetPath() / "none").string()).c_str());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string name = signal == SIGTERM ? "SIGTERM" : (signal == SIGINT ? "SIGINT" : "SIGHUP");
     SCOPED_TRACE(name);
-    // The signal goes once SDL's connection reaches the bus: the window's
-    // start has begun.
-    const SSilentBusRun run =
-        RunOnSilentBus({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()},
-                       dir.GetPath() / (name + ".log"), signal, 60);
-    const std::string& text = run.m_sLog;
-    ASSERT_TRUE(run.m_bConnecting) << text;
-    ASSERT_TRUE(run.m_bEnded) << "the game still ran a minute after the signal\n" << text;
-    ASSERT_TRUE(WIFEXITED(run.m_iStatus)) << text;
-    EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 128 + signal) << text;
+    const std::filesystem::path log = dir.GetPath() / (name + ".log");
+    const size_t before = ConnectionsToTheDisplay();
+    const pid_t pid = StartGame({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()}, log);
+    // The signal goes once the game has reached the stopped server.
+    bool reached = false;
+    for (int i = 0; i < 600 && !reached; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      reached = ConnectionsToTheDisplay() > before;
+    }
+    kill(pid, signal);
+    int status = 0;
+    const bool ended = WaitForTheEnd(pid, 10, status);
+    const std::string text = ReadFile(log);
+    ASSERT_TRUE(reached) << "the game never reached the X server\n" << text;
+    ASSERT_TRUE(ended) << "the game still ran ten seconds after the signal\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << text;
     EXPECT_EQ(OccurrencesOf(text, "game: " + name + " while the window opened: the game ends before it began\n"), 1u)
         << text;
   }
