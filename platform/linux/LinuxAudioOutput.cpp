@@ -7,7 +7,7 @@ namespace vost {
 ALCdevice* CLinuxAudioOutput::OpenDevice() {
   if (!m_sFailure.IsEmpty()) return nullptr;
   Platform::CSocketCutoff cutoff(kOpenTimeoutMs);
-  ALCdevice* device = COpenALDefaultOutput::OpenDevice();
+  ALCdevice* device = OpenDefaultDevice();
   if (cutoff.Disarm() == 0) return device;
   if (device) CloseDevice(device);
   m_sFailure.Format("the sound server did not answer within %d ms", kOpenTimeoutMs);

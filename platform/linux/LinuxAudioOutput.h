@@ -28,6 +28,10 @@ class CLinuxAudioOutput : public COpenALDefaultOutput {
   /// Why no device opens any more; empty while one may.
   const String& GetFailure() const { return m_sFailure; }
 
+ protected:
+  /// The open the time limit is on: the system's default device.
+  virtual ALCdevice* OpenDefaultDevice() { return COpenALDefaultOutput::OpenDevice(); }
+
  private:
   String m_sFailure;
 };

@@ -53,6 +53,12 @@ class CSilentBus {
 
   const std::string& GetAddress() const { return m_sAddress; }
 
+  /// Ends the bus: a connect() still waiting on its full queue fails.
+  void Close() {
+    if (m_iSocket >= 0) close(m_iSocket);
+    m_iSocket = -1;
+  }
+
   /// Fills the socket's queue of connections: a connect() to it then waits
   /// until the bus goes.
   bool Fill() {

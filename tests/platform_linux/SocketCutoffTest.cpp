@@ -17,6 +17,7 @@
 
 #include <sys/un.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -171,6 +172,12 @@ TEST(SocketCutoff, TheStagesACallWentPastKeepTheirSocketsAndTheRestAreCut) {
     if (c.second) toSecond.emplace(second);
     if (c.other) other.emplace();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The later stage's socket goes once cut, as SDL's does: the call is
+    // still past the first stage.
+    if (c.second && c.first) {
+      toSecond.reset();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     const u32 cut = cutoff.Disarm();
     if (toFirst) {
       EXPECT_EQ(toFirst->IsCut(), !c.second) << "the first stage's socket";
@@ -194,8 +201,16 @@ TEST(SocketCutoff, AConnectToAFullQueueGivesUpOnceTheTimeIsUp) {
   const std::string address = bus.GetAddress();
   const auto start = Clock::now();
   Platform::CSocketCutoff cutoff(200, {[&](int fd) { return Platform::SocketReachesBus(fd, address.c_str()); }});
+  // Should the connect wait on, the bus goes after 20 s and it fails then.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (!done) bus.Close();
+  });
   const SClient client(address);
-  EXPECT_EQ(client.m_iError, EINTR);
+  done = true;
+  watchdog.join();
+  EXPECT_EQ(client.m_iError, EINTR) << std::strerror(client.m_iError);
   EXPECT_GE(MillisecondsSince(start), 200);
   EXPECT_LT(MillisecondsSince(start), 20000);
   EXPECT_GE(cutoff.Disarm(), 1u);
