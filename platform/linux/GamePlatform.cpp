@@ -51,7 +51,7 @@ String GLText(u32 name) {
 }  // namespace
 
 CGamePlatform::CGamePlatform(const SLinuxSettings& settings, AppFactory factory, IClock* clock)
-    : CLinuxPlatform(settings), m_Factory(std::move(factory)), m_pClock(clock) {
+    : CLinuxPlatform(settings, EAudio::kLeaveClosed), m_Factory(std::move(factory)), m_pClock(clock) {
   Platform::InstallEngineServices();
 }
 

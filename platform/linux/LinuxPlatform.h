@@ -26,7 +26,8 @@
 // from it or made and stored there, the preferences are read from it, and
 // the bus is connected and its players asked (one log line when there is
 // no bus), and the audio device opens the default output (silent when there
-// is none, or the sound server does not answer in time).
+// is none, or the sound server does not answer in time) unless it is asked
+// to leave it to the platform's start-up.
 // The export folder is created when an export first asks for it.
 // Owns its file devices, the content registry, the preferences, the cloud
 // storage, the clock and the audio services; allocates them, the settings'
@@ -59,7 +60,11 @@ class CLinuxPlatform : public CPlatform {
   VOST_DECLARE_RTTI()
 
  public:
-  explicit CLinuxPlatform(const SLinuxSettings& settings);
+  /// Whether construction opens the audio device's output; a platform
+  /// whose start-up opens it in its own order leaves it closed.
+  enum class EAudio { kOpen, kLeaveClosed };
+
+  explicit CLinuxPlatform(const SLinuxSettings& settings, EAudio audio = EAudio::kOpen);
   ~CLinuxPlatform() override;
 
   String GetDeviceUniqueId() override { return m_sDeviceId; }

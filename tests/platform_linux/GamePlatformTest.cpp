@@ -484,6 +484,7 @@ TEST(GamePlatform, AHeldStickRepeatsAfterSevenTenthsThenEveryTenth) {
 
 TEST(GamePlatform, BootsDrawsSixtyFramesAndShutsDown) {
   SGame game(Config60());
+  EXPECT_FALSE(game.platform->GetOpenALDevice().IsOpen()) << "the start-up opens it, after the device's classing";
   ASSERT_TRUE(game.platform->Init());
   EXPECT_TRUE(game.platform->GetOpenALDevice().IsOpen()) << "openal-soft's null device";
   EXPECT_NE(game.app->GetSoundManager(), nullptr);
