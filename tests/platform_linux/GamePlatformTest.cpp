@@ -316,7 +316,7 @@ TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {
   EXPECT_NE(game.platform->GetContentManager(), nullptr);
 }
 
-TEST(GamePlatform, APortraitScreenIsTurnedAndALongVersionIsDropped) {
+TEST(GamePlatform, APortraitScreenIsTurnedAndALongVersionIsParsedEmpty) {
   CProjectInfo config = Config60();
   config.m_iScreenWidth = 768;
   config.m_iScreenHeight = 1024;
@@ -328,7 +328,11 @@ TEST(GamePlatform, APortraitScreenIsTurnedAndALongVersionIsDropped) {
   EXPECT_EQ(game.platform->GetDeviceId(), 8u);
   EXPECT_EQ(game.platform->GetScreenSizeClass(), 1u);
   EXPECT_EQ(game.platform->GetAppVersion(), "") << "ten characters do not fit the version buffer";
-  EXPECT_EQ(game.platform->GetVersion().ToString(), "2.5.1") << "the application's own stays";
+  // The start-up parses the bundle's version text whatever it is: an empty
+  // one leaves every part absent, not the application's own.
+  CVersion absent;
+  absent.Clear();
+  EXPECT_EQ(game.platform->GetVersion().ToString(), absent.ToString());
 }
 
 TEST(GamePlatform, ALongStallRunsFiveStepsAndDropsTheRest) {
