@@ -435,9 +435,11 @@ TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
 }
 
 /// Starts the game program on `args` in the background; its process id.
-pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::path& log) {
+/// `hangUpIgnored`: it starts with SIGHUP ignored, as under nohup.
+pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::path& log, bool hangUpIgnored = false) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (hangUpIgnored) signal(SIGHUP, SIG_IGN);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(out, 2);
@@ -509,6 +511,16 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
     EXPECT_EQ(text.back(), '\n') << "the transcript ends with a whole line";
     EXPECT_TRUE(HasSave(dir.GetPath() / user)) << "the shutdown saved the game";
   }
+
+  // Under nohup a hang-up stays ignored.
+  pid = StartGame(run("long.input", "nohup"), dir.GetPath() / "nohup.log", true);
+  WaitForTheMenu(dir.GetPath() / "nohup.log");
+  kill(pid, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << ReadFile(dir.GetPath() / "nohup.log");
+  kill(pid, SIGTERM);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << ReadFile(dir.GetPath() / "nohup.log");
 }
 
 /// Waits at most `seconds` for the game `pid` to end; false, the game
