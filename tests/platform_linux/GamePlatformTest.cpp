@@ -335,6 +335,26 @@ TEST(GamePlatform, APortraitScreenIsTurnedAndALongVersionIsParsedEmpty) {
   EXPECT_EQ(game.platform->GetVersion().ToString(), absent.ToString());
 }
 
+TEST(GamePlatform, NoTickRateAndAScreenOfNoHeightDivideByNothing) {
+  // The frame's step count divides by the step, which a tick rate of 0
+  // makes 0, and the render size's fit by the screen's height, which stays
+  // 0 when no GL surface reports it (a Metal start here). Both quotients
+  // were cast undefined: the sanitised build stopped there.
+  CProjectInfo config = Config60();
+  config.m_uiTickRate = 0;
+  config.m_uiGraphicsType = kGraphicsMetal;
+  config.m_iScreenWidth = 0;
+  config.m_iScreenHeight = 0;
+  config.m_iMaxRenderHeight = 1536;
+  SGame game(config);
+  ASSERT_TRUE(game.platform->Init());
+  EXPECT_EQ(game.platform->GetRenderWidth(), 1024);
+  EXPECT_EQ(game.platform->GetRenderHeight(), 768);
+  game.FrameAfter(kRefresh);
+  EXPECT_TRUE(game.app->m_Events.ticks.empty());
+  EXPECT_EQ(game.app->m_Events.draws, 1);
+}
+
 TEST(GamePlatform, ALongStallRunsFiveStepsAndDropsTheRest) {
   SGame game(Config60());
   ASSERT_TRUE(game.platform->Init());
