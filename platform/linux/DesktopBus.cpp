@@ -1,6 +1,7 @@
 #include "platform/linux/DesktopBus.h"
 
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/SocketCutoff.h"
 
 #include <dbus/dbus.h>
 #include <poll.h>
@@ -123,10 +124,19 @@ bool CDesktopBus::Connect(String& error) {
   if (WouldLaunchABus(address, error)) return false;
   DBusError busError;
   dbus_error_init(&busError);
+  // connect() waits with no time limit on a bus whose queue of new
+  // connections is full.
+  Platform::CSocketCutoff cutoff(kConnectTimeoutMs);
   DBusConnection* connection = dbus_connection_open_private(address, &busError);
-  if (!connection) {
-    error.Format("the session bus cannot be reached (%s)", busError.message ? busError.message : "");
+  const bool cut = cutoff.Disarm() != 0;
+  if (!connection || cut) {
+    if (cut) {
+      error.Format("the session bus did not take the connection within %d ms", kConnectTimeoutMs);
+    } else {
+      error.Format("the session bus cannot be reached (%s)", busError.message ? busError.message : "");
+    }
     dbus_error_free(&busError);
+    if (connection) CloseConnection(connection);
     return false;
   }
   // A lost bus is a result to handle, never the end of the game.

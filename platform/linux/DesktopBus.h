@@ -6,10 +6,12 @@
 // address that would launch one) there is no connection, and every
 // question put to the bus then has its plain answer at once.
 //
-// Connecting is bounded: the bus's authentication and its answer to the
-// connection's Hello must come within kConnectTimeoutMs (libdbus's own
-// registration waits without end on a bus that accepted the connection and
-// never speaks, a stopped daemon).
+// Connecting is bounded: the bus must take the connection within
+// kConnectTimeoutMs (a connect() to a bus whose queue of connections is
+// full waits without end; CSocketCutoff interrupts it), and its
+// authentication and its answer to the connection's Hello must come within
+// kConnectTimeoutMs more (libdbus's own registration waits without end on a
+// bus that accepted the connection and never speaks, a stopped daemon).
 //
 // libdbus has no main loop of its own, so the bus is read only when its
 // owner asks: Poll reads what has arrived without waiting (the frame calls
@@ -68,7 +70,10 @@ class CDesktopBus {
   CDesktopBus& operator=(const CDesktopBus&) = delete;
 
   /// Opens a connection of its own to the bus DBUS_SESSION_BUS_ADDRESS names
-  /// and registers on it, waiting at most kConnectTimeoutMs for the bus.
+  /// and registers on it, waiting at most kConnectTimeoutMs for the bus to
+  /// take the connection and as long for its answer. Made only where no
+  /// other thread opens sockets meanwhile (the start): a connection the bus
+  /// has not taken in time is cut with every socket opened since.
   /// False, with `error` saying why, when the variable is not set, names an
   /// address that would launch a bus, or the bus cannot be reached or does
   /// not answer in time.

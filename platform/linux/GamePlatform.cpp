@@ -51,7 +51,7 @@ String GLText(u32 name) {
 }  // namespace
 
 CGamePlatform::CGamePlatform(const SLinuxSettings& settings, AppFactory factory, IClock* clock)
-    : CLinuxPlatform(settings), m_Factory(std::move(factory)), m_pClock(clock) {
+    : CLinuxPlatform(settings, EAudio::kLeaveClosed), m_Factory(std::move(factory)), m_pClock(clock) {
   Platform::InstallEngineServices();
 }
 
@@ -90,8 +90,7 @@ bool CGamePlatform::Init() {
   SDeviceInfo deviceInfo;
   CProjectInfo& config = GetProjectInfo();
   config = app->GetStartupConfig(m_uiPlatformId, m_uiDeviceId, &deviceInfo);
-  const String version = ReadBundleVersion();
-  if (!version.IsEmpty()) config.m_Version.Parse(version);
+  config.m_Version.Parse(ReadBundleVersion());
   // Nothing in the game changes with the answer; the log says it once.
   Log(Platform::IsScreenReaderActive() ? "screen reader: running" : "screen reader: not running");
 

@@ -30,7 +30,7 @@ bool MakeFolder(const String& path) {
 
 }  // namespace
 
-CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
+CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings, EAudio audio)
     : m_Settings(settings),
       m_bUserFolder(MakeFolder(settings.m_sUserFolder)),
       m_ResourceDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
@@ -39,7 +39,7 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_ExportDevice(settings.m_sDataFolder.GetCStr(), m_sExportRoot.GetCStr()),
       m_ContentManager(&m_DocumentsDevice),
       m_Preferences(&m_DocumentsDevice),
-      m_AudioDevice(&m_ResourceDevice, &m_Clock, &m_AudioSession),
+      m_AudioDevice(&m_ResourceDevice, &m_Clock, &m_AudioSession, &m_AudioOutput),
       m_MusicPlayer(&m_AudioDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
   m_ExportDevice.SetRootKind(CFileDevice::kRootDocuments);
@@ -74,7 +74,7 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
   GetActiveEvent().Connect(m_ActiveListener);
   m_AudioSession.SetAudioDevice(&m_AudioDevice);
   Platform::QuietAudioLibraries();
-  m_AudioDevice.Init();
+  if (audio == EAudio::kOpen) m_AudioDevice.Init();
 }
 
 CLinuxPlatform::~CLinuxPlatform() = default;

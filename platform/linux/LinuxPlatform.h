@@ -11,9 +11,10 @@
 // UpdateServices.
 //
 // Sound plays through OpenAL (COpenALDevice) reading the data folder and its
-// archives, with the audio-session stand-in (CLinuxAudioSession) and the
-// music player (CMusicPlayer) over it; the clock is the system's monotonic
-// one (CTimer). When the settings allow it, the platform connects to the
+// archives, on the system's default device opened within a second
+// (CLinuxAudioOutput), with the audio-session stand-in (CLinuxAudioSession)
+// and the music player (CMusicPlayer) over it; the clock is the system's
+// monotonic one (CTimer). When the settings allow it, the platform connects to the
 // desktop's session bus (CDesktopBus), through which the screen reader is
 // asked and the user's media players (CMediaPlayers) are followed: the
 // audio session's other audio and the music player's user music are theirs.
@@ -25,7 +26,8 @@
 // from it or made and stored there, the preferences are read from it, and
 // the bus is connected and its players asked (one log line when there is
 // no bus), and the audio device opens the default output (silent when there
-// is none).
+// is none, or the sound server does not answer in time) unless it is asked
+// to leave it to the platform's start-up.
 // The export folder is created when an export first asks for it.
 // Owns its file devices, the content registry, the preferences, the cloud
 // storage, the clock and the audio services; allocates them, the settings'
@@ -41,6 +43,7 @@
 #include "foundation/String.h"
 #include "platform/Platform.h"
 #include "platform/linux/DesktopBus.h"
+#include "platform/linux/LinuxAudioOutput.h"
 #include "platform/linux/LinuxAudioSession.h"
 #include "platform/linux/LinuxCloudStorage.h"
 #include "platform/linux/LinuxPreferences.h"
@@ -57,7 +60,11 @@ class CLinuxPlatform : public CPlatform {
   VOST_DECLARE_RTTI()
 
  public:
-  explicit CLinuxPlatform(const SLinuxSettings& settings);
+  /// Whether construction opens the audio device's output; a platform
+  /// whose start-up opens it in its own order leaves it closed.
+  enum class EAudio { kOpen, kLeaveClosed };
+
+  explicit CLinuxPlatform(const SLinuxSettings& settings, EAudio audio = EAudio::kOpen);
   ~CLinuxPlatform() override;
 
   String GetDeviceUniqueId() override { return m_sDeviceId; }
@@ -111,6 +118,7 @@ class CLinuxPlatform : public CPlatform {
   CDesktopBus& GetDesktopBus() { return m_DesktopBus; }
   CMediaPlayers& GetMediaPlayers() { return m_MediaPlayers; }
   COpenALDevice& GetOpenALDevice() { return m_AudioDevice; }
+  const CLinuxAudioOutput& GetAudioOutput() const { return m_AudioOutput; }
 
   const SLinuxSettings& GetSettings() const { return m_Settings; }
   /// The constants of the save files' digest key.
@@ -142,6 +150,7 @@ class CLinuxPlatform : public CPlatform {
   CDesktopBus m_DesktopBus;
   CMediaPlayers m_MediaPlayers;
   CLinuxAudioSession m_AudioSession;
+  CLinuxAudioOutput m_AudioOutput;
   COpenALDevice m_AudioDevice;
   CMusicPlayer m_MusicPlayer;
   TEventListener<Event_Active> m_ActiveListener;

@@ -2,6 +2,7 @@
 
 #include "online/SocialSharing.h"
 #include "platform/StartupPhase.h"
+#include "platform/linux/BusAddress.h"
 #include "platform/linux/DesktopBindings.h"
 #include "platform/linux/DesktopBus.h"
 #include "platform/linux/FixtureText.h"
@@ -314,29 +315,43 @@ void ShowWindow(SDL_Window* window, const SLinuxSettings& settings) {
 }
 
 /// Starts what SDL starts first of all, on its own: its connections to the
-/// desktop's session and system buses. libdbus's registration waits with no
-/// time limit on a bus that took the connection and never answers (a
-/// stopped daemon), so the connections are cut when the buses have not taken
-/// them within the game's own time for its bus, and SDL goes on without a
-/// bus. Answers the settings the game runs with: without a bus of its own
-/// either then, which would wait as long again for nothing.
+/// desktop's session bus and then its system bus. libdbus's registration
+/// waits with no time limit on a bus that took the connection and never
+/// answers (a stopped daemon), and its connect() on one whose queue is
+/// full, so the connections are cut when the buses have not taken them
+/// within the game's own time for its bus, and SDL goes on without the bus
+/// that did not answer; a session bus that answered stays, since SDL goes on
+/// to the system bus only then. Answers the settings the game runs with:
+/// without a bus of its own either when the session bus did not answer,
+/// which would wait as long again for nothing.
 SLinuxSettings StartSDLBuses(const SLinuxSettings& settings) {
   SLinuxSettings game = settings;
-  CSocketCutoff cutoff(CDesktopBus::kConnectTimeoutMs);
+  const String session = SessionBusAddress();
+  const String system = SystemBusAddress();
+  CSocketCutoff cutoff(CDesktopBus::kConnectTimeoutMs,
+                       {[&session](int fd) { return SocketReachesBus(fd, session.GetCStr()); },
+                        [&system](int fd) { return SocketReachesBus(fd, system.GetCStr()); }});
   SDL_Init(0);
   if (cutoff.Disarm() == 0) return game;
+  const i32 stage = cutoff.GetCutStage();
+  const char* bus = stage == 0 ? "the session bus" : (stage == 1 ? "the system bus" : "the message bus");
   String line;
-  line.Format(
-      "shell: the message bus did not answer within %d ms: SDL goes on without it, and the game with no screen "
-      "reader or media players",
-      CDesktopBus::kConnectTimeoutMs);
+  if (stage >= 1) {
+    line.Format("shell: %s did not answer within %d ms: SDL goes on without it", bus, CDesktopBus::kConnectTimeoutMs);
+  } else {
+    line.Format(
+        "shell: %s did not answer within %d ms: SDL goes on without it, and the game with no screen reader or media "
+        "players",
+        bus, CDesktopBus::kConnectTimeoutMs);
+    game.m_bDesktopBus = false;
+  }
   Log(line.GetCStr());
-  game.m_bDesktopBus = false;
   return game;
 }
 
-/// Marks the opening of SDL and the window (IsOpeningWindow) from its
-/// making until the game begins or the start ends.
+/// Marks the opening of SDL, the window and the platform (IsOpeningWindow)
+/// from its making until the game begins (its application is made) or the
+/// start ends.
 class COpeningWindow {
  public:
   COpeningWindow() { g_iOpeningWindow = 1; }
@@ -387,8 +402,13 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
     // The platform's presents reach the window from the first one on.
     AttachWindow(&presenter);
     result = kShellStartFailed;
-    opening.GameBegins();
-    if (AppStartGame(game, std::move(factory), options.m_pClock)) {
+    // The game begins with its application: until then nothing waits to be
+    // saved, and the platform's start may wait on a sound server.
+    CGamePlatform::AppFactory begin = [&opening, factory = std::move(factory)](CPlatform* platform) {
+      opening.GameBegins();
+      return factory ? factory(platform) : nullptr;
+    };
+    if (AppStartGame(game, std::move(begin), options.m_pClock)) {
       ShowWindow(window, game);
       CSocialSharing::OnAppStart();
       result = RunWindow(window, game, options);

@@ -29,8 +29,9 @@
 // with 1, through the game's shutdown (CXErrorWatch). SDL's own connections
 // to the desktop's message buses, made first of all in a windowed start,
 // are cut when the buses have not taken them within a second
-// (CSocketCutoff); the window then opens without them and the game without
-// its own bus, with one line in the log.
+// (CSocketCutoff); the window then opens without the bus that did not
+// answer, with one line in the log naming it, and the game without its own
+// bus when that was the session bus.
 //
 // Module state: the one platform, owned between AppStartGame and the end of
 // RunShell. Main thread only.
@@ -99,8 +100,9 @@ void AppEndGame();
 /// The platform AppStartGame made; null before and after.
 CGamePlatform* GetShellPlatform();
 
-/// Whether a windowed start is opening SDL and the window and the game has
-/// not begun: nothing waits to be saved yet. Safe in a signal handler (a
+/// Whether a windowed start is opening SDL, the window and the platform
+/// (its bus, its sound device) and the game has not begun (its application
+/// is not made): nothing waits to be saved yet. Safe in a signal handler (a
 /// stop signal may end the process at once then: the start can sit in a
 /// library call that no flag reaches, an X server that does not answer).
 bool IsOpeningWindow();

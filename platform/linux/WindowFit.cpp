@@ -9,6 +9,18 @@ namespace {
 /// a * b / c, rounded to the nearest whole number, without overflow.
 i64 ScaleRounded(i64 a, i64 b, i64 c) { return (2 * a * b + c) / (2 * c); }
 
+/// The window manager's frame round a window in `area`, where it is sound:
+/// none of its sides negative, and the window left at least half the
+/// area's width and height; else no frame. In 64 bits: a side may be any
+/// number at all.
+SWindowBorders SoundBorders(const SWindowBorders& borders, const SPixelRect& area) {
+  const i64 across = static_cast<i64>(borders.m_iLeft) + borders.m_iRight;
+  const i64 down = static_cast<i64>(borders.m_iTop) + borders.m_iBottom;
+  const bool negative = borders.m_iTop < 0 || borders.m_iLeft < 0 || borders.m_iBottom < 0 || borders.m_iRight < 0;
+  if (negative || 2 * across > area.m_iWidth || 2 * down > area.m_iHeight) return SWindowBorders{};
+  return borders;
+}
+
 }  // namespace
 
 SPixelRect FitPicture(u32 pictureWidth, u32 pictureHeight, u32 windowWidth, u32 windowHeight) {
@@ -39,7 +51,8 @@ SPixelRect UsableArea(const SPixelRect& screen, const SPixelRect& usable) {
   return {static_cast<i32>(left), static_cast<i32>(top), static_cast<i32>(width), static_cast<i32>(height)};
 }
 
-SPixelRect FitWindow(u32 width, u32 height, const SPixelRect& area, const SWindowBorders& borders) {
+SPixelRect FitWindow(u32 width, u32 height, const SPixelRect& area, const SWindowBorders& given) {
+  const SWindowBorders borders = SoundBorders(given, area);
   const i32 inner = std::max(area.m_iWidth - borders.m_iLeft - borders.m_iRight, 1);
   const i32 innerHeight = std::max(area.m_iHeight - borders.m_iTop - borders.m_iBottom, 1);
   SPixelRect place;

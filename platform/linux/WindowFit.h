@@ -50,9 +50,13 @@ struct SWindowBorders {
 };
 
 /// The window's place for a picture of `width` x `height` on a screen whose
-/// usable area is `area`, with `borders` round it: the picture's size when it
-/// fits, else scaled evenly to the largest size that fits (at least 1 x 1),
-/// centred in the area inside the borders.
+/// usable area is `area` (UsableArea's), with `borders` round it: the
+/// picture's size when it fits, else scaled evenly to the largest size that
+/// fits (at least 1 x 1), centred in the area inside the borders. Borders
+/// the window manager gave that are negative, or would leave the window less
+/// than half the area's width or height, are left out, as an absurd usable
+/// area is: the window would open off the area, larger than it, or too small
+/// to play in.
 SPixelRect FitWindow(u32 width, u32 height, const SPixelRect& area, const SWindowBorders& borders);
 
 }  // namespace vost::Platform

@@ -80,8 +80,10 @@ void LogFrame(CGamePlatform& platform, u32 frame, String& state) {
     std::string renderer = platform.GetGpuRenderer().GetCStr();
     renderer = renderer.substr(0, renderer.find(' '));
     Report("game: renderer=%s", renderer.empty() ? "none" : renderer.c_str());
-    if (!platform.GetOpenALDevice().IsOpen())
-      Report("game: no audio device (OpenAL opened none); the game runs silent");
+    if (!platform.GetOpenALDevice().IsOpen()) {
+      const String& why = platform.GetAudioOutput().GetFailure();
+      Report("game: no audio device (%s); the game runs silent", why.IsEmpty() ? "OpenAL opened none" : why.GetCStr());
+    }
   }
   const CApp* app = CApp::Get();
   const CAppState* current = app ? app->GetCurrentState() : nullptr;
@@ -195,14 +197,19 @@ namespace {
 /// The stop signal caught during a run; 0 for none.
 volatile std::sig_atomic_t g_iStopSignal = 0;
 
+/// The name of a stop signal.
+const char* StopSignalName(int signal) {
+  return signal == SIGINT ? "SIGINT" : (signal == SIGHUP ? "SIGHUP" : "SIGTERM");
+}
+
 /// Ends the process at once, with one line: only what is safe in a signal
 /// handler.
 [[noreturn]] void EndBeforeTheGame(int signal) {
   static constexpr char kInterrupt[] = "game: SIGINT while the window opened: the game ends before it began\n";
   static constexpr char kTerminate[] = "game: SIGTERM while the window opened: the game ends before it began\n";
-  const bool interrupt = signal == SIGINT;
-  const ssize_t written = write(STDERR_FILENO, interrupt ? kInterrupt : kTerminate,
-                                (interrupt ? sizeof(kInterrupt) : sizeof(kTerminate)) - 1);
+  static constexpr char kHangUp[] = "game: SIGHUP while the window opened: the game ends before it began\n";
+  const char* line = signal == SIGINT ? kInterrupt : (signal == SIGHUP ? kHangUp : kTerminate);
+  const ssize_t written = write(STDERR_FILENO, line, std::strlen(line));
   static_cast<void>(written);
   _exit(128 + signal);
 }
@@ -214,10 +221,11 @@ void OnStopSignal(int signal) {
   g_iStopSignal = signal;
 }
 
-/// SIGINT and SIGTERM, caught for the length of a run so that it ends
-/// through the game's shutdown (the save, the whole transcript) after the
-/// frame in progress instead of where the signal found it; before the game
-/// has begun, while its window opens, at once.
+/// SIGINT, SIGTERM and SIGHUP (the terminal closed; unless it was ignored
+/// from the start), caught for the length of a run so that it ends through the game's shutdown (the save, the
+/// whole transcript) after the frame in progress instead of where the
+/// signal found it; before the game has begun, while its window opens, at
+/// once.
 class CStopSignals {
  public:
   CStopSignals() {
@@ -225,19 +233,23 @@ class CStopSignals {
     struct sigaction action {};
     action.sa_handler = &OnStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &m_Interrupt);
-    sigaction(SIGTERM, &action, &m_Terminate);
+    for (size_t i = 0; i < kCount; ++i) {
+      sigaction(kSignals[i], nullptr, &m_Previous[i]);
+      // A hang-up ignored from the start (nohup) stays ignored.
+      if (kSignals[i] == SIGHUP && m_Previous[i].sa_handler == SIG_IGN) continue;
+      sigaction(kSignals[i], &action, nullptr);
+    }
   }
   ~CStopSignals() {
-    sigaction(SIGINT, &m_Interrupt, nullptr);
-    sigaction(SIGTERM, &m_Terminate, nullptr);
+    for (size_t i = 0; i < kCount; ++i) sigaction(kSignals[i], &m_Previous[i], nullptr);
   }
   CStopSignals(const CStopSignals&) = delete;
   CStopSignals& operator=(const CStopSignals&) = delete;
 
  private:
-  struct sigaction m_Interrupt {};
-  struct sigaction m_Terminate {};
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  static constexpr size_t kCount = sizeof(kSignals) / sizeof(kSignals[0]);
+  struct sigaction m_Previous[kCount] {};
 };
 
 }  // namespace
@@ -447,7 +459,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     if (player) player->AfterFrame(platform, frame);
     if (afterFrame) afterFrame(platform, frame);
     if (const int signal = g_iStopSignal; signal != 0 && !platform.IsExitRequested()) {
-      Report("game: %s at frame %u: the game shuts down and saves", signal == SIGINT ? "SIGINT" : "SIGTERM", frame);
+      Report("game: %s at frame %u: the game shuts down and saves", StopSignalName(signal), frame);
       platform.RequestExit(128 + signal);
     }
     // Headless, a script's end is the run's end unless --frames asks for

@@ -13,6 +13,8 @@
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
+#include "../platform_linux/ScopedEnv.h"
+#include "../platform_linux/SessionBus.h"
 #include "../platform_linux/SilentBus.h"
 #include "GameRun.h"
 #include "PrivateDisplay.h"
@@ -48,6 +50,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -432,9 +435,11 @@ TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
 }
 
 /// Starts the game program on `args` in the background; its process id.
-pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::path& log) {
+/// `hangUpIgnored`: it starts with SIGHUP ignored, as under nohup.
+pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::path& log, bool hangUpIgnored = false) {
   const pid_t pid = fork();
   if (pid == 0) {
+    if (hangUpIgnored) signal(SIGHUP, SIG_IGN);
     const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(out, 1);
     dup2(out, 2);
@@ -487,9 +492,10 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.GetPath() / "short.log");
   EXPECT_NE(ReadFile(dir.GetPath() / "short.log").find("game: the script ended at frame "), std::string::npos);
 
-  for (const int signal : {SIGTERM, SIGINT}) {
+  // SIGHUP (the terminal closed) ended the game with 129 and no save.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
-    const std::string user = signal == SIGTERM ? "term" : "int";
+    const std::string user = signal == SIGTERM ? "term" : (signal == SIGINT ? "int" : "hup");
     pid = StartGame(run("long.input", user.c_str()), dir.GetPath() / (user + ".log"));
     // Signalled once the menu has been reached, a few frames later.
     const std::filesystem::path transcript = dir.GetPath() / (user + ".txt");
@@ -505,6 +511,16 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
     EXPECT_EQ(text.back(), '\n') << "the transcript ends with a whole line";
     EXPECT_TRUE(HasSave(dir.GetPath() / user)) << "the shutdown saved the game";
   }
+
+  // Under nohup a hang-up stays ignored.
+  pid = StartGame(run("long.input", "nohup"), dir.GetPath() / "nohup.log", true);
+  WaitForTheMenu(dir.GetPath() / "nohup.log");
+  kill(pid, SIGHUP);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << ReadFile(dir.GetPath() / "nohup.log");
+  kill(pid, SIGTERM);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << ReadFile(dir.GetPath() / "nohup.log");
 }
 
 /// Waits at most `seconds` for the game `pid` to end; false, the game
@@ -576,7 +592,7 @@ TEST(GameRunTest, InAWindowASessionBusThatNeverAnswersHoldsTheWindowBackASecondA
   ASSERT_TRUE(WIFEXITED(run.m_iStatus)) << text;
   EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 0) << text;
   EXPECT_EQ(OccurrencesOf(text,
-                          "shell: the message bus did not answer within 1000 ms: SDL goes on without it, and "
+                          "shell: the session bus did not answer within 1000 ms: SDL goes on without it, and "
                           "the game with no screen reader or media players\n"),
             1u)
       << text;
@@ -586,29 +602,171 @@ TEST(GameRunTest, InAWindowASessionBusThatNeverAnswersHoldsTheWindowBackASecondA
   EXPECT_EQ(text.find("desktop bus:"), std::string::npos) << "the game's own connection waited again: " << text;
 }
 
+TEST(GameRunTest, ASessionBusWhoseQueueIsFullHoldsTheStartASecondAtMost) {
+  // A connect() to it waited as long as the listener lived: no window, and
+  // headless no first frame.
+  test::ScratchDir dir;
+  for (const bool windowed : {true, false}) {
+    SCOPED_TRACE(windowed ? "in a window" : "headless");
+    std::optional<test::CPrivateDisplay> display;
+    if (windowed) {
+      display.emplace();
+      if (!display->IsReady()) continue;
+    }
+    test::CSilentBus bus;
+    ASSERT_TRUE(bus.Fill());
+    const std::string name = windowed ? "window" : "headless";
+    std::vector<std::string> args{
+        "--frames", "3", "--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()};
+    if (!windowed) args.insert(args.begin(), "--headless");
+    const pid_t pid = StartGame(args, dir.GetPath() / (name + ".log"));
+    int status = 0;
+    const bool ended = WaitForTheEnd(pid, 120, status);
+    const std::string text = ReadFile(dir.GetPath() / (name + ".log"));
+    ASSERT_TRUE(ended) << "the game had not run its three frames two minutes on\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("game: renderer="), std::string::npos) << text;
+    const std::string line =
+        windowed ? "shell: the session bus did not answer within 1000 ms: SDL goes on without it, and the game with "
+                   "no screen reader or media players\n"
+                 : "desktop bus: the session bus did not take the connection within 1000 ms; no screen reader or "
+                   "media players\n";
+    EXPECT_EQ(OccurrencesOf(text, line), 1u) << text;
+    EXPECT_EQ(OccurrencesOf(text, "bus did not"), 1u) << text;
+  }
+}
+
+TEST(GameRunTest, InAWindowASystemBusThatNeverAnswersLeavesTheSessionBusConnected) {
+  // SDL's start connects to the session bus and then the system bus: a
+  // system bus that never answered had both connections cut, and the game
+  // dropped its own, with no screen reader or media players.
+  test::CPrivateDisplay display;
+  if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+  test::CTestSessionBus session;
+  ASSERT_TRUE(session.IsRunning());
+  const test::CAccessibilityStatus reader(true);
+  test::CSilentBus system("DBUS_SYSTEM_BUS_ADDRESS");
+  test::ScratchDir dir;
+  const std::filesystem::path log = dir.GetPath() / "game.log";
+  const pid_t pid = StartGame({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / "user").string()}, log);
+  const bool reached = system.Accept(60000);
+  WaitForTheMenu(log);
+  // SDL's own and the game's.
+  const int connections = test::CountConnectionsOf(pid);
+  kill(pid, SIGTERM);
+  int status = 0;
+  const bool ended = WaitForTheEnd(pid, 60, status);
+  const std::string text = ReadFile(log);
+  ASSERT_TRUE(reached) << text;
+  ASSERT_TRUE(ended) << text;
+  EXPECT_EQ(connections, 2) << text;
+  EXPECT_EQ(OccurrencesOf(text, "shell: the system bus did not answer within 1000 ms: SDL goes on without it\n"), 1u)
+      << text;
+  EXPECT_EQ(OccurrencesOf(text, "bus did not"), 1u) << text;
+  EXPECT_EQ(text.find("desktop bus:"), std::string::npos) << text;
+  EXPECT_NE(text.find("screen reader: running"), std::string::npos) << text;
+  EXPECT_NE(text.find("game: SIGTERM at frame"), std::string::npos) << text;
+}
+
+/// The connections made to the X server of DISPLAY (":N") so far, taken or
+/// waiting: a stopped server takes none, the kernel queues them.
+size_t ConnectionsToTheDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const std::string socket = std::string("/tmp/.X11-unix/X") + (display ? display + 1 : "");
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  size_t count = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string number, references, protocol, flags, type, state, inode, path;
+    fields >> number >> references >> protocol >> flags >> type >> state >> inode >> path;
+    // The listeners accept; every other socket of the name is a connection.
+    count += flags != "00010000" && (path == socket || path == "@" + socket);
+  }
+  return count;
+}
+
 TEST(GameRunTest, AStopSignalWhileTheWindowOpensEndsTheGameAtOnce) {
-  // The window's start waits a second on a bus that never answers, then
-  // for good on an X server that does not: the signal's flag was set and
-  // never read.
+  // SDL's video start waits for good on an X server that does not answer:
+  // the signal's flag was set and never read. The buses are not there, so
+  // the start reaches the server at once.
   test::CPrivateDisplay display;
   if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
   display.Pause();
   test::ScratchDir dir;
-  for (const int signal : {SIGTERM, SIGINT}) {
-    const std::string name = signal == SIGTERM ? "SIGTERM" : "SIGINT";
+  const test::ScopedEnv session("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir.GetPath() / "none").string()).c_str());
+  const test::ScopedEnv system("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + (dir.GetPath() / "none").string()).c_str());
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string name = signal == SIGTERM ? "SIGTERM" : (signal == SIGINT ? "SIGINT" : "SIGHUP");
     SCOPED_TRACE(name);
-    // The signal goes once SDL's connection reaches the bus: the window's
-    // start has begun.
-    const SSilentBusRun run =
-        RunOnSilentBus({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()},
-                       dir.GetPath() / (name + ".log"), signal, 60);
-    const std::string& text = run.m_sLog;
-    ASSERT_TRUE(run.m_bConnecting) << text;
-    ASSERT_TRUE(run.m_bEnded) << "the game still ran a minute after the signal\n" << text;
-    ASSERT_TRUE(WIFEXITED(run.m_iStatus)) << text;
-    EXPECT_EQ(WEXITSTATUS(run.m_iStatus), 128 + signal) << text;
+    const std::filesystem::path log = dir.GetPath() / (name + ".log");
+    const size_t before = ConnectionsToTheDisplay();
+    const pid_t pid = StartGame({"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / name).string()}, log);
+    // The signal goes once the game has reached the stopped server.
+    bool reached = false;
+    for (int i = 0; i < 600 && !reached; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      reached = ConnectionsToTheDisplay() > before;
+    }
+    kill(pid, signal);
+    int status = 0;
+    const bool ended = WaitForTheEnd(pid, 10, status);
+    const std::string text = ReadFile(log);
+    ASSERT_TRUE(reached) << "the game never reached the X server\n" << text;
+    ASSERT_TRUE(ended) << "the game still ran ten seconds after the signal\n" << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << text;
     EXPECT_EQ(OccurrencesOf(text, "game: " + name + " while the window opened: the game ends before it began\n"), 1u)
         << text;
+  }
+}
+
+TEST(GameRunTest, ASoundServerThatNeverAnswersHoldsTheStartASecondAtMostAndTheGamePlaysSilent) {
+  // openal-soft waited 30 s on it (libpulse's limit): no window meanwhile,
+  // and a stop signal took effect only then.
+  test::ScratchDir dir;
+  const test::ScopedEnv drivers("ALSOFT_DRIVERS", "pulse");
+  const struct {
+    const char* name;
+    bool windowed;
+    int signal;
+  } kCases[] = {{"window", true, 0}, {"headless", false, 0}, {"signal", true, SIGTERM}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::optional<test::CPrivateDisplay> display;
+    if (c.windowed) {
+      display.emplace();
+      if (!display->IsReady()) continue;
+    }
+    test::CSilentBus server("PULSE_SERVER", "unix:");
+    std::vector<std::string> args{"--data", VOST_GAMEDATA, "--user-folder", (dir.GetPath() / c.name).string()};
+    if (c.signal == 0) args.insert(args.begin(), {"--frames", "3"});
+    if (!c.windowed) args.insert(args.begin(), "--headless");
+    const std::filesystem::path log = dir.GetPath() / (std::string(c.name) + ".log");
+    const pid_t pid = StartGame(args, log);
+    const bool reached = server.Accept(60000);
+    if (c.signal != 0) kill(pid, c.signal);
+    int status = 0;
+    const bool ended = WaitForTheEnd(pid, c.signal != 0 ? 10 : 20, status);
+    const std::string text = ReadFile(log);
+    ASSERT_TRUE(reached) << text;
+    ASSERT_TRUE(ended) << "the game still ran " << (c.signal != 0 ? 10 : 20) << " s after it reached the server\n"
+                       << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    if (c.signal != 0) {
+      EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal) << text;
+      EXPECT_EQ(OccurrencesOf(text, "game: SIGTERM while the window opened: the game ends before it began\n"), 1u)
+          << text;
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_EQ(OccurrencesOf(text,
+                            "game: no audio device (the sound server did not answer within 1000 ms); the game "
+                            "runs silent\n"),
+              1u)
+        << text;
+    EXPECT_EQ(OccurrencesOf(text, "no audio device"), 1u) << text;
   }
 }
 

@@ -87,6 +87,21 @@ TEST(SilentDesktopBus, ABusThatTakesTheConnectionAndNeverAnswersIsGivenUpAfterAS
   }
 }
 
+TEST(SilentDesktopBus, ABusWhoseQueueIsFullIsGivenUpAfterASecond) {
+  // The connect() waited as long as the listener lived.
+  CSilentBus silent;
+  ASSERT_TRUE(silent.Fill());
+  CDesktopBus bus;
+  String error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(bus.Connect(error));
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, CDesktopBus::kConnectTimeoutMs);
+  EXPECT_LT(waited, 3 * CDesktopBus::kConnectTimeoutMs);
+  EXPECT_STREQ(error.GetCStr(), "the session bus did not take the connection within 1000 ms");
+}
+
 TEST_F(DesktopBus, ACallNotAnsweredInTimeFailsOnceAndItsLateAnswerIsDropped) {
   CTestPlayer player("Playing");
   player.HoldPauses();

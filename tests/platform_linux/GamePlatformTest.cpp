@@ -316,7 +316,7 @@ TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {
   EXPECT_NE(game.platform->GetContentManager(), nullptr);
 }
 
-TEST(GamePlatform, APortraitScreenIsTurnedAndALongVersionIsDropped) {
+TEST(GamePlatform, APortraitScreenIsTurnedAndALongVersionIsParsedEmpty) {
   CProjectInfo config = Config60();
   config.m_iScreenWidth = 768;
   config.m_iScreenHeight = 1024;
@@ -328,7 +328,31 @@ TEST(GamePlatform, APortraitScreenIsTurnedAndALongVersionIsDropped) {
   EXPECT_EQ(game.platform->GetDeviceId(), 8u);
   EXPECT_EQ(game.platform->GetScreenSizeClass(), 1u);
   EXPECT_EQ(game.platform->GetAppVersion(), "") << "ten characters do not fit the version buffer";
-  EXPECT_EQ(game.platform->GetVersion().ToString(), "2.5.1") << "the application's own stays";
+  // The start-up parses the bundle's version text whatever it is: an empty
+  // one leaves every part absent, not the application's own.
+  CVersion absent;
+  absent.Clear();
+  EXPECT_EQ(game.platform->GetVersion().ToString(), absent.ToString());
+}
+
+TEST(GamePlatform, NoTickRateAndAScreenOfNoHeightDivideByNothing) {
+  // The frame's step count divides by the step, which a tick rate of 0
+  // makes 0, and the render size's fit by the screen's height, which stays
+  // 0 when no GL surface reports it (a Metal start here). Both quotients
+  // were cast undefined: the sanitised build stopped there.
+  CProjectInfo config = Config60();
+  config.m_uiTickRate = 0;
+  config.m_uiGraphicsType = kGraphicsMetal;
+  config.m_iScreenWidth = 0;
+  config.m_iScreenHeight = 0;
+  config.m_iMaxRenderHeight = 1536;
+  SGame game(config);
+  ASSERT_TRUE(game.platform->Init());
+  EXPECT_EQ(game.platform->GetRenderWidth(), 1024);
+  EXPECT_EQ(game.platform->GetRenderHeight(), 768);
+  game.FrameAfter(kRefresh);
+  EXPECT_TRUE(game.app->m_Events.ticks.empty());
+  EXPECT_EQ(game.app->m_Events.draws, 1);
 }
 
 TEST(GamePlatform, ALongStallRunsFiveStepsAndDropsTheRest) {
@@ -484,6 +508,7 @@ TEST(GamePlatform, AHeldStickRepeatsAfterSevenTenthsThenEveryTenth) {
 
 TEST(GamePlatform, BootsDrawsSixtyFramesAndShutsDown) {
   SGame game(Config60());
+  EXPECT_FALSE(game.platform->GetOpenALDevice().IsOpen()) << "the start-up opens it, after the device's classing";
   ASSERT_TRUE(game.platform->Init());
   EXPECT_TRUE(game.platform->GetOpenALDevice().IsOpen()) << "openal-soft's null device";
   EXPECT_NE(game.app->GetSoundManager(), nullptr);

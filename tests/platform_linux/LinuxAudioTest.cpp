@@ -6,8 +6,11 @@
 
 #include "../audio/AudioTestSupport.h"
 #include "../foundation/ExternalTool.h"
+#include "ScopedEnv.h"
 #include "SessionBus.h"
+#include "SilentBus.h"
 #include "foundation/Event.h"
+#include "platform/linux/LinuxAudioOutput.h"
 #include "platform/linux/LinuxAudioSession.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/MusicPlayer.h"
@@ -15,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -208,6 +216,59 @@ TEST(LinuxAudioRealOutput, OpenALsOwnLostDeviceReachesTheSessionAndOneThatOpensA
     return 0;
   };
   EXPECT_EXIT(_exit(run()), ::testing::ExitedWithCode(0), "");
+}
+
+/// An output whose open waits on a sound server that takes the connection
+/// and never answers, as libpulse's does, counting its tries.
+class CSilentServerOutput : public CLinuxAudioOutput {
+ public:
+  explicit CSilentServerOutput(std::string path) : m_sPath(std::move(path)) {}
+  int m_iTries = 0;
+
+ protected:
+  ALCdevice* OpenDefaultDevice() override {
+    ++m_iTries;
+    sockaddr_un server{};
+    server.sun_family = AF_UNIX;
+    std::strncpy(server.sun_path, m_sPath.c_str(), sizeof(server.sun_path) - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    char byte = 0;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&server), sizeof(server)) == 0) {
+      // Returns once the socket is cut.
+      static_cast<void>(read(fd, &byte, 1));
+    }
+    close(fd);
+    return nullptr;
+  }
+
+ private:
+  std::string m_sPath;
+};
+
+TEST(LinuxAudioOutput, ASoundServerThatNeverAnswersIsLeftAfterASecondAndNotAskedAgain) {
+  // openal-soft waited 30 s on it, libpulse's own limit, at every open.
+  CSilentBus server("PULSE_SERVER", "unix:");
+  CSilentServerOutput output(server.GetAddress().substr(std::strlen("unix:")));
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(output.OpenDevice(), nullptr);
+  const auto first = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(first, std::chrono::milliseconds(CLinuxAudioOutput::kOpenTimeoutMs));
+  EXPECT_LT(first, std::chrono::milliseconds(20 * CLinuxAudioOutput::kOpenTimeoutMs));
+  EXPECT_STREQ(output.GetFailure().GetCStr(), "the sound server did not answer within 1000 ms");
+  // The lost output's tries once a second would each hold the game as long.
+  start = std::chrono::steady_clock::now();
+  EXPECT_EQ(output.OpenDevice(), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(CLinuxAudioOutput::kOpenTimeoutMs));
+  EXPECT_EQ(output.m_iTries, 1);
+}
+
+TEST(LinuxAudioOutput, ADeviceThatOpensInTimeIsTheOutputs) {
+  const ScopedEnv drivers("ALSOFT_DRIVERS", "null");
+  CLinuxAudioOutput output;
+  ALCdevice* device = output.OpenDevice();
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(output.GetFailure().IsEmpty());
+  output.CloseDevice(device);
 }
 
 TEST(MusicPlayer, ATrackLoopsAndTheSameNameOnlyPlaysOn) {

@@ -424,6 +424,52 @@ class CTestPlayer : public CBusPeer {
   std::atomic<int> m_iPauses{0};
 };
 
+/// The connections the process `pid` has on the session bus, as the bus
+/// tells them now; -1 when the bus cannot be asked.
+inline int CountConnectionsOf(pid_t pid) {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  DBusError error;
+  dbus_error_init(&error);
+  DBusConnection* connection = address ? dbus_connection_open_private(address, &error) : nullptr;
+  if (!connection) {
+    dbus_error_free(&error);
+    return -1;
+  }
+  dbus_connection_set_exit_on_disconnect(connection, FALSE);
+  // Asks the bus a question with one string argument (none when null).
+  const auto ask = [&](const char* method, const char* argument) {
+    DBusMessage* call = dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, method);
+    if (argument) dbus_message_append_args(call, DBUS_TYPE_STRING, &argument, DBUS_TYPE_INVALID);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(connection, call, 5000, nullptr);
+    dbus_message_unref(call);
+    return reply;
+  };
+  int count = -1;
+  char** names = nullptr;
+  int named = 0;
+  DBusMessage* list = dbus_bus_register(connection, &error) ? ask("ListNames", nullptr) : nullptr;
+  if (list &&
+      dbus_message_get_args(list, nullptr, DBUS_TYPE_ARRAY, DBUS_TYPE_STRING, &names, &named, DBUS_TYPE_INVALID)) {
+    count = 0;
+    for (int i = 0; i < named; ++i) {
+      if (names[i][0] != ':') continue;
+      DBusMessage* owner = ask("GetConnectionUnixProcessID", names[i]);
+      dbus_uint32_t process = 0;
+      if (owner && dbus_message_get_args(owner, nullptr, DBUS_TYPE_UINT32, &process, DBUS_TYPE_INVALID) &&
+          process == static_cast<dbus_uint32_t>(pid)) {
+        ++count;
+      }
+      if (owner) dbus_message_unref(owner);
+    }
+    dbus_free_string_array(names);
+  }
+  if (list) dbus_message_unref(list);
+  dbus_error_free(&error);
+  dbus_connection_close(connection);
+  dbus_connection_unref(connection);
+  return count;
+}
+
 /// Calls `poll` until `done` holds; false when it does not within two
 /// seconds.
 inline bool PollUntil(const std::function<void()>& poll, const std::function<bool()>& done) {

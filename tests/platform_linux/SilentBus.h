@@ -1,9 +1,10 @@
 #pragma once
 
-// CSilentBus: a session bus address whose socket takes connections and
-// never says a word, as a bus daemon that hangs would; or, asked to, answers
-// a connection's authentication and then says nothing more, as a daemon
-// that stopped between the two would.
+// CSilentBus: a session bus address (or another bus's) whose socket takes
+// connections and never says a word, as a bus daemon that hangs would; or,
+// asked to, answers a connection's authentication and then says nothing
+// more, as a daemon that stopped between the two would; or, filled, takes
+// no more connections at all, as a daemon whose queue is full.
 
 #include "../foundation/ExternalTool.h"
 #include "ScopedEnv.h"
@@ -15,19 +16,22 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vost::test {
 
-/// DBUS_SESSION_BUS_ADDRESS names, for its life, a socket of its own that
-/// takes connections (the kernel queues them; Accept takes one) and never
-/// speaks.
+/// `variable` (the session bus's by default) names, for its life, a socket
+/// of its own that takes connections (the kernel queues them; Accept takes
+/// one) and never speaks: `prefix` and the socket's path (a sound server's
+/// address is "unix:" and the path).
 class CSilentBus {
  public:
-  CSilentBus() {
+  explicit CSilentBus(const char* variable = "DBUS_SESSION_BUS_ADDRESS", const char* prefix = "unix:path=") {
     const std::string path = (m_Dir.GetPath() / "bus").string();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -38,11 +42,39 @@ class CSilentBus {
       ADD_FAILURE() << "no socket for the silent bus";
       return;
     }
-    m_Env.emplace("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + path).c_str());
+    m_sAddress = prefix + path;
+    m_Env.emplace(variable, m_sAddress.c_str());
   }
   ~CSilentBus() {
+    for (const int queued : m_Queued) close(queued);
     if (m_iAccepted >= 0) close(m_iAccepted);
     if (m_iSocket >= 0) close(m_iSocket);
+  }
+
+  const std::string& GetAddress() const { return m_sAddress; }
+
+  /// Ends the bus: a connect() still waiting on its full queue fails.
+  void Close() {
+    if (m_iSocket >= 0) close(m_iSocket);
+    m_iSocket = -1;
+  }
+
+  /// Fills the socket's queue of connections: a connect() to it then waits
+  /// until the bus goes.
+  bool Fill() {
+    if (listen(m_iSocket, 0) != 0) return false;
+    sockaddr_un address{};
+    socklen_t length = sizeof(address);
+    getsockname(m_iSocket, reinterpret_cast<sockaddr*>(&address), &length);
+    for (;;) {
+      const int queued = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (queued < 0) return false;
+      if (connect(queued, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+        close(queued);
+        return errno == EAGAIN && !m_Queued.empty();
+      }
+      m_Queued.push_back(queued);
+    }
   }
   CSilentBus(const CSilentBus&) = delete;
   CSilentBus& operator=(const CSilentBus&) = delete;
@@ -90,8 +122,10 @@ class CSilentBus {
 
  private:
   ScratchDir m_Dir;
+  std::string m_sAddress;
   int m_iSocket = -1;
   int m_iAccepted = -1;
+  std::vector<int> m_Queued;
   std::optional<ScopedEnv> m_Env;
 };
 

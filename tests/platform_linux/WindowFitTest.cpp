@@ -58,6 +58,8 @@ TEST(WindowFit, ThePictureKeepsItsShapeCentredBetweenBars) {
 }
 
 TEST(WindowFit, TheWindowOpensInsideTheUsableAreaAtTheLargestSizeThatFits) {
+  constexpr i32 kMax = 2147483647;
+  constexpr i32 kMin = -kMax - 1;
   struct Case {
     const char* what;
     SPixelRect area;
@@ -69,6 +71,16 @@ TEST(WindowFit, TheWindowOpensInsideTheUsableAreaAtTheLargestSizeThatFits) {
       {"a second screen to the right", {1920, 0, 1280, 720}, {}, {1920, 0, 1280, 720}},
       {"a panel above and a frame round the window", {0, 27, 1280, 693}, {28, 1, 1, 1}, {49, 55, 1181, 664}},
       {"a frame on a screen that holds the window with it", {0, 32, 1920, 1048}, {30, 0, 0, 0}, {293, 196, 1334, 750}},
+      // A window manager's frame is bounded as the usable area is: one that
+      // is negative or leaves less than half the area is left out. Before,
+      // -1 gave 1282 x 721 at -1, -1 and the largest borders overflowed.
+      {"a frame of -1", {0, 0, 1280, 720}, {-1, -1, -1, -1}, {0, 0, 1280, 720}},
+      {"one side of -1", {0, 27, 1280, 693}, {28, -1, 1, 1}, {23, 27, 1233, 693}},
+      {"the largest frame", {0, 0, 1280, 720}, {kMax, kMax, kMax, kMax}, {0, 0, 1280, 720}},
+      {"the most negative frame", {0, 0, 1280, 720}, {kMin, kMin, kMin, kMin}, {0, 0, 1280, 720}},
+      {"a frame that leaves half the width", {0, 0, 1280, 720}, {0, 320, 0, 320}, {320, 180, 640, 360}},
+      {"one that leaves less", {0, 0, 1280, 720}, {0, 321, 0, 320}, {0, 0, 1280, 720}},
+      {"one that leaves less than half the height", {0, 0, 1280, 720}, {181, 0, 180, 0}, {0, 0, 1280, 720}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Platform::FitWindow(1334, 750, c.area, c.borders), c.expected) << c.what;
