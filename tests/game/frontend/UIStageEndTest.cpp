@@ -392,6 +392,48 @@ TEST_F(UIStageEndTest, BackIsSwallowedWhileShownOnly) {
   EXPECT_EQ(m_spPage->GetState(), 0);
 }
 
+TEST_F(UIStageEndTest, OnceTheCountIsOverTheBackRequestClosesNoPopupAndRunsNoButton) {
+  // The end button's line reaches a listener of the test's.
+  struct SLines {
+    std::vector<std::string> m_aRun;
+    void On(const CDBCommandCall& call, CContext*) { m_aRun.push_back((*call.m_pTokens)[0].text.GetCStr()); }
+  } lines;
+  CDBCommandListener listener;
+  listener.Bind(&lines, &SLines::On);
+  m_App.GetParser()->SetConsoleMode(true);
+  m_App.GetDBManager()->GetCommands().Register(0, "stage_continue", "", listener);
+  m_App.Path("game.ui.frontend.level_end").GetOrAddChild("continue")->SetString("action", "stage_continue");
+  Tracker(true, true);
+  Finish();
+  // The request is taken and changes nothing, with both popups up, with the
+  // salary's alone and at the buttons.
+  const auto backChangesNothing = [&] {
+    m_App.Played();
+    const bool high = m_spPage->IsHighScoreOpen();
+    const bool salary = m_spPage->IsSalaryOpen();
+    const i32 selected = m_spPage->GetSelected();
+    EXPECT_TRUE(m_spPage->OnBack(m_Tap));
+    Frame();
+    EXPECT_EQ(m_spPage->IsHighScoreOpen(), high);
+    EXPECT_EQ(m_spPage->IsSalaryOpen(), salary);
+    EXPECT_EQ(m_spPage->GetSelected(), selected);
+    EXPECT_EQ(m_spPage->GetState(), UIStageEnd::kFinished);
+    EXPECT_TRUE(m_spPage->IsShown());
+    EXPECT_TRUE(m_App.Played().empty());
+    EXPECT_TRUE(lines.m_aRun.empty()) << "no end button ran";
+  };
+  ASSERT_TRUE(m_spPage->IsHighScoreOpen() && m_spPage->IsSalaryOpen());
+  backChangesNothing();
+  ASSERT_TRUE(Tap(CTrackedTouch::kTap, false));
+  ASSERT_TRUE(!m_spPage->IsHighScoreOpen() && m_spPage->IsSalaryOpen());
+  backChangesNothing();
+  ASSERT_TRUE(Tap(CTrackedTouch::kTap, false));
+  ASSERT_FALSE(m_spPage->IsSalaryOpen());
+  ASSERT_GE(m_spPage->GetSelected(), 0) << "at the buttons";
+  backChangesNothing();
+  m_App.GetDBManager()->GetCommands().RemoveOwner(listener);
+}
+
 TEST_F(UIStageEndTest, PreviousAndNextWrapAroundTheEndButtons) {
   Finish();
   ASSERT_EQ(m_spPage->GetButtons().GetCount(), 3u);
