@@ -5,6 +5,7 @@
 // stars' reports on a rating screen that records them.
 
 #include "../items/ComboTestSupport.h"
+#include "GlyphTextSupport.h"
 #include "UIDrawSupport.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
@@ -15,6 +16,7 @@
 #include "frontend/UIContext.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UILayout.h"
 #include "frontend/UIRating.h"
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -492,19 +495,25 @@ TEST_F(UIStageEndTest, WithoutChallengesTheChallengeButtonIsLeftOutAndEveryButto
   EXPECT_NE(buttons[0].m_Rect.y, buttons[1].m_Rect.y);
 }
 
-TEST_F(UIStageEndTest, TheFinishedPageKeepsItsPanelsAndButtonsInsideTheScreen) {
+TEST_F(UIStageEndTest, TheEndButtonsReachPastTheScreensRightEdgeInTheCornerColumn) {
   Finish();
-  const auto quads = Quads([&] { m_spPage->Draw(m_Draw); });
-  ASSERT_FALSE(quads.empty());
-  for (const Quad& q : quads) {
-    const Rect box = Bounds(q);
-    if (box.y < 110.0f) continue;  // the banner, whose frame spans the screen
-    EXPECT_GE(box.x, 0.0f);
-    EXPECT_LE(box.x + box.width, 1024.0f + 0.01f);
+  // The corner column, each button 100 units (50 at 0.5) past the edge.
+  const auto& buttons = m_spPage->GetButtons();
+  const TArray<Rect> column = UILayout::CornerButtonRow(Draw2D(), 3, Vec2{0.0f, 0.0f});
+  ASSERT_EQ(buttons.GetCount(), 3u);
+  ASSERT_EQ(column.GetCount(), 3u);
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_EQ(buttons[i].m_Rect, column[i]) << i;
+    EXPECT_FLOAT_EQ(buttons[i].m_Rect.x + buttons[i].m_Rect.width, 1074.0f) << i;
   }
-  for (const UIMenuButton& button : m_spPage->GetButtons()) {
-    EXPECT_FLOAT_EQ(button.m_Rect.x + button.m_Rect.width, 1014.0f) << "under the panels";
+  // The score box runs 20 units (10) past the edge too.
+  const Rect score = UIStageEnd::Layout(Draw2D()).m_Score;
+  float right = 0.0f;
+  for (const Quad& q : Of(Quads([&] { m_spPage->Draw(m_Draw); }), EUIImage::BOXROUND_CORNER)) {
+    const Rect b = Bounds(q);
+    if (b.y >= score.y && b.y < score.y + score.height) right = std::max(right, b.x + b.width);
   }
+  EXPECT_FLOAT_EQ(right, 1034.0f);
 }
 
 TEST_F(UIStageEndTest, WithoutKillsTheLinesKeepTheirSpacing) {
@@ -604,11 +613,10 @@ TEST_F(UIStageEndTest, LayoutKillCardsPlacesOneOrTwoRows) {
 }
 
 TEST_F(UIStageEndTest, ThePanelsAreLaidOutFromTheEndButtonsWidth) {
-  // They end 20 units inside the screen's right edge.
+  // They end at the screen's right edge.
   const UIStageEnd::SLayout layout = UIStageEnd::Layout(Draw2D());
-  EXPECT_FLOAT_EQ(layout.m_fRight, 1014.0f);
-  EXPECT_EQ(layout.m_Score, (Rect{664, 138, 350, 125}));
-  EXPECT_EQ(layout.m_Rating, (Rect{709, 263, 305, 125}));
+  EXPECT_EQ(layout.m_Score, (Rect{674, 138, 350, 125}));
+  EXPECT_EQ(layout.m_Rating, (Rect{719, 263, 305, 125}));
   EXPECT_FLOAT_EQ(layout.m_Stats.x, 35.0f);
   EXPECT_FLOAT_EQ(layout.m_Stats.y, 148.0f);
   EXPECT_FLOAT_EQ(layout.m_Stats.width, 544.0f);
@@ -664,6 +672,38 @@ TEST_F(UIStageEndTest, ThePopupsStandCentredAsTallAsTheBandAndWideEnoughForTheir
   EXPECT_EQ(UIStageEnd::PopupRect(Draw2D()), (Rect{162, 234, 700, 300}));
   Draw2D().SetScreenSize(Rect{0, 0, 600, 768}, false);
   EXPECT_EQ(UIStageEnd::PopupRect(Draw2D()), (Rect{0, 234, 600, 300})) << "the screen's width at most";
+}
+
+TEST_F(UIStageEndTest, ThePopupsTextsStandInsideTheGamesBandBelowItsGoldRim) {
+  // The game's band is 64 x 560: at its own width a popup would be a
+  // sliver its lines overrun, and its top edge holds a gold rim 3/40 of its
+  // height deep that would strike through a title centred higher.
+  CGlyphText glyphs;
+  glyphs.Install(m_spTiles.Get(), Draw2D(),
+                 [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  UseGameArtSize("STORE_BAR");
+  Tracker(true, true);
+  Finish();
+  for (const char* title : {"ui_notif_highscore", "ui_salary"}) {
+    SCOPED_TRACE(title);
+    const std::vector<Quad> quads = Quads([&] { m_spPage->Draw(m_Draw); });
+    // The popup on top is the last band drawn; its texts follow it.
+    size_t from = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+      if (!Of({quads[i]}, EUIImage::STORE_BAR).empty()) from = i;
+    }
+    const Rect band = Bounds(quads[from]);
+    const std::vector<SDrawnText> texts = glyphs.Texts(std::vector<Quad>(quads.begin() + from, quads.end()));
+    ASSERT_GT(texts.size(), 2u);
+    for (const SDrawnText& text : texts) {
+      EXPECT_GE(text.m_First.x, band.x) << Ascii(text.m_sText.c_str());
+      EXPECT_LE(text.Right(), band.x + band.width) << Ascii(text.m_sText.c_str());
+    }
+    const SDrawnText* heading = CGlyphText::FindText(texts, std::u16string(title, title + std::strlen(title)));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_GE(heading->m_First.y, band.y + 3.0f / 40.0f * band.height) << "below the rim";
+    ASSERT_TRUE(Tap(CTrackedTouch::kTap, false));
+  }
 }
 
 TEST_F(UIStageEndTest, ThePopupsGrowWithTheSlamCurveAndFadeIn) {
