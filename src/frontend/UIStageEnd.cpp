@@ -389,10 +389,9 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
     DrawStatLine(ctx, Clamp01(p), cursor,
                  {"ui_stageend_kills", static_cast<float>(kills), false, CStageStats::GetKillRatio(), true}, statsRect);
     // The cards start a little above where the line left the cursor; with
-    // no cards the next line keeps the lines' spacing.
-    const TArray<CStageStats::SKillRecord> breakdown = CStageStats::GetKillBreakdown();
-    if (!breakdown.IsEmpty()) cursor.y -= 0.08f * statsRect.width;
-    DrawKillCards(ctx, Clamp01(p), breakdown, cursor, statsRect);
+    // no cards the next line stands that much nearer.
+    cursor.y -= 0.08f * statsRect.width;
+    DrawKillCards(ctx, Clamp01(p), CStageStats::GetKillBreakdown(), cursor, statsRect);
     m_fNextDuration = 0.5f;
   }
   if (Reached(5)) {

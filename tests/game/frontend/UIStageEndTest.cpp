@@ -516,7 +516,7 @@ TEST_F(UIStageEndTest, TheEndButtonsReachPastTheScreensRightEdgeInTheCornerColum
   EXPECT_FLOAT_EQ(right, 1034.0f);
 }
 
-TEST_F(UIStageEndTest, WithoutKillsTheLinesKeepTheirSpacing) {
+TEST_F(UIStageEndTest, WithoutKillsTheCardsLiftStillBringsTheSecondLineNearer) {
   for (i32 k = 0; k < CStageStats::kKindCount; ++k) {
     CStageStats::ms_aKills[k] = 0;
     CStageStats::ms_aKindScore[k] = 0;
@@ -524,9 +524,11 @@ TEST_F(UIStageEndTest, WithoutKillsTheLinesKeepTheirSpacing) {
   Finish();
   const auto lines = Of(Quads([&] { m_spPage->Draw(m_Draw); }), EUIImage::ICON_TRIS);
   ASSERT_EQ(lines.size(), 4u);
-  const float step = 0.22f * UIStageEnd::Layout(Draw2D()).m_Stats.height;
+  const Rect stats = UIStageEnd::Layout(Draw2D()).m_Stats;
+  const float step = 0.22f * stats.height;
+  const float steps[] = {step - 0.08f * stats.width, step, step};
   for (u32 i = 1; i < lines.size(); ++i) {
-    EXPECT_NEAR(Bounds(lines[i]).y - Bounds(lines[i - 1]).y, step, 0.01f) << "line " << i;
+    EXPECT_NEAR(Bounds(lines[i]).y - Bounds(lines[i - 1]).y, steps[i - 1], 0.01f) << "line " << i;
   }
 }
 
