@@ -336,7 +336,7 @@ void BM_FrontendFrame(benchmark::State& state) {
     frontend->ShowMain();
     frontend->ShowOptions();
     frontend->ShowSocial();
-    frontend->ShowWeaponSelect(IUIOperations::kAnySlot);
+    frontend->ShowWeaponSelect(std::nullopt);
     frontend->ShowArmorSelect();
     const CDBNodePtr popup = GetDBNode(app, UIFrontend::kRateGamePopup);
     frontend->ShowPopup(popup, 0);

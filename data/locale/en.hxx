@@ -928,12 +928,12 @@ strings
 	ui_tap_to_purchase
 	{
 		string id = "ui_tap_to_purchase"
-		string data = "Tap again to buy"
+		string data = "Tap twice to buy"
 	}
 	ui_tap_to_purchase_GAMEPAD
 	{
 		string id = "ui_tap_to_purchase_GAMEPAD"
-		string data = "Press again to buy"
+		string data = "Press twice to buy"
 	}
 	ui_store_payment_waiting
 	{

@@ -258,7 +258,9 @@ class CLocalGameNetwork {
   void KeepReportedScore(const String& board, const String& playerID, i64 value, u64 context);
   /// The player's best of today on `board`: `value` when higher.
   void KeepScore(const String& board, const String& playerID, i64 value, u64 context);
-  void DeliverPage(const String& board, i32 number, i32 scope, i32 filter, i32 first, i32 size);
+  /// The page of `size` ranks from `start` (1 or more); the page holds the
+  /// first rank `requested` as it was asked for.
+  void DeliverPage(const String& board, i32 number, i32 scope, i32 filter, i32 requested, i32 start, i32 size);
   /// `players` null: none came back.
   void handleReceivedFriendPlayers(const std::vector<SNetworkPlayer>* players, const String& board);
   /// The friend-score request's completion; `lookup` maps the request's

@@ -134,18 +134,19 @@ bool CLocalGameNetwork::GetScores(const String& board, i32 number, i32 scope, i3
   CountRequest(ENetworkOperation::kScores);
   const std::optional<i32> error = Failure(ENetworkOperation::kScores);
   pLeaderboards->BeginRequest(CLeaderboards::kRequestList);
-  const bool queued = Queue([this, board, number, scope, filter, start, count, error] {
+  const bool queued = Queue([this, board, number, scope, filter, first, start, count, error] {
     if (error) {
       pLeaderboards->EndRequest(CLeaderboards::kRequestList);
       return;
     }
-    DeliverPage(board, number, scope, filter, start, count);
+    DeliverPage(board, number, scope, filter, first, start, count);
   });
   if (!queued) pLeaderboards->EndRequest(CLeaderboards::kRequestList);
   return queued;
 }
 
-void CLocalGameNetwork::DeliverPage(const String& board, i32 number, i32 scope, i32 filter, i32 first, i32 size) {
+void CLocalGameNetwork::DeliverPage(const String& board, i32 number, i32 scope, i32 filter, i32 requested, i32 start,
+                                    i32 size) {
   SLeaderboardDesc desc;
   desc.m_iNumber = number;
   desc.m_sName = board;
@@ -158,7 +159,7 @@ void CLocalGameNetwork::DeliverPage(const String& board, i32 number, i32 scope, 
     return;
   }
   page->m_uiPageSize = static_cast<u32>(size);
-  page->m_uiStart = static_cast<u32>(first);
+  page->m_uiStart = static_cast<u32>(requested);
   page->m_uiTimeScope = static_cast<u32>(scope);
   page->m_uiFilter = static_cast<u32>(filter);
   reader->SetPage(page);
@@ -174,8 +175,8 @@ void CLocalGameNetwork::DeliverPage(const String& board, i32 number, i32 scope, 
                                           : RankScores(board, gkScope, friends, false);
   const String& signedIn = m_State.m_sPlayerID;
   bool localFlagged = false;
-  const size_t end = std::min(rows.size(), static_cast<size_t>(first - 1) + static_cast<size_t>(size));
-  for (size_t i = static_cast<size_t>(first - 1); i < end; ++i) {
+  const size_t end = std::min(rows.size(), static_cast<size_t>(start - 1) + static_cast<size_t>(size));
+  for (size_t i = static_cast<size_t>(start - 1); i < end; ++i) {
     const SNetworkScore& score = *rows[i].m_pScore;
     u32 flags = kPageEntry;
     if (!localFlagged && !signedIn.IsEmpty() && score.m_sPlayerID == signedIn) {

@@ -5,7 +5,6 @@
 #include "draw2d/UIAtlas.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vost {
 
@@ -58,9 +57,8 @@ void CMinimapSettings::Read(const CDBNodePtr& node) {
 }
 
 void CMinimapSettings::UpdateCellSize() {
-  // Below three pixels a cell has no room for its wall band.
-  const i32 size = std::max(kLeastCell, static_cast<i32>(std::lround(kCellPixels * m_fZoom)));
-  const i32 gap = static_cast<i32>(std::lround(0.0f * m_fZoom));
+  const i32 size = static_cast<i32>(kCellPixels * m_fZoom + 0.5f);
+  const i32 gap = static_cast<i32>(0.0f * m_fZoom + 0.5f);
   for (u32 i = 0; i < 2; ++i) {
     m_aiCellSize[i] = size;
     m_aiCellGap[i] = gap;

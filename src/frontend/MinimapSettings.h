@@ -26,15 +26,13 @@ class CMinimapSettings : public CRefObject {
   static constexpr float kMaxZoom = 10.0f;
   /// Target pixels of one cell at zoom 1.
   static constexpr float kCellPixels = 6.0f;
-  /// The smallest cell, in target pixels.
-  static constexpr i32 kLeastCell = 3;
   /// A cell whose top reaches this height is a wall ("wall_height").
   static constexpr float kWallHeight = 8.0f;
 
   /// Every value from `node` (null: every default).
   void Read(const CDBNodePtr& node);
-  /// Cell size, gap and stride from the zoom: size trunc(6 zoom + 0.5) but
-  /// at least 3, gap 0, stride size + gap, the same along both axes.
+  /// Cell size, gap and stride from the zoom: size trunc(6 zoom + 0.5), gap
+  /// 0, stride size + gap, the same along both axes.
   void UpdateCellSize();
 
   Color4 m_Abyss{1, 1, 1, 1};

@@ -233,8 +233,10 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
     draw.DrawTileScaled(4.0f, marker, Image(EUIImage::ADDITIVE_BLOB), 0, 0);
   }
   const TSmartPtr<CDB_chapter_def> chapter = GetChapter();
-  // The closed chapter's faint padlock lies under the rows: over them it
-  // would cover their texts.
+  for (const FloorEntry& entry : m_aFloors) DrawFloorEntry(context, entry, chapter.Get());
+  UIDraw::ScrollBar(draw, Rect{px - bw * 0.5f - U(22.0f), y1, U(6.0f), v.height - y1}, m_ListArea.m_Slider, setup, true,
+                    a);
+  // The closed chapter's padlock, faint over the rows.
   if (NeededStars(chapter.Get()) > 0) {
     draw.m_uColor0 = PackWhite(Clamp01(0.1f * a));
     draw.m_iAlign = kCentre;
@@ -242,9 +244,6 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
                     std::max(0.0f, v.height - y1 - U(400.0f))};
     draw.DrawTileFitted(lock, Image(EUIImage::ICON_LOCK), 0);
   }
-  for (const FloorEntry& entry : m_aFloors) DrawFloorEntry(context, entry, chapter.Get());
-  UIDraw::ScrollBar(draw, Rect{px - bw * 0.5f - U(22.0f), y1, U(6.0f), v.height - y1}, m_ListArea.m_Slider, setup, true,
-                    a);
   if (targetMet) {
     m_ListArea.m_Slider.SetTarget(0, false, v.height * 0.5f - targetTop);
     m_iScrollTarget = -1;

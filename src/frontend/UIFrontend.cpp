@@ -320,7 +320,7 @@ void UIFrontend::OnCommand(const CDBCommandCall& call, CContext*) {
       break;
     case kCmdWeaponSelect: {
       const bool hasSlot = call.m_pTokens && call.m_pTokens->GetCount() > 1;
-      ShowWeaponSelect(hasSlot ? ReadArgInteger((*call.m_pTokens)[1].text) : kAnySlot);
+      ShowWeaponSelect(hasSlot ? std::optional<i32>(ReadArgInteger((*call.m_pTokens)[1].text)) : std::nullopt);
       break;
     }
     case kCmdArmorSelect:
@@ -362,13 +362,11 @@ void UIFrontend::ShowSocial() {
   if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportSocialPageShown();
 }
 
-void UIFrontend::ShowWeaponSelect(i32 slot) {
+void UIFrontend::ShowWeaponSelect(std::optional<i32> slot) {
   if (!m_spLoadout) return;
   m_spLoadout->Show(true);
   if (CAnalyticsReporter* analytics = m_Services.GetAnalytics()) analytics->ReportWeaponPageShown();
-  // The page has two slots; any other number leaves the one Show chose.
-  if ((slot == 0 || slot == 1) && m_Hooks.m_pfnLoadoutSetWeaponSlot)
-    m_Hooks.m_pfnLoadoutSetWeaponSlot(*m_spLoadout, slot);
+  if (slot && m_Hooks.m_pfnLoadoutSetWeaponSlot) m_Hooks.m_pfnLoadoutSetWeaponSlot(*m_spLoadout, *slot);
 }
 
 void UIFrontend::StartStage() {

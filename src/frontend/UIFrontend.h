@@ -159,10 +159,10 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   void ShowOptions() override;
   /// The social page shown, reported as a usage event.
   void ShowSocial() override;
-  /// The loadout page shown and reported; it edits `slot` when that is 0
-  /// or 1 (the command reads its second word as ReadArgInteger does; none
-  /// is kAnySlot).
-  void ShowWeaponSelect(i32 slot) override;
+  /// The loadout page shown and reported; given a slot, the page is told
+  /// to edit it (the command reads its second word as ReadArgInteger does
+  /// and gives none without one).
+  void ShowWeaponSelect(std::optional<i32> slot) override;
   /// The armour page shown and reported.
   void ShowArmorSelect() override;
   /// When CanStartStage, the doors close and OnStartStage follows.

@@ -348,11 +348,7 @@ void UIMainMenu::DrawArmour(SUIDrawContext& context, const Rect& c, CDBGameEquip
 }
 
 Rect UIMainMenu::ArmourPicture(const Rect& c) {
-  // The picture reaches over the cell's margins, 30 pixels a side; below a
-  // UI scale of 0.75 that crosses the 40-unit gap to the weapon cells beside
-  // it, so it stops at the cell's own margin, half the gap.
-  const float side = std::min(30.0f, U(20.0f));
-  return Rect{c.x - side, c.y - U(80.0f), c.width + 2.0f * side, c.height + 2.0f * U(80.0f)};
+  return Rect{c.x - 30.0f, c.y - U(80.0f), c.width + 60.0f, c.height + 2.0f * U(80.0f)};
 }
 
 float UIMainMenu::GetWeaponIconScale(CDraw2D& draw, const Rect& cell) {

@@ -126,8 +126,7 @@ class UIMainMenu : public UIGameSubClass {
   /// of their fitting scales, 1 for a missing weapon.
   static float GetWeaponIconScale(CDraw2D& draw, const Rect& cell);
   /// Where the outfit's picture is fitted: the armour cell grown by 80 units
-  /// above and below and by 30 pixels at the sides, but at the sides never
-  /// by more than the cell's own 20-unit margin.
+  /// above and below and by 30 pixels at the sides.
   static Rect ArmourPicture(const Rect& cell);
 
  private:

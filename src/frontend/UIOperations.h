@@ -12,13 +12,12 @@
 
 #include "foundation/Types.h"
 
+#include <optional>
+
 namespace vost {
 
 class IUIOperations {
  public:
-  /// ShowWeaponSelect's slot that leaves the one the page chose.
-  static constexpr i32 kAnySlot = -1;
-
   // --- The front end ----------------------------------------------------------------------
 
   /// The world at the overview, the main menu shown ("fe_main").
@@ -27,9 +26,10 @@ class IUIOperations {
   virtual void ShowLevelSelect() {}
   virtual void ShowOptions() {}
   virtual void ShowSocial() {}
-  /// The loadout page, editing `slot` when it is 0 or 1
-  /// ("fe_weaponselect <slot>").
-  virtual void ShowWeaponSelect(i32 slot) { (void)slot; }
+  /// The loadout page; with a slot, editing it: 0 the primary, any other
+  /// number the secondary ("fe_weaponselect <slot>"). Without one the page
+  /// edits the slot its showing chose.
+  virtual void ShowWeaponSelect(std::optional<i32> slot) { (void)slot; }
   virtual void ShowArmorSelect() {}
   /// The selected floor, or the active challenge's, once the loadout
   /// allows it ("fe_startstage").

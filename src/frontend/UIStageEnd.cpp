@@ -58,9 +58,6 @@ constexpr u32 kTextAtScale = 8;
 
 constexpr float kFadeRate = 4.0f;
 constexpr float kGlossPeriod = 5.0f;
-/// UI units the score and rating panels and the end buttons keep from the
-/// screen's right edge, so that none is cut by it.
-constexpr float kRightMargin = 20.0f;
 /// UI units: the popups' width, the bar's height their height.
 constexpr float kPopupWidth = 1400.0f;
 /// UI units between the popups' top edge and their titles.
@@ -342,11 +339,7 @@ void UIStageEnd::CreateButtons(CDraw2D& draw) {
   // the node holds.
   u32 count = 0;
   for (u32 i = 0; i < node.GetChildCount(); ++i) count += isButton(node.GetChild(i)) ? 1 : 0;
-  TArray<Rect> rects = UILayout::CornerButtonRow(draw, count, Vec2{0.0f, 0.0f});
-  // The corner column runs past the screen's edge; here it ends inside it,
-  // under the score and rating panels.
-  const float right = Layout(draw).m_fRight;
-  for (Rect& rect : rects) rect.x = right - rect.width;
+  const TArray<Rect> rects = UILayout::CornerButtonRow(draw, count, Vec2{0.0f, 0.0f});
   for (u32 i = 0; i < node.GetChildCount(); ++i) {
     const CDBNodePtr child = node.GetChild(i);
     if (!isButton(child)) continue;
@@ -396,10 +389,9 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
     DrawStatLine(ctx, Clamp01(p), cursor,
                  {"ui_stageend_kills", static_cast<float>(kills), false, CStageStats::GetKillRatio(), true}, statsRect);
     // The cards start a little above where the line left the cursor; with
-    // no cards the next line keeps the lines' spacing.
-    const TArray<CStageStats::SKillRecord> breakdown = CStageStats::GetKillBreakdown();
-    if (!breakdown.IsEmpty()) cursor.y -= 0.08f * statsRect.width;
-    DrawKillCards(ctx, Clamp01(p), breakdown, cursor, statsRect);
+    // no cards the next line stands that much nearer.
+    cursor.y -= 0.08f * statsRect.width;
+    DrawKillCards(ctx, Clamp01(p), CStageStats::GetKillBreakdown(), cursor, statsRect);
     m_fNextDuration = 0.5f;
   }
   if (Reached(5)) {
@@ -475,7 +467,7 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
 
 UIStageEnd::SLayout UIStageEnd::Layout(CDraw2D& draw) {
   const Rect& view = draw.m_rcView;
-  const float right = view.x + view.width - U(kRightMargin);
+  const float right = view.x + view.width;
   const TArray<Rect> button = UILayout::CornerButtonRow(draw, 1, Vec2{0.0f, 0.0f});
   const float bw = button.IsEmpty() ? 0.0f : button[0].width;
   const float y0 = U(336.0f) - U(60.0f);
@@ -484,7 +476,6 @@ UIStageEnd::SLayout UIStageEnd::Layout(CDraw2D& draw) {
   layout.m_Rating = {right - (bw - U(90.0f)), y0 + U(250.0f), bw - U(90.0f), U(250.0f)};
   layout.m_Stats = {U(70.0f), y0 + U(20.0f), view.width - bw - U(260.0f), 0.65f * view.height};
   layout.m_vCursor = {U(90.0f), U(336.0f)};
-  layout.m_fRight = right;
   return layout;
 }
 
@@ -648,7 +639,8 @@ void UIStageEnd::DrawScore(SUIDrawContext& ctx, float t, const Rect& area, i32 s
   const float ah = draw.GetTileSize(Image(EUIImage::BOX_ARROW_DOWN)).y;
   draw.m_iAlign = 0;
   draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_DARKBLUE, 0.7f * a);
-  UIDraw::DrawRoundBox(draw, {area.x, area.y, area.width, area.height - ah});
+  // The box runs past the screen's right edge.
+  UIDraw::DrawRoundBox(draw, {area.x, area.y, area.width + U(20.0f), area.height - ah});
   draw.m_iAlign = kAlignCentreX;
   draw.DrawTile(Vec2{area.x + 0.5f * area.width, area.y + area.height - ah}, Image(EUIImage::BOX_ARROW_DOWN), 0, 0);
 

@@ -107,9 +107,6 @@ class UIStageEnd : public UIGameSubClass {
     Rect m_Stats;
     /// Where the first line starts.
     Vec2 m_vCursor;
-    /// Where the panels and the end buttons end, a margin inside the
-    /// screen's right edge.
-    float m_fRight = 0.0f;
   };
   static SLayout Layout(CDraw2D& draw);
   /// Where the popups stand at full size: the store's band ("STORE_BAR")

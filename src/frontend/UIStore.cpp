@@ -399,8 +399,7 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   draw.SetFont(kFontOfferTitle);
   draw.m_iAlign = 0;
   draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
-  // Fitted within the title band, as far in from the right as from the left.
-  text.Start(offer->GetTitle().GetCStr()).WriteFitted(R.x + U(18.0f), R.y + U(1.0f), R.width - U(36.0f), 0);
+  text.Start(offer->GetTitle().GetCStr()).WriteFitted(R.x + U(18.0f), R.y + U(1.0f), R.width, 0);
 
   const u32 credits = node.GetUI32("credits", 0);
   Vec2 p{R.x + R.width - U(48.0f), R.y + U(76.0f)};
@@ -410,9 +409,6 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   p.x -= wc / 2 + U(20.0f);
   draw.m_iAlign = kAlignRightMiddle;
   draw.SetFont(kFontCredits);
-  // On the brick's light face in the title's deep blue: white there does
-  // not read.
-  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
   text.Start().AppendNumber(static_cast<i32>(std::min<u32>(credits, 0x7FFFFFFF)), 0, false).Write(p.x, p.y, 0);
 
   draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, a);
@@ -422,21 +418,19 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   text.Start(offer->GetPrice().GetCStr())
       .WriteFitted(R.x + R.width - U(30.0f), R.y + U(172.0f) + U(14.0f) * t, R.width / 2, 0);
 
-  // The prompt asks for the second tap, so only the armed brick shows it,
-  // fitted between the pack's well and the brick's right edge. A pack whose
-  // payment waits says so there instead, armed or not: that is why the
-  // second tap buys nothing.
+  // A pack whose payment waits says so in the prompt's place: that is why
+  // its taps buy nothing. The prompt keeps right of the pack's well: at
+  // seven tenths of the brick its first letters reach the dark well, where
+  // they do not read.
   const bool waiting = IsPaymentWaiting(StoreDevice(m_Services), *offer);
-  if (waiting || brick.m_bArmed) {
-    draw.SetFont(kFontPrompt);
-    draw.m_iAlign = kAlignRightBottom;
-    draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
-    CLocString prompt = waiting ? CLocString("ui_store_payment_waiting")
-                        : input ? input->GetPromptKey("ui_tap_to_purchase")
-                                : CLocString("ui_tap_to_purchase");
-    const float width = (1.0f - kTextAreaLeft) * R.width - U(22.0f);
-    text.Start(prompt.c_str()).WriteFitted(R.x + R.width - U(22.0f), R.y + R.height - U(21.0f), width, 0);
-  }
+  draw.SetFont(kFontPrompt);
+  draw.m_iAlign = kAlignRightBottom;
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
+  CLocString prompt = waiting ? CLocString("ui_store_payment_waiting")
+                      : input ? input->GetPromptKey("ui_tap_to_purchase")
+                              : CLocString("ui_tap_to_purchase");
+  const float width = (1.0f - kTextAreaLeft) * R.width - U(22.0f);
+  text.Start(prompt.c_str()).WriteFitted(R.x + R.width - U(22.0f), R.y + R.height - U(21.0f), width, 0);
   if (brick.m_bArmed) {
     draw.m_iAlign = 0;
     UIDraw::DrawCursorFrame(draw, Rect{R.x + U(2.0f), R.y - U(6.0f), R.width, R.height - U(8.0f)}, true);

@@ -58,7 +58,10 @@ bool CVirtualStick::UpdateFromTouch(const SUIInputContext& context, const Vec2& 
   m_vDirection = Ground(m_vWorld);
   if (m_fDeflection > deadZone) {
     const float squared = m_vWorld.x * m_vWorld.x + m_vWorld.z * m_vWorld.z;
-    if (squared <= 0.0001f) return false;
+    if (squared <= 0.0001f) {
+      m_bMovedOrSmoothing = 0;
+      return false;
+    }
     m_vDirection = m_vDirection * (1.0f / std::sqrt(squared));
     m_bMovedOrSmoothing = 1;
     return true;

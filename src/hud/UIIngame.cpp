@@ -126,11 +126,12 @@ bool UIIngame::BeforeWorldUpdate(float step) {
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
   m_iTickState = m_iPlayState;
-  // The manager runs every tick so that a closed popup fades out and the
-  // next one fades in from nothing; the world stands while one shows.
-  const bool popup = m_Popups.IsShowing();
-  m_Popups.Update(step);
-  return !popup && m_iTickState != kPaused && m_iTickState != kStageComplete;
+  // While a popup shows, it alone is updated and the world stands.
+  if (m_Popups.IsShowing()) {
+    m_Popups.Update(step);
+    return false;
+  }
+  return m_iTickState != kPaused && m_iTickState != kStageComplete;
 }
 
 void UIIngame::Update(float step) {

@@ -170,9 +170,7 @@ void UINotificationBanners::DrawBanner(SUIDrawContext& context, const SNotificat
   const StringW subtitle = GetSubtitle(context.m_pServices, banner.m_iKind, banner.m_Data);
   const float cx = plate.x + plate.width * 0.5f;
   const float cy = plate.y + plate.height * 0.5f;
-  // The plate's ends are points as deep as half its height: the texts keep
-  // to its flat middle.
-  const float fit = std::max(0.0f, plate.width - plate.height);
+  const float fit = plate.width - U(20.0f);
   draw.SetFont(kFontTitle);
   draw.m_uColor0 = PackColor(ColourOf(kind.m_pText, &setup), Clamp01(alpha));
   draw.m_fUniformScale = k;

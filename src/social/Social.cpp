@@ -95,11 +95,9 @@ void CSocial::OnPageRead(const Event_LeaderboardPageRead& event, CContext*) {
   const CLeaderboardReader* reader = event.m_spReader.Get();
   if (event.m_iError != 0 || !reader) return;
   const CDBNodePtr board = GetLeaderboardNode(reader->GetDesc().m_sName);
-  // A first page replaces the rows and later ones add to them. The game
-  // network counts ranks from 1 and answers a request from rank 0 with a
-  // page that starts at 1: that is a first page too, or every refresh would
-  // add the board's rows again.
-  if (reader->GetStart() <= 1) board.RemoveChildren(nullptr);
+  // A first page (one from rank 0) replaces the rows; later ones add to
+  // them.
+  if (reader->GetStart() == 0) board.RemoveChildren(nullptr);
   const SLeaderboardPage* page = reader->GetPage();
   if (page && page->m_LocalScore.m_uiRank != 0 && page->m_LocalScore.m_iValue != 0 && board) {
     board->SetUI32(kLocalRankParam, page->m_LocalScore.m_uiRank);
@@ -126,8 +124,6 @@ void CSocial::OnChallengesLoaded(const Event_ChallengeListLoaded& event, CContex
 void CSocial::OnChallengeNotification(const Event_ChallengeNotification&, CContext*) {}
 
 void CSocial::OnScorePosted(const Event_LeaderboardScorePosted&, CContext*) {
-  // The player's bests may have moved: the floor select asks for them again.
-  if (CPhotoCache* cache = CPhotoCache::Get()) cache->ClearBestScores();
   // Whatever the report's outcome: the friends list then shows the new best
   // when it arrived.
   if (!m_bRefreshFriendsOnPost) return;

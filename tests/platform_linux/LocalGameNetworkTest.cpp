@@ -315,8 +315,11 @@ TEST(LocalGameNetwork, PagesFollowScopeFilterAndLimits) {
   EXPECT_EQ(crowd.m_uiPageSize, 100u);
   EXPECT_EQ(net.CountLog(kPageWarning), 1u);
 
+  // A first rank below 1 reads from rank 1; the page holds the rank asked
+  // for, so a page asked from 0 is a first page to its reader.
+  EXPECT_EQ(net.Read("crowd", 0, 1, 0, 3).m_uiStart, 0u);
   const SLeaderboardPage& fromFirst = net.Read("crowd", 0, 1, -5, 3);
-  EXPECT_EQ(fromFirst.m_uiStart, 1u);
+  EXPECT_EQ(fromFirst.m_uiStart, static_cast<u32>(-5));
   ASSERT_EQ(fromFirst.m_aScores.GetCount(), 3u);
   EXPECT_EQ(fromFirst.m_aScores[0].m_uiRank, 1u);
   EXPECT_EQ(fromFirst.m_aScores[0].m_sPlayer, "c000");

@@ -1424,7 +1424,9 @@ def store_brick(w, h):
     """A credit pack's card: a light face with a gold rim, a blue title band
     along its top (the title is written 18 in from its left and 1 down from
     its top, so the corners are tight), a dark well behind the pack's picture
-    on the left and a rule between the price and the prompt below it."""
+    on the left, a dark counter right of it under the white credit count
+    and its coin (drawn centred 76 down, the coin 48 in from the right
+    edge), and a rule between the price and the prompt below it."""
     image = Image.new("RGBA", (w, h), CLEAR)
     draw = ImageDraw.Draw(image)
     edge = max(2, h // 50)
@@ -1435,6 +1437,8 @@ def store_brick(w, h):
     rim = max(3, h // 40)
     well = (rim * 3, h // 5, int(w * 0.4), h - rim * 3)
     rounded(draw, well, max(4, w // 30), (52, 62, 80, 255), GOLD_DARK, rim)
+    counter = (int(w * 0.45), h * 76 // 300 - h // 15, w - rim * 4, h * 76 // 300 + h // 15)
+    rounded(draw, counter, max(4, w // 40), (52, 62, 80, 255))
     draw.line((int(w * 0.45), h * 3 // 4, w - rim * 4, h * 3 // 4), fill=(180, 188, 200, 255), width=max(2, rim // 2))
     return image
 

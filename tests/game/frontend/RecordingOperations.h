@@ -17,7 +17,9 @@ class CRecordingOperations : public IUIOperations {
   void ShowLevelSelect() override { m_aRun.push_back("fe_levelselect"); }
   void ShowOptions() override { m_aRun.push_back("fe_options"); }
   void ShowSocial() override { m_aRun.push_back("fe_social"); }
-  void ShowWeaponSelect(i32 slot) override { m_aRun.push_back("fe_weaponselect " + std::to_string(slot)); }
+  void ShowWeaponSelect(std::optional<i32> slot) override {
+    m_aRun.push_back(slot ? "fe_weaponselect " + std::to_string(*slot) : std::string("fe_weaponselect"));
+  }
   void ShowArmorSelect() override { m_aRun.push_back("fe_armorselect"); }
   void StartStage() override { m_aRun.push_back("fe_startstage"); }
   void ShowAchievements() override { m_aRun.push_back("show_achievement"); }

@@ -291,16 +291,16 @@ TEST_F(UIChapterPageTest, WithTheGamepadALongScoreEndsShortOfTheConfirmButton) {
   EXPECT_LE(score->Right(), button.x);
 }
 
-TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLockUnderItsRows) {
+TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLockOverItsRows) {
   const TSmartPtr<UIChapterPage> page = Page(1);
   page->SetFade(1.0f);
   page->SetShaftPoint(Vec2{512.0f, 0.0f});
   const std::vector<Quad> quads = Quads([&] { page->Draw(m_Draw); });
   u32 big = 0;
-  size_t lockAt = quads.size();
-  size_t firstRow = quads.size();
+  size_t lockAt = 0;
+  size_t lastRow = 0;
   for (size_t i = 0; i < quads.size(); ++i) {
-    if (firstRow == quads.size() && !Of({quads[i]}, Tile(EUIImage::LEVEL_BTN)).empty()) firstRow = i;
+    if (!Of({quads[i]}, Tile(EUIImage::LEVEL_BTN)).empty()) lastRow = i;
     if (Of({quads[i]}, Tile(EUIImage::ICON_LOCK)).empty()) continue;
     const Rect b = Bounds(quads[i]);
     if (std::fabs(b.width - 20.0f) > 0.01f) continue;
@@ -310,8 +310,9 @@ TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLockUnderItsRows) {
     EXPECT_NEAR(b.y + b.height * 0.5f, 337.36f + 330.64f * 0.5f, 0.01f);
   }
   EXPECT_EQ(big, 1u);
-  ASSERT_LT(firstRow, quads.size());
-  EXPECT_LT(lockAt, firstRow) << "drawn before the rows, which cover it";
+  ASSERT_GT(lastRow, 0u);
+  EXPECT_GT(lockAt, lastRow) << "drawn over the rows";
+  EXPECT_EQ(lockAt, quads.size() - 1) << "last, after the scroll indicator";
 }
 
 TEST_F(UIChapterPageTest, TheListHoldsTheStageCountUpTo255Floors) {

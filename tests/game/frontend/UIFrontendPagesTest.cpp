@@ -330,10 +330,15 @@ TEST_F(UIFrontendPagesTest, TheCommandsShowTheirPages) {
       {"fe_weaponselect 1", {"loadout show 1", shown, "loadout slot 1"}},
       {"fe_weaponselect 0x1", {"loadout show 1", shown, "loadout slot 1"}},
       {"fe_weaponselect 0", {"loadout show 1", shown, "loadout slot 0"}},
-      {"fe_weaponselect -1", {"loadout show 1", shown}},
-      {"fe_weaponselect 7x10", {"loadout show 1", shown}},
-      {"fe_weaponselect 010", {"loadout show 1", shown}},
-      {"fe_weaponselect 4294967297", {"loadout show 1", shown}},
+      // Every number is passed on; the page edits the secondary slot for
+      // any but 0.
+      {"fe_weaponselect -1", {"loadout show 1", shown, "loadout slot -1"}},
+      {"fe_weaponselect 2", {"loadout show 1", shown, "loadout slot 2"}},
+      // The line's grammar reads "7x10" as the number 7 and the word "x10".
+      {"fe_weaponselect 7x10", {"loadout show 1", shown, "loadout slot 7"}},
+      {"fe_weaponselect 010", {"loadout show 1", shown, "loadout slot 10"}},
+      {"fe_weaponselect slot", {"loadout show 1", shown, "loadout slot 0"}},
+      {"fe_weaponselect 4294967297", {"loadout show 1", shown, "loadout slot 2147483647"}},
       {"fe_weaponselect 1 extra", {"loadout show 1", shown, "loadout slot 1"}},
   };
   for (const SCase& c : cases) {

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace vost::test {
 namespace {
@@ -31,10 +32,11 @@ class UILoadoutTest : public LoadoutFixture {
   }
   UILoadout& Page() { return *m_spPage; }
   void Update() override { Page().Update(m_Update); }
-  /// "fe_weaponselect" with its slot, faded in and drawn once.
-  std::vector<Quad> Open(i32 slot) {
+  /// "fe_weaponselect" with its slot (none without one), faded in and drawn
+  /// once.
+  std::vector<Quad> Open(std::optional<i32> slot) {
     Page().Show(true);
-    if (slot >= 0) Page().SetWeaponSlot(slot);
+    if (slot) Page().SetWeaponSlot(*slot);
     Updates(20);
     return Quads([&] { Page().Draw(m_Draw); });
   }
@@ -59,6 +61,23 @@ class UILoadoutTest : public LoadoutFixture {
 
   TSmartPtr<UILoadout> m_spPage;
 };
+
+TEST_F(UILoadoutTest, AnySlotButZeroIsTheSecondary) {
+  for (i32 slot : {-1, 2, 16}) {
+    SCOPED_TRACE(slot);
+    Open(slot);
+    EXPECT_TRUE(Card(2).m_bLocked) << "the primary's card";
+    EXPECT_FALSE(Card(1).m_bLocked);
+    EXPECT_EQ(Chosen(), "rifle") << "the secondary's weapon";
+    // Equipped into the secondary slot.
+    Profile::GetActiveLoadout(Player())->SetString("weapon1", "");
+    EXPECT_TRUE(Tap(Card(1).m_Rect));
+    EXPECT_EQ(Weapon1(), "rifle");
+    Profile::GetActiveLoadout(Player())->SetString("weapon1", "rifle");
+    Page().Show(false);
+    Updates(20);
+  }
+}
 
 TEST_F(UILoadoutTest, SecondarySlotListsEveryWeaponLocksThePrimaryAndChoosesTheSecondary) {
   const std::vector<Quad> quads = Open(1);
@@ -143,7 +162,7 @@ TEST_F(UILoadoutTest, LockedCardsAreNeverChosenAndTheSlotZeroListLocksTheSeconda
   // "fe_weaponselect" without a slot edits slot 0 with cards built for it.
   Page().Show(false);
   Updates(20);
-  Open(-1);
+  Open(std::nullopt);
   EXPECT_EQ(Page().GetWeaponSlot(), 0);
   EXPECT_TRUE(Card(1).m_bLocked) << "the secondary's rifle";
   EXPECT_FALSE(Card(2).m_bLocked);

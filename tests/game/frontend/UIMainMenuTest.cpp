@@ -14,7 +14,9 @@
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace vost::test {
 namespace {
@@ -104,27 +106,33 @@ TEST_F(UIMainMenuTest, CellsLieInsideTheirBlocksAndCommandsAreSetByTheLayout) {
   EXPECT_EQ(options, (Rect{1024 - 75, 0, 75, 75})) << "150 units at UI scale 0.5";
 }
 
-TEST_F(UIMainMenuTest, TheOutfitsPictureStaysClearOfTheWeaponCells) {
-  // The picture reaches 30 pixels past the armour cell's sides; the cell's
-  // margin and the weapon cells' together are 40 units, less than 30
-  // pixels below a UI scale of 0.75.
+TEST_F(UIMainMenuTest, TheOutfitsPictureReachesThirtyPixelsPastItsCellAndTheOutfitsStayClearOfTheWeapons) {
+  // The picture's box reaches 30 pixels past the armour cell's sides on
+  // every screen; the game's outfits, standing figures fitted into it by
+  // their height, keep off the weapon cells beside it.
   const auto overlap = [](const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
   };
-  const struct {
-    float w, h, side;
-  } cases[] = {{1024, 768, 10.0f}, {1334, 750, 750.0f / 1536.0f * 20.0f}, {2048, 1536, 20.0f}, {4096, 3072, 30.0f}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-    Draw2D().OnScreenSize(Vec2{c.w, c.h});
+  std::ifstream png(VOST_SOURCE_DIR "/data/art/ui/ARMOR_HEAVY.png", std::ios::binary);
+  unsigned char header[24] = {};
+  png.read(reinterpret_cast<char*>(header), sizeof(header));
+  ASSERT_TRUE(png);
+  const auto word = [&header](int at) { return float((header[at + 2] << 8) | header[at + 3]); };
+  const float aspect = word(16) / word(20);
+  for (const Vec2 screen : {Vec2{960, 640}, Vec2{1024, 768}, Vec2{1334, 750}, Vec2{2048, 1536}, Vec2{4096, 3072}}) {
+    SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+    Draw2D().OnScreenSize(screen);
     Page().SetFade(1.0f);
-    Page().Layout(Rect{0, 0, c.w, c.h}, c.w * 10.0f > c.h * 16.0f);
+    Page().Layout(Rect{0, 0, screen.x, screen.y}, screen.x * 10.0f > screen.y * 16.0f);
     const Rect& armour = Page().GetCell(M::kArmourCell);
     const Rect picture = UIMainMenu::ArmourPicture(armour);
-    EXPECT_NEAR(armour.x - picture.x, c.side, 1e-3f);
-    EXPECT_NEAR(picture.width, armour.width + 2.0f * c.side, 1e-3f);
-    EXPECT_FALSE(overlap(picture, Page().GetCell(M::kPrimaryCell)));
-    EXPECT_FALSE(overlap(picture, Page().GetCell(M::kSecondaryCell)));
+    EXPECT_NEAR(armour.x - picture.x, 30.0f, 1e-3f);
+    EXPECT_NEAR(picture.width, armour.width + 60.0f, 1e-3f);
+    const float w = std::min(picture.width, picture.height * aspect);
+    const float h = w / aspect;
+    const Rect outfit{picture.x + 0.5f * (picture.width - w), picture.y + 0.5f * (picture.height - h), w, h};
+    EXPECT_FALSE(overlap(outfit, Page().GetCell(M::kPrimaryCell)));
+    EXPECT_FALSE(overlap(outfit, Page().GetCell(M::kSecondaryCell)));
   }
   Draw2D().OnScreenSize(Vec2{1024, 768});
 }
@@ -368,13 +376,12 @@ TEST_F(UIMainMenuDrawTest, AFullLoadoutDrawsItsIconsAndNoPlaceholders) {
   }
   EXPECT_GT(Of(quads, EUIImage::ICON_LEVELCOG_RIM).size(), 2u);
 
-  // The armour picture reaches the cell's margin, 20 scaled units (10),
-  // beyond its cell on each side and 80 scaled units (40) above and below;
-  // the tall suit fits its height.
+  // The armour picture reaches 30 pixels beyond its cell on each side and
+  // 80 scaled units (40) above and below; the tall suit fits its height.
   const Rect& armour = Page().GetCell(M::kArmourCell);
   const std::vector<Quad> suit = UIDrawFixture::Of(quads, m_pSuit);
   ASSERT_EQ(suit.size(), 1u);
-  const Rect picture{armour.x - 10.0f, armour.y - 40.0f, armour.width + 20.0f, armour.height + 80.0f};
+  const Rect picture{armour.x - 30.0f, armour.y - 40.0f, armour.width + 60.0f, armour.height + 80.0f};
   const float fit = std::min(picture.width / 100.0f, picture.height / 200.0f);
   ExpectRect(Bounds(suit[0]),
              Rect{Centre(picture).x - 50.0f * fit, Centre(picture).y - 100.0f * fit, 100.0f * fit, 200.0f * fit},

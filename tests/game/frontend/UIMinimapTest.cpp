@@ -190,8 +190,8 @@ TEST_F(UIMinimapTest, WithoutItsNodeEverySettingHasItsDefault) {
 
 TEST_F(UIMinimapTest, TheZoomSetsTheCellSizeWithinItsLimits) {
   const CDBNodePtr node = m_App.Path("game.ui.minimap");
-  for (const auto& [zoom, size] :
-       {std::pair{0.1666667f, 3}, std::pair{0.5f, 3}, std::pair{1.0f, 6}, std::pair{2.0f, 12}, std::pair{20.0f, 60}}) {
+  for (const auto& [zoom, size] : {std::pair{0.1666667f, 1}, std::pair{0.4f, 2}, std::pair{0.5f, 3}, std::pair{1.0f, 6},
+                                   std::pair{1.25f, 8}, std::pair{2.0f, 12}, std::pair{20.0f, 60}}) {
     node->SetReal("default_zoom", zoom);
     CMinimapSettings s;
     s.Read(node);

@@ -5,6 +5,7 @@
 // stars' reports on a rating screen that records them.
 
 #include "../items/ComboTestSupport.h"
+#include "GlyphTextSupport.h"
 #include "UIDrawSupport.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
@@ -15,6 +16,7 @@
 #include "frontend/UIContext.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UILayout.h"
 #include "frontend/UIRating.h"
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
@@ -24,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -392,6 +395,48 @@ TEST_F(UIStageEndTest, BackIsSwallowedWhileShownOnly) {
   EXPECT_EQ(m_spPage->GetState(), 0);
 }
 
+TEST_F(UIStageEndTest, OnceTheCountIsOverTheBackRequestClosesNoPopupAndRunsNoButton) {
+  // The end button's line reaches a listener of the test's.
+  struct SLines {
+    std::vector<std::string> m_aRun;
+    void On(const CDBCommandCall& call, CContext*) { m_aRun.push_back((*call.m_pTokens)[0].text.GetCStr()); }
+  } lines;
+  CDBCommandListener listener;
+  listener.Bind(&lines, &SLines::On);
+  m_App.GetParser()->SetConsoleMode(true);
+  m_App.GetDBManager()->GetCommands().Register(0, "stage_continue", "", listener);
+  m_App.Path("game.ui.frontend.level_end").GetOrAddChild("continue")->SetString("action", "stage_continue");
+  Tracker(true, true);
+  Finish();
+  // The request is taken and changes nothing, with both popups up, with the
+  // salary's alone and at the buttons.
+  const auto backChangesNothing = [&] {
+    m_App.Played();
+    const bool high = m_spPage->IsHighScoreOpen();
+    const bool salary = m_spPage->IsSalaryOpen();
+    const i32 selected = m_spPage->GetSelected();
+    EXPECT_TRUE(m_spPage->OnBack(m_Tap));
+    Frame();
+    EXPECT_EQ(m_spPage->IsHighScoreOpen(), high);
+    EXPECT_EQ(m_spPage->IsSalaryOpen(), salary);
+    EXPECT_EQ(m_spPage->GetSelected(), selected);
+    EXPECT_EQ(m_spPage->GetState(), UIStageEnd::kFinished);
+    EXPECT_TRUE(m_spPage->IsShown());
+    EXPECT_TRUE(m_App.Played().empty());
+    EXPECT_TRUE(lines.m_aRun.empty()) << "no end button ran";
+  };
+  ASSERT_TRUE(m_spPage->IsHighScoreOpen() && m_spPage->IsSalaryOpen());
+  backChangesNothing();
+  ASSERT_TRUE(Tap(CTrackedTouch::kTap, false));
+  ASSERT_TRUE(!m_spPage->IsHighScoreOpen() && m_spPage->IsSalaryOpen());
+  backChangesNothing();
+  ASSERT_TRUE(Tap(CTrackedTouch::kTap, false));
+  ASSERT_FALSE(m_spPage->IsSalaryOpen());
+  ASSERT_GE(m_spPage->GetSelected(), 0) << "at the buttons";
+  backChangesNothing();
+  m_App.GetDBManager()->GetCommands().RemoveOwner(listener);
+}
+
 TEST_F(UIStageEndTest, PreviousAndNextWrapAroundTheEndButtons) {
   Finish();
   ASSERT_EQ(m_spPage->GetButtons().GetCount(), 3u);
@@ -450,22 +495,28 @@ TEST_F(UIStageEndTest, WithoutChallengesTheChallengeButtonIsLeftOutAndEveryButto
   EXPECT_NE(buttons[0].m_Rect.y, buttons[1].m_Rect.y);
 }
 
-TEST_F(UIStageEndTest, TheFinishedPageKeepsItsPanelsAndButtonsInsideTheScreen) {
+TEST_F(UIStageEndTest, TheEndButtonsReachPastTheScreensRightEdgeInTheCornerColumn) {
   Finish();
-  const auto quads = Quads([&] { m_spPage->Draw(m_Draw); });
-  ASSERT_FALSE(quads.empty());
-  for (const Quad& q : quads) {
-    const Rect box = Bounds(q);
-    if (box.y < 110.0f) continue;  // the banner, whose frame spans the screen
-    EXPECT_GE(box.x, 0.0f);
-    EXPECT_LE(box.x + box.width, 1024.0f + 0.01f);
+  // The corner column, each button 100 units (50 at 0.5) past the edge.
+  const auto& buttons = m_spPage->GetButtons();
+  const TArray<Rect> column = UILayout::CornerButtonRow(Draw2D(), 3, Vec2{0.0f, 0.0f});
+  ASSERT_EQ(buttons.GetCount(), 3u);
+  ASSERT_EQ(column.GetCount(), 3u);
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_EQ(buttons[i].m_Rect, column[i]) << i;
+    EXPECT_FLOAT_EQ(buttons[i].m_Rect.x + buttons[i].m_Rect.width, 1074.0f) << i;
   }
-  for (const UIMenuButton& button : m_spPage->GetButtons()) {
-    EXPECT_FLOAT_EQ(button.m_Rect.x + button.m_Rect.width, 1014.0f) << "under the panels";
+  // The score box runs 20 units (10) past the edge too.
+  const Rect score = UIStageEnd::Layout(Draw2D()).m_Score;
+  float right = 0.0f;
+  for (const Quad& q : Of(Quads([&] { m_spPage->Draw(m_Draw); }), EUIImage::BOXROUND_CORNER)) {
+    const Rect b = Bounds(q);
+    if (b.y >= score.y && b.y < score.y + score.height) right = std::max(right, b.x + b.width);
   }
+  EXPECT_FLOAT_EQ(right, 1034.0f);
 }
 
-TEST_F(UIStageEndTest, WithoutKillsTheLinesKeepTheirSpacing) {
+TEST_F(UIStageEndTest, WithoutKillsTheCardsLiftStillBringsTheSecondLineNearer) {
   for (i32 k = 0; k < CStageStats::kKindCount; ++k) {
     CStageStats::ms_aKills[k] = 0;
     CStageStats::ms_aKindScore[k] = 0;
@@ -473,9 +524,11 @@ TEST_F(UIStageEndTest, WithoutKillsTheLinesKeepTheirSpacing) {
   Finish();
   const auto lines = Of(Quads([&] { m_spPage->Draw(m_Draw); }), EUIImage::ICON_TRIS);
   ASSERT_EQ(lines.size(), 4u);
-  const float step = 0.22f * UIStageEnd::Layout(Draw2D()).m_Stats.height;
+  const Rect stats = UIStageEnd::Layout(Draw2D()).m_Stats;
+  const float step = 0.22f * stats.height;
+  const float steps[] = {step - 0.08f * stats.width, step, step};
   for (u32 i = 1; i < lines.size(); ++i) {
-    EXPECT_NEAR(Bounds(lines[i]).y - Bounds(lines[i - 1]).y, step, 0.01f) << "line " << i;
+    EXPECT_NEAR(Bounds(lines[i]).y - Bounds(lines[i - 1]).y, steps[i - 1], 0.01f) << "line " << i;
   }
 }
 
@@ -562,11 +615,10 @@ TEST_F(UIStageEndTest, LayoutKillCardsPlacesOneOrTwoRows) {
 }
 
 TEST_F(UIStageEndTest, ThePanelsAreLaidOutFromTheEndButtonsWidth) {
-  // They end 20 units inside the screen's right edge.
+  // They end at the screen's right edge.
   const UIStageEnd::SLayout layout = UIStageEnd::Layout(Draw2D());
-  EXPECT_FLOAT_EQ(layout.m_fRight, 1014.0f);
-  EXPECT_EQ(layout.m_Score, (Rect{664, 138, 350, 125}));
-  EXPECT_EQ(layout.m_Rating, (Rect{709, 263, 305, 125}));
+  EXPECT_EQ(layout.m_Score, (Rect{674, 138, 350, 125}));
+  EXPECT_EQ(layout.m_Rating, (Rect{719, 263, 305, 125}));
   EXPECT_FLOAT_EQ(layout.m_Stats.x, 35.0f);
   EXPECT_FLOAT_EQ(layout.m_Stats.y, 148.0f);
   EXPECT_FLOAT_EQ(layout.m_Stats.width, 544.0f);
@@ -622,6 +674,38 @@ TEST_F(UIStageEndTest, ThePopupsStandCentredAsTallAsTheBandAndWideEnoughForTheir
   EXPECT_EQ(UIStageEnd::PopupRect(Draw2D()), (Rect{162, 234, 700, 300}));
   Draw2D().SetScreenSize(Rect{0, 0, 600, 768}, false);
   EXPECT_EQ(UIStageEnd::PopupRect(Draw2D()), (Rect{0, 234, 600, 300})) << "the screen's width at most";
+}
+
+TEST_F(UIStageEndTest, ThePopupsTextsStandInsideTheGamesBandBelowItsGoldRim) {
+  // The game's band is 64 x 560: at its own width a popup would be a
+  // sliver its lines overrun, and its top edge holds a gold rim 3/40 of its
+  // height deep that would strike through a title centred higher.
+  CGlyphText glyphs;
+  glyphs.Install(m_spTiles.Get(), Draw2D(),
+                 [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  UseGameArtSize("STORE_BAR");
+  Tracker(true, true);
+  Finish();
+  for (const char* title : {"ui_notif_highscore", "ui_salary"}) {
+    SCOPED_TRACE(title);
+    const std::vector<Quad> quads = Quads([&] { m_spPage->Draw(m_Draw); });
+    // The popup on top is the last band drawn; its texts follow it.
+    size_t from = 0;
+    for (size_t i = 0; i < quads.size(); ++i) {
+      if (!Of({quads[i]}, EUIImage::STORE_BAR).empty()) from = i;
+    }
+    const Rect band = Bounds(quads[from]);
+    const std::vector<SDrawnText> texts = glyphs.Texts(std::vector<Quad>(quads.begin() + from, quads.end()));
+    ASSERT_GT(texts.size(), 2u);
+    for (const SDrawnText& text : texts) {
+      EXPECT_GE(text.m_First.x, band.x) << Ascii(text.m_sText.c_str());
+      EXPECT_LE(text.Right(), band.x + band.width) << Ascii(text.m_sText.c_str());
+    }
+    const SDrawnText* heading = CGlyphText::FindText(texts, std::u16string(title, title + std::strlen(title)));
+    ASSERT_NE(heading, nullptr);
+    EXPECT_GE(heading->m_First.y, band.y + 3.0f / 40.0f * band.height) << "below the rim";
+    ASSERT_TRUE(Tap(CTrackedTouch::kTap, false));
+  }
 }
 
 TEST_F(UIStageEndTest, ThePopupsGrowWithTheSlamCurveAndFadeIn) {

@@ -140,9 +140,10 @@ TEST_F(UIStoreGLES, EachSparkleGlintsOnItsPack) {
 }
 
 TEST_F(UIStoreGLES, TheCreditCountReadsOnTheBrickFace) {
-  // The count stands right of the pack's well on the brick's light face:
-  // drawn once without fonts and once in the game's fonts, the pixels that
-  // differ are its letters, and their cores must stand out from the face.
+  // The white count stands right of the pack's well on the brick's dark
+  // counter: drawn once without fonts and once in the game's fonts, the
+  // pixels that differ are its letters, and their cores must stand out from
+  // the counter.
   TSmartPtr<UIStore> page(UIStore::Create(*m_pApp));
   page->Show(true);
   SUIUpdateContext tick;
@@ -183,6 +184,69 @@ TEST_F(UIStoreGLES, TheCreditCountReadsOnTheBrickFace) {
     }
     EXPECT_GT(letters, 20u) << "the count is drawn there";
     EXPECT_GE(best, 4.5f);
+  }
+}
+
+TEST_F(UIStoreGLES, OnTheLargestScreenEveryPromptKeepsOffItsPacksWell) {
+  // At the UI scale of 1 (2048 x 1536) the game's prompt in the game's font
+  // is wide enough to reach past the well at seven tenths of the brick,
+  // where its first letters would stand on the dark well. Drawn once
+  // without fonts and once with them, the pixels that differ below each
+  // brick's rule are the prompt's.
+  constexpr u32 kWide = 2048;
+  constexpr u32 kHigh = 1536;
+  SRenderTargetDesc desc;
+  desc.m_uFlags = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
+  desc.m_uWidth = kWide;
+  desc.m_uHeight = kHigh;
+  m_spTarget = Device().CreateRenderTarget(desc);
+  ASSERT_TRUE(m_spTarget);
+  m_uWidth = kWide;
+  m_uHeight = kHigh;
+  m_spUI->SetScreenSize(Rect{0, 0, float(kWide), float(kHigh)}, false);
+  m_spUI->OnScreenSize(Vec2{float(kWide), float(kHigh)});
+  CPlatform::Get()->SetScreenWidth(kWide);
+  CPlatform::Get()->SetScreenHeight(kHigh);
+
+  TSmartPtr<UIStore> page(UIStore::Create(*m_pApp));
+  page->Show(true);
+  SUIUpdateContext tick;
+  tick.m_fDt = 1.0f / 60.0f;
+  tick.m_pSetup = &m_Setup;
+  for (u32 i = 0; i < 30; ++i) page->Update(tick);
+  Render([&](CDrawBase&) { page->Draw(m_Context); });  // builds the bricks
+  ASSERT_EQ(page->GetBricks().GetCount(), 3u);
+  const std::vector<u8> bare = Render([&](CDrawBase&) { page->Draw(m_Context); });
+
+  m_pApp->SetPlateRegistry(m_spTiles.Get());
+  ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
+  CDBManager& database = *m_pApp->GetDBManager();
+  ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, {"fonts.hxx"}));
+  UseGameFonts(database.GetRoot());
+  ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, database.GetRoot()));
+  Render([&](CDrawBase&) { page->Draw(m_Context); });  // the fonts at the screen's scale
+  const std::vector<u8> lettered = Render([&](CDrawBase&) { page->Draw(m_Context); });
+  m_spUI->Init(nullptr, m_spTiles.Get(), false);
+  m_pApp->SetPlateRegistry(nullptr);
+
+  const auto at = [](const std::vector<u8>& rows, u32 x, u32 y) {
+    const size_t i = (size_t(y) * kWide + x) * 4;
+    return std::array<u8, 3>{rows[i], rows[i + 1], rows[i + 2]};
+  };
+  for (u32 b = 0; b < 3; ++b) {
+    SCOPED_TRACE(testing::Message() << "brick " << b);
+    const Rect& r = page->GetBricks()[b].m_Button.m_Rect;
+    u32 letters = 0;
+    float left = r.x + r.width;
+    for (u32 y = u32(r.y + 0.76f * r.height); y < u32(r.y + r.height); ++y) {
+      for (u32 x = u32(r.x); x < u32(r.x + r.width); ++x) {
+        if (at(bare, x, y) == at(lettered, x, y)) continue;
+        ++letters;
+        left = std::min(left, float(x));
+      }
+    }
+    EXPECT_GT(letters, 100u) << "the prompt is drawn there";
+    EXPECT_GE(left, r.x + 0.4f * r.width) << "right of the well";
   }
 }
 

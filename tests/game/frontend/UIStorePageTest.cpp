@@ -461,8 +461,9 @@ TEST_F(UIStorePageTest, AnArmedBrickGrowsAndWearsTheCursorFrame) {
 
 TEST_F(UIStorePageTest, TheTextsKeepToTheirPlacesOnTheGamesBrick) {
   // The brick's picture has a title band along its top and the pack's well
-  // on its left (to 0.4 of its width); the texts beside the well end short
-  // of the brick's right edge. "Tap again" belongs to the armed brick alone.
+  // on its left (to 0.4 of its width). The title is fitted to the brick's
+  // width from 18 units in; every brick shows the prompt, beside the well
+  // and short of the brick's right edge.
   UseGameArtSize("BRICK_STORE");
   OpenWithThree();
   for (CTestOffer* offer : m_aOffers) offer->m_sTitle = u"A VERY LARGE HANDFUL OF CREDITS";
@@ -475,8 +476,8 @@ TEST_F(UIStorePageTest, TheTextsKeepToTheirPlacesOnTheGamesBrick) {
     SCOPED_TRACE(testing::Message() << "brick " << i);
     const Rect r = Bounds(Of(quads, Named("BRICK_STORE"))[i]);
     const float right = r.x + r.width;
-    const auto inside = [&](const SDrawnText& text, float left, float top, float bottom) {
-      return text.m_First.x >= left && text.Right() <= right - 6 * s && text.m_First.y >= top &&
+    const auto inside = [&](const SDrawnText& text, float left, float end, float top, float bottom) {
+      return text.m_First.x >= left && text.Right() <= end && text.m_First.y >= top &&
              text.m_First.y + text.m_First.height <= bottom;
     };
     u32 titles = 0;
@@ -484,16 +485,18 @@ TEST_F(UIStorePageTest, TheTextsKeepToTheirPlacesOnTheGamesBrick) {
       if (text.m_First.x < r.x || text.m_First.x > right) continue;
       if (text.m_sText == u"A VERY LARGE HANDFUL OF CREDITS") {
         ++titles;
-        EXPECT_TRUE(inside(text, r.x + 6 * s, r.y, r.y + 38 * s)) << "the title in its band";
+        // A pixel either way for the glyphs' bearings.
+        EXPECT_TRUE(inside(text, r.x + 18 * s - 1, right + 18 * s + 1, r.y, r.y + 38 * s)) << "the title in its band";
+        EXPECT_GT(text.Right(), right) << "fitted to the brick's width from 18 units in";
       } else if (text.m_sText == u"ui_tap_to_purchase") {
         ++prompts;
-        EXPECT_EQ(i, 1u) << "the prompt on the armed brick only";
-        EXPECT_TRUE(inside(text, r.x + 0.4f * r.width, r.y, r.y + r.height)) << "the prompt beside the well";
+        EXPECT_TRUE(inside(text, r.x + 0.4f * r.width, right - 6 * s, r.y, r.y + r.height))
+            << "the prompt beside the well";
       }
     }
     EXPECT_EQ(titles, 1u);
   }
-  EXPECT_EQ(prompts, 1u);
+  EXPECT_EQ(prompts, 3u);
 }
 
 TEST_F(UIStorePageTest, TheTitleStandsBelowTheBarsGoldRim) {

@@ -391,6 +391,11 @@ TEST_F(UIHudTest, TheRatingStarsStandBelowTheMissionClocks) {
   // The countdown's column at 1024 x 768 runs from y 10 through its label
   // (30) and value (50) to 78, in raw pixels, where the default strip
   // {384, 20, 256, 76.8} would put the middle star over the value.
+  const TArray<Rect> strip = UIRating::GetStarCells(Draw2D(), nullptr);
+  ASSERT_EQ(strip.GetCount(), 3u);
+  EXPECT_TRUE(strip[1].x <= 512.0f && 512.0f <= strip[1].x + strip[1].width && strip[1].y <= 50.0f &&
+              50.0f <= strip[1].y + strip[1].height)
+      << "the default strip's middle star stands over the value";
   Hud().SetMissionTimer(String("ESCAPE"), 10, String("time_up"));
   DrawHud();
   ASSERT_TRUE(rating->m_bArea);

@@ -2,8 +2,8 @@
 // the front end's generated plate, the game's fonts, palette and English
 // strings at 1024 x 768 over a grey backdrop: a kill-streak banner at the
 // middle of its hold compared with its golden picture
-// (VOST_UPDATE_CONTENT=1 rewrites it), and every kind's texts kept to the
-// flat middle of the plate, between its pointed ends.
+// (VOST_UPDATE_CONTENT=1 rewrites it), and every kind's texts fitted
+// within the plate.
 
 #include "../frontend/UITextPlateGLES.h"
 #include "frontend/UIDraw.h"
@@ -59,7 +59,7 @@ TEST_F(UINotificationBannersGLES, AKillStreakAtTheMiddleOfItsHoldMatchesItsGolde
   ExpectGolden(Drawn(*banners), kGolden, "ui_banner.png");
 }
 
-TEST_F(UINotificationBannersGLES, EveryKindsTextsKeepToThePlatesFlatMiddle) {
+TEST_F(UINotificationBannersGLES, EveryKindsTextsKeepTenUnitsInsideThePlate) {
   // Drawn without the fonts and with them, the pixels that differ are the
   // texts'.
   SNotificationData data;
@@ -74,6 +74,7 @@ TEST_F(UINotificationBannersGLES, EveryKindsTextsKeepToThePlatesFlatMiddle) {
   const float k = 0.05f + 0.95f * 0.98f;
   const Rect plate{place.x + place.width * (1 - k) * 0.5f, place.y + place.height * (1 - k) * 0.5f, place.width * k,
                    place.height * k};
+  float widest = 0.0f;
   for (i32 kind = 0; kind < kKinds; ++kind) {
     SCOPED_TRACE(testing::Message() << "kind " << kind);
     const std::vector<u8> lettered = Drawn(*AtMidHold(kind, data));
@@ -90,12 +91,17 @@ TEST_F(UINotificationBannersGLES, EveryKindsTextsKeepToThePlatesFlatMiddle) {
       }
     }
     ASSERT_GT(letters, 100u) << "a title is written";
-    // Two pixels for the letters' shadow and their edges' blending.
-    EXPECT_GE(left, plate.x + 0.5f * plate.height - 2.0f);
-    EXPECT_LE(right, plate.x + plate.width - 0.5f * plate.height + 2.0f);
+    // Fitted to the plate's width less 20 units (10 at 0.5); two pixels for
+    // the letters' shadow and their edges' blending.
+    EXPECT_GE(left, plate.x + 5.0f - 2.0f);
+    EXPECT_LE(right, plate.x + plate.width - 5.0f + 2.0f);
     EXPECT_GE(top, plate.y);
     EXPECT_LE(bottom, plate.y + plate.height);
+    widest = std::max(widest, right - left);
   }
+  // The longest title is shrunk to that width (the pixels at its ends are
+  // its letters' edges, blended).
+  EXPECT_GE(widest, plate.width - 10.0f - 4.0f);
 }
 
 }  // namespace

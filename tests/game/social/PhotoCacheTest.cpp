@@ -132,7 +132,7 @@ TEST_F(PhotoCacheTest, BestScoresAreKeyedByScopeAndRequestedOnce) {
   EXPECT_EQ(Cache().GetScoreCount(), 2u);
 }
 
-TEST_F(PhotoCacheTest, APlayerWithoutAScoreHasNoBestTillAPostDropsTheCache) {
+TEST_F(PhotoCacheTest, APlayerWithoutAScoreHasNoBestAndAPostAsksForNothingAgain) {
   const CDB_chapter_def& chapter = *GetChapterDef(String("chapter_1"));
   i64 score = -5;
   EXPECT_FALSE(m_World.Social().GetAllTimeBestScore(chapter, score));
@@ -142,14 +142,13 @@ TEST_F(PhotoCacheTest, APlayerWithoutAScoreHasNoBestTillAPostDropsTheCache) {
   EXPECT_EQ(score, -5);
   EXPECT_TRUE(Journal().empty()) << "known: the board's top is there, the player has none";
 
-  // A posted score may be a new best: the next ask requests again.
+  // Nothing clears the cached bests: after a posted score they stand.
   Service().GetScorePostedEvent().Fire(Event_LeaderboardScorePosted());
-  EXPECT_EQ(Cache().GetScoreCount(), 0u);
+  EXPECT_EQ(Cache().GetScoreCount(), 1u);
   EXPECT_FALSE(m_World.Social().GetAllTimeBestScore(chapter, score));
-  EXPECT_EQ(Journal(), std::vector<std::string>{"best score chapter_1 board.one scope 0"});
-  FireBest("chapter_1", 0, 15200, 0, 900);
-  EXPECT_TRUE(m_World.Social().GetAllTimeBestScore(chapter, score));
-  EXPECT_EQ(score, 900);
+  EXPECT_TRUE(Cache().GetBestScore(String("chapter_1"), String(), 0, score));
+  EXPECT_EQ(score, 15200);
+  EXPECT_TRUE(Journal().empty());
 }
 
 TEST_F(PhotoCacheTest, The31stScoreKeyIsRefusedWithoutARequest) {

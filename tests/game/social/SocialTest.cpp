@@ -126,13 +126,13 @@ TEST_F(SocialTest, PagesAddRowsAndAFirstPageReplacesThem) {
   EXPECT_EQ(last->m_sPlayerId, StringW(u"p32"));
   FirePage(MakePage("chapter_1", 0, {950}, 0, 0));
   EXPECT_EQ(board.GetChildCount(), 1u);
-  // The game network's first page starts at rank 1: it replaces them too.
+  // Only a page from rank 0 is a first page: one from rank 1 adds.
   FirePage(MakePage("chapter_1", 1, {970, 960}, 0, 0));
-  EXPECT_EQ(board.GetChildCount(), 2u);
+  EXPECT_EQ(board.GetChildCount(), 3u);
   // A failed page and an event without a reader change nothing.
   FirePage(MakePage("chapter_1", 0, {}, 0, 0), 2);
   FirePage(TSmartPtr<CLeaderboardReader>());
-  EXPECT_EQ(board.GetChildCount(), 2u);
+  EXPECT_EQ(board.GetChildCount(), 3u);
 }
 
 TEST_F(SocialTest, TheLocalRankChangesOnlyWithARankAndAScore) {
