@@ -259,15 +259,6 @@ i32 CGameSlab::CountObjectives(const CDBNodePtr& list) {
   return count;
 }
 
-i32 CGameSlab::CountObjectiveObjects(const CDBNodePtr& list) {
-  i32 count = 0;
-  for (u32 i = 0; i < list.GetChildCount(); ++i) {
-    const CDBNodePtr child = list.GetChild(i);
-    if (KindCast<CDBGameLocator>(child.Get()) && IsObjective(child)) ++count;
-  }
-  return count;
-}
-
 bool CGameSlab::HasExitTrigger(const CDBNodePtr& triggers) {
   for (u32 i = 0; i < triggers.GetChildCount(); ++i) {
     const CDBNodePtr child = triggers.GetChild(i);

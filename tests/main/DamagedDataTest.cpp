@@ -168,17 +168,6 @@ TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTh
        0,
        {"game: the slab file 'data/slabs/slab_objective_dead_end' holds no objective: the floor cannot be finished\n",
         "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' holds no objective"}},
-      // The locators' name alone: the area to step onto is all that is
-      // left of the objectives, with no creature, crate or terminal.
-      {"the objective slab's objective objects lost",
-       [](const SDataCopy& copy) {
-         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
-       },
-       &kBackToMenu,
-       0,
-       {"game: the slab file 'data/slabs/slab_objective_dead_end' is damaged: it holds no objective object\n",
-        "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' is damaged: it holds "
-        "no objective object"}},
       {"the exit slab's exit trigger lost",
        [](const SDataCopy& copy) { copy.EditFile("data.bar", "data/slabs/slab_exit", "trigger_exit", "trigger_exiz"); },
        &kBackToMenu,
@@ -251,6 +240,16 @@ TEST(DamagedDataTest, AFloorThatCanBePlayedWithLessIsPlayedAndWhatIsMissingNamed
        &kPlay,
        0,
        {"game: /game.weapon1h.pistol: ammo_max 2147483647 is outside 0 to 16777216; 16777216 is used\n"}},
+      // The locators' name alone: the area to step onto is all that is
+      // left of the objectives, with no creature, crate or terminal; the
+      // floor is finished on it (FloorsimTest).
+      {"the objective slab's objective objects lost",
+       [](const SDataCopy& copy) {
+         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
+       },
+       &kPlay,
+       0,
+       {}},
   };
   for (const SCase& c : kCases) Check(c);
   for (const char* count : {"0", "-7", "100000"}) {

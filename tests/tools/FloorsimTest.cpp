@@ -11,6 +11,7 @@
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
 
+#include "../files/DataFolderCopy.h"
 #include "../foundation/ExternalTool.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,8 @@ namespace {
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
-std::string Floorsim(const std::string& arguments) {
-  return Quote(VOST_FLOORSIM) + " --data " + Quote(VOST_GAMEDATA) + " " + arguments;
+std::string Floorsim(const std::string& arguments, const std::string& data = VOST_GAMEDATA) {
+  return Quote(VOST_FLOORSIM) + " --data " + Quote(data) + " " + arguments;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -165,6 +166,28 @@ TEST(FloorsimTest, ItsLeakCheckPassesOverWhatMesaKeeps) {
   // program must define it where the sanitizer finds it.
   const std::string symbols = RunTool("nm -D --defined-only " + Quote(VOST_FLOORSIM));
   EXPECT_NE(symbols.find(" T __lsan_default_suppressions\n"), std::string::npos);
+}
+
+TEST(FloorsimTest, AnObjectiveSlabLeftWithOnlyItsCellsIsFinishedOnThem) {
+  // Floor 0 of chapter 1 on the game's seed has one objective slab; its
+  // locators' list lost to damage leaves it the cells to step onto. The
+  // player put on them completes the floor's one objective, the way out
+  // opens and the floor ends at the exit.
+  vost::test::SDataCopy copy;
+  copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
+  const ProgramRun run =
+      RunProgram(Floorsim("--chapter chapter_1 --floor 0 --seed 1000 --ticks 900", copy.Folder().string()));
+  ASSERT_EQ(run.status, 0) << run;
+  const std::string& out = run.output;
+  EXPECT_EQ(Count(out, " objective objective_"), 2u) << "the cells alone, listed at the start and the end\n" << out;
+  EXPECT_NE(out.find("    0 objective objective_t1 hidden 0 completed 0 failed 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    0 all_objective 1\n"), std::string::npos) << out;
+  const size_t entered = out.find(" player to objective_t1 cell ");
+  ASSERT_NE(entered, std::string::npos) << out;
+  EXPECT_EQ(out.find(" all_objective 0\n"), out.find('\n', entered) + 6) << "the next tick's line\n" << out;
+  EXPECT_NE(out.find("objective objective_t1 hidden 0 completed 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("objective reach_exit hidden 0 completed 1"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "console mission_complete slabs_empty\n"), 1u) << out;
 }
 
 TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {

@@ -312,10 +312,6 @@ TEST_F(SlabPopulateTest, WhatTheLoadChecksASlabForBeforeAnyObjectiveIsMade) {
   EXPECT_EQ(CGameSlab::CountObjectives(locators), 1);
   EXPECT_EQ(CGameSlab::CountObjectives(triggers), 1);
   EXPECT_EQ(CGameSlab::CountObjectives(CDBNodePtr()), 0);
-  // Of those, the objects the player finds: not the area to step onto.
-  EXPECT_EQ(CGameSlab::CountObjectiveObjects(locators), 1);
-  EXPECT_EQ(CGameSlab::CountObjectiveObjects(triggers), 0);
-  EXPECT_EQ(CGameSlab::CountObjectiveObjects(CDBNodePtr()), 0);
   EXPECT_TRUE(platform.m_Log.empty());
   EXPECT_TRUE(locators.ResolveChild("objective_a").IsValid()) << "nothing renamed";
 
