@@ -120,15 +120,6 @@ bool FindObjectiveKind(IDBGameInstance* instance, SObjectiveKind& kind, const ch
   return true;
 }
 
-/// Whether CreateObjectives makes an objective of `child`: an instance
-/// named as one, of a valid kind.
-bool IsObjective(const CDBNodePtr& child) {
-  IDBGameInstance* instance = KindCast<IDBGameInstance>(child.Get());
-  SObjectiveKind kind;
-  const char* diagnostic = nullptr;
-  return instance && Contains(child.GetName(), kObjectiveWord) && FindObjectiveKind(instance, kind, diagnostic);
-}
-
 /// A new unnamed child of kind `kind` under `parent`.
 CDBNodePtr AppendStep(const CDBNodePtr& parent, const char* kind) { return parent.FindOrCreateChild(kind, nullptr); }
 
@@ -249,14 +240,6 @@ i32 CGameSlab::CreateObjectives(const CDBNodePtr& list, CLevelGenerator* generat
     AddObjectiveScript(folder, kind.m_bOwnFolder ? String() : name, kind.m_pszPrefix);
   }
   return k;
-}
-
-i32 CGameSlab::CountObjectives(const CDBNodePtr& list) {
-  i32 count = 0;
-  for (u32 i = 0; i < list.GetChildCount(); ++i) {
-    if (IsObjective(list.GetChild(i))) ++count;
-  }
-  return count;
 }
 
 bool CGameSlab::HasExitTrigger(const CDBNodePtr& triggers) {

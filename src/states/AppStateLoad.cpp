@@ -69,19 +69,11 @@ bool HasStartPoint(const CDBNodePtr& data) {
   return false;
 }
 
-/// Whether the slab data `data` makes an objective (of a kind that can be
-/// completed) from its locators or its triggers.
-bool HasObjectives(const CDBNodePtr& data) {
-  return CGameSlab::CountObjectives(data.ResolveChild("locators")) +
-             CGameSlab::CountObjectives(data.ResolveChild("triggers")) >
-         0;
-}
-
 /// What the slab data `data` lacks for a cell whose special is `special`:
-/// the entry's start point, the exit's trigger, an objective cell's
-/// objectives; null when nothing. A damaged file may still read without
-/// them, and the floor would start with no one to play, no way out or
-/// nothing to finish.
+/// the entry's start point or the exit's trigger; null when nothing. A
+/// damaged file may still read without them, and the floor would start
+/// with no one to play or no way out. An objective slab without objectives
+/// only opens the way out at once.
 const char* MissingForRole(const CDBNodePtr& data, u32 special) {
   switch (special) {
     case CLevelGenerator::SpecialEntry:
@@ -89,8 +81,6 @@ const char* MissingForRole(const CDBNodePtr& data, u32 special) {
     case CLevelGenerator::SpecialExit:
       return CGameSlab::HasExitTrigger(data.ResolveChild("triggers")) ? nullptr
                                                                       : "has no exit trigger: the floor cannot be left";
-    case CLevelGenerator::SpecialObjective:
-      return HasObjectives(data) ? nullptr : "holds no objective: the floor cannot be finished";
     default:
       return nullptr;
   }

@@ -158,16 +158,6 @@ TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTh
        0,
        {"game: no player was made: the start point of the slab 'slab_entry' brought none\n",
         "alert: The floor cannot be played: no player was made"}},
-      // Damage that drops their lists' names: the files still read.
-      {"the objective slab's objectives lost",
-       [](const SDataCopy& copy) {
-         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end",
-                       {{"locators", "locatorz"}, {"triggers", "triggerz"}});
-       },
-       &kBackToMenu,
-       0,
-       {"game: the slab file 'data/slabs/slab_objective_dead_end' holds no objective: the floor cannot be finished\n",
-        "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' holds no objective"}},
       {"the exit slab's exit trigger lost",
        [](const SDataCopy& copy) { copy.EditFile("data.bar", "data/slabs/slab_exit", "trigger_exit", "trigger_exiz"); },
        &kBackToMenu,
@@ -240,12 +230,21 @@ TEST(DamagedDataTest, AFloorThatCanBePlayedWithLessIsPlayedAndWhatIsMissingNamed
        &kPlay,
        0,
        {"game: /game.weapon1h.pistol: ammo_max 2147483647 is outside 0 to 16777216; 16777216 is used\n"}},
-      // The locators' name alone: the area to step onto is all that is
-      // left of the objectives, with no creature, crate or terminal; the
-      // floor is finished on it (FloorsimTest).
+      // Damage that drops their lists' names: the files still read. The
+      // locators' name alone leaves the area to step onto, with no
+      // creature, crate or terminal; both names leave no objective. Either
+      // floor is finished (FloorsimTest).
       {"the objective slab's objective objects lost",
        [](const SDataCopy& copy) {
          copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
+       },
+       &kPlay,
+       0,
+       {}},
+      {"the objective slab's objectives lost",
+       [](const SDataCopy& copy) {
+         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end",
+                       {{"locators", "locatorz"}, {"triggers", "triggerz"}});
        },
        &kPlay,
        0,

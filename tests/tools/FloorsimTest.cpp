@@ -190,6 +190,22 @@ TEST(FloorsimTest, AnObjectiveSlabLeftWithOnlyItsCellsIsFinishedOnThem) {
   EXPECT_EQ(Count(out, "console mission_complete slabs_empty\n"), 1u) << out;
 }
 
+TEST(FloorsimTest, AnObjectiveSlabLeftWithoutObjectivesOpensTheWayOutAtOnce) {
+  // Both of its lists lost: the floor has nothing to complete, the mission
+  // shows the way out from its start and the floor ends at the exit.
+  vost::test::SDataCopy copy;
+  copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", {{"locators", "locatorz"}, {"triggers", "triggerz"}});
+  const ProgramRun run =
+      RunProgram(Floorsim("--chapter chapter_1 --floor 0 --seed 1000 --ticks 900", copy.Folder().string()));
+  ASSERT_EQ(run.status, 0) << run;
+  const std::string& out = run.output;
+  EXPECT_EQ(Count(out, " objective objective_"), 0u) << out;
+  EXPECT_NE(out.find("    0 all_objective 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  300 player to exit cell "), std::string::npos) << "the driver's first turn\n" << out;
+  EXPECT_NE(out.find("objective reach_exit hidden 0 completed 1"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "console mission_complete slabs_empty\n"), 1u) << out;
+}
+
 TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
   const struct {
     const char* arguments;

@@ -300,22 +300,12 @@ TEST_F(SlabPopulateTest, AnObjectiveOfNoKindIsNamedInOneLineItsNameEscaped) {
   EXPECT_EQ(platform.m_Log, std::vector<std::string>{"Invalid Objective sub-type: objective_\\x1B[31m"});
 }
 
-TEST_F(SlabPopulateTest, WhatTheLoadChecksASlabForBeforeAnyObjectiveIsMade) {
-  // Those of a kind CreateObjectives makes an objective of, and nothing said.
-  platform.m_Log.clear();
-  Locator("objective_rock", 1, 1, Prop("rock", nullptr));
-  Locator("objective_a", 2, 2, creature);
-  Locator("checkpoint", 3, 3, Prop("flag", nullptr));
-  Trigger("objective_c", 5, 5);
+TEST_F(SlabPopulateTest, TheExitTriggerIsATriggerNamedAsOne) {
+  // What the load checks an exit slab for: a trigger whose name holds
+  // "trigger_exit".
   const CDBNodePtr locators = app.Path("Slabs.kit.locators");
   const CDBNodePtr triggers = app.Path("Slabs.kit.triggers");
-  EXPECT_EQ(CGameSlab::CountObjectives(locators), 1);
-  EXPECT_EQ(CGameSlab::CountObjectives(triggers), 1);
-  EXPECT_EQ(CGameSlab::CountObjectives(CDBNodePtr()), 0);
-  EXPECT_TRUE(platform.m_Log.empty());
-  EXPECT_TRUE(locators.ResolveChild("objective_a").IsValid()) << "nothing renamed";
-
-  // The exit trigger is a trigger whose name holds "trigger_exit".
+  Trigger("objective_c", 5, 5);
   EXPECT_FALSE(CGameSlab::HasExitTrigger(triggers));
   Locator("trigger_exit", 6, 6, nullptr);
   EXPECT_FALSE(CGameSlab::HasExitTrigger(locators)) << "a locator of that name";
