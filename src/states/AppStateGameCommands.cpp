@@ -360,14 +360,12 @@ void RunEffectCommand(IGameServices& services, CGameWorld* world, const CDBComma
             Shown(call, 2).GetCStr());
       return;
     }
-    // Effects follow world objects only; a plain scene node takes none.
-    CWorldObject* object = KindCast<CWorldObject>(node);
-    if (!effects || !object) return;
+    if (!effects) return;
     if (play) {
-      effects->PlayFXOn(effect, object);
+      effects->PlayFXOn(effect, node);
       return;
     }
-    found = effects->FindAttached(effect, object);
+    found = effects->FindAttached(effect, node);
   } else {
     const CDBGameLocator* point = FindSpawnPoint(world, Word(call, 2));
     if (!point) {
