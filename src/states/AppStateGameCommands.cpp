@@ -193,9 +193,9 @@ void Wield(IGameServices& services, CGameCharacter& actor, const CDBCommandCall&
     Print(services, "Syntax: wield <weapon-index>\r\n");
     return;
   }
+  // Refused or not, the line says what the actor wields after it.
   if (!actor.GetGear().CanSelectWeapon(static_cast<i32>(ReadIndex(Word(call, 1))))) {
     Print(services, "No such weapon.\r\n");
-    return;
   }
   if (!actor.GetGear().GetCurrentWeapon()) {
     Print(services, "Now wielding a NULL weapon!?\r\n");

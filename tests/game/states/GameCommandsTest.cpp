@@ -213,7 +213,7 @@ TEST_F(GameCommandsTest, InventoryCommandsPrintExactly) {
       {"equip 1", "Failed to equip item.\r\n"},
       {"equip 3", "No such item.\r\n"},
       {"wield", "Syntax: wield <weapon-index>\r\n"},
-      {"wield 5", "No such weapon.\r\n"},
+      {"wield 5", "No such weapon.\r\nNow wielding weapon.rifle.\r\n"},
       {"wield 0x0", "Now wielding weapon.pistol.\r\n"},
       {"give", "Syntax: give <URL>\r\n"},
       {"give /game.item.nothing_here", "Failed to give item.\r\n"},
