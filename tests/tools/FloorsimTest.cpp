@@ -5,8 +5,9 @@
 // targets written out and holding more than their clear value; and the
 // exits of a bad command line or floor. And each floor of chapter 1 with
 // the player standing in its entry room and the creatures called: one of
-// them strikes within a minute. And the leak check's list that passes over
-// what Mesa keeps, in the program.
+// them strikes within a minute. And floors whose objective slab lost its
+// lists to damage, finished all the same. And the leak check's list that
+// passes over what Mesa keeps, in the program.
 //
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
