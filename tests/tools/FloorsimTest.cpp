@@ -6,8 +6,9 @@
 // exits of a bad command line or floor. And each floor of chapter 1 with
 // the player standing in its entry room and the creatures called: one of
 // them strikes within a minute. And floors whose objective slab lost its
-// lists to damage, finished all the same. And the leak check's list that
-// passes over what Mesa keeps, in the program.
+// lists to damage, finished all the same, and those whose entry or exit
+// slab did, which cannot be. And the leak check's list that passes over
+// what Mesa keeps, in the program.
 //
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
@@ -205,6 +206,29 @@ TEST(FloorsimTest, AnObjectiveSlabLeftWithoutObjectivesOpensTheWayOutAtOnce) {
   EXPECT_NE(out.find("  300 player to exit cell "), std::string::npos) << "the driver's first turn\n" << out;
   EXPECT_NE(out.find("objective reach_exit hidden 0 completed 1"), std::string::npos) << out;
   EXPECT_EQ(Count(out, "console mission_complete slabs_empty\n"), 1u) << out;
+}
+
+TEST(FloorsimTest, AFloorWhoseEntryOrExitSlabLostWhatItNeedsCannotBeFinished) {
+  // What the load refuses such a floor for: without the entry's start
+  // point there is no player; without the exit's trigger the way out shows
+  // once every objective is done, and no one can ever take it.
+  const struct {
+    const char* slab;
+    const char* list;
+    const char* damaged;
+  } cases[] = {{"data/slabs/slab_entry", "locators", "locatorz"},
+               {"data/slabs/slab_exit", "trigger_exit", "trigger_exiz"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slab);
+    vost::test::SDataCopy copy;
+    copy.EditFile("data.bar", c.slab, c.list, c.damaged);
+    const ProgramRun run =
+        RunProgram(Floorsim("--chapter chapter_1 --floor 0 --seed 1000 --ticks 900", copy.Folder().string()));
+    ASSERT_EQ(run.status, 0) << run;
+    EXPECT_NE(run.output.find(" exit not reached\n"), std::string::npos) << run.output;
+    EXPECT_EQ(Count(run.output, "console mission_complete"), 0u) << run.output;
+    EXPECT_EQ(Count(run.output, "objective reach_exit hidden 0 completed 1"), 0u) << run.output;
+  }
 }
 
 TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
