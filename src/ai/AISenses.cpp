@@ -487,7 +487,6 @@ void CAISenses::OnNoise(const WMsg_Noise& message) {
   const Vec3& position = message.GetPosition();
   if (loudness < kQuietLoudness) {
     AddStimulus(source, kStimulusQuietNoise, position, Vec3{}, false, s);
-    WakeToNoise();
     return;
   }
   const bool disguised = IsDisguised(maker, m_Owner.m_pCharacter->GetFaction());
@@ -519,14 +518,6 @@ void CAISenses::OnNoise(const WMsg_Noise& message) {
       return;
   }
   if (disguised) AddSuspicion(maker, exposure, 0.0f);
-  WakeToNoise();
-}
-
-void CAISenses::WakeToNoise() {
-  // Out of view too (the character's activity check), for as long as the
-  // AI may look into what it heard.
-  m_Owner.m_pCharacter->m_fKeepActiveTime =
-      std::max(m_Owner.m_pCharacter->m_fKeepActiveTime, m_Owner.m_fInvestigateTimeout);
 }
 
 i32 CAISenses::GetAwareness(CWorldObject* object, float* suspicion) const {

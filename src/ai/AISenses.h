@@ -155,8 +155,6 @@ class CAISenses {
   void OnStateChanged(i32 state);
   void OnDamage(const WMsg_Damage& message);
   void OnNoise(const WMsg_Noise& message);
-  /// A noise that made a stimulus keeps the character awake.
-  void WakeToNoise();
   /// How this AI regards `object` (EFactionRelation); `suspicion` receives
   /// how suspicious it is of it.
   i32 GetAwareness(CWorldObject* object, float* suspicion) const;

@@ -105,12 +105,14 @@ void CGameCharacter::UpdateActivity(float dt, SCharacterTick& tick) {
   const float dx = focus.x - position.x;
   const float dz = focus.z - position.z;
   const float d2 = dx * dx + focus.y * focus.y + dz * dz;
-  // A character kept active (the "oov" command, a noise heard) stays awake
-  // out of view as well: a creature woken in a part of the level not shown
-  // must be able to come.
-  const bool shown = world->IsPointVisible(position);
-  if (m_fKeepActiveTime > 0.0f || (d2 <= keep * keep && shown)) {
-    if (shown && d2 < wake * wake) world->AddInteractCandidate(this);
+  if (d2 <= keep * keep || m_fKeepActiveTime > 0.0f) {
+    // Kept active or near, a character still sleeps where the level is not
+    // shown.
+    if (!world->IsPointVisible(position)) {
+      tick.m_bInactive = true;
+    } else if (d2 < wake * wake) {
+      world->AddInteractCandidate(this);
+    }
   } else {
     tick.m_bInactive = true;
   }

@@ -105,7 +105,7 @@ void CDBGameFX::SetScaleFactors(const float factors[kScaleCount]) {
   for (u32 i = 0; i < kScaleCount; ++i) m_afScale[i] = factors[i];
 }
 
-bool CDBGameFX::FollowObject(const CWorldObject* object) {
+bool CDBGameFX::FollowObject(const CSGObject* object) {
   const CSGSpatialBlock* spatial = object ? object->GetSpatial() : nullptr;
   if (!spatial) return false;
   m_vPosition = spatial->m_World.m_Transform[3];

@@ -105,7 +105,7 @@ class CDBGameFX : public IDBGameLocator {
   /// The object becomes the target and, when it lives, the noise's maker;
   /// none clears the target only.
   void SetTarget(CWorldObject* object);
-  void SetAttach(CWorldObject* object) { m_Attached = object; }
+  void SetAttach(CSGObject* object) { m_Attached = object; }
   void SetDir(const Vec3& direction) { m_vDirection = direction; }
   void SetScaleFactors(float volume, float damage, float radius, float noise);
   void SetScaleFactors(const float factors[kScaleCount]);
@@ -125,7 +125,7 @@ class CDBGameFX : public IDBGameLocator {
   bool GetKeep() const { return m_bKeep; }
   CWorldObject* GetSource() const { return m_Source.Get(); }
   CWorldObject* GetTarget() const { return m_Target.Get(); }
-  CWorldObject* GetAttached() const { return m_Attached.Get(); }
+  CSGObject* GetAttached() const { return m_Attached.Get(); }
   CNoiseSource& GetNoise() { return m_Noise; }
   CGameEffects* GetOwner() const { return m_pOwner; }
   CGameWorld* GetWorld() const { return m_pWorld; }
@@ -138,7 +138,7 @@ class CDBGameFX : public IDBGameLocator {
  private:
   /// Copies position and forward axis of the object's world transform;
   /// false when it is gone or has no transform.
-  bool FollowObject(const CWorldObject* object);
+  bool FollowObject(const CSGObject* object);
 
   String m_sDefPath;
   Vec3 m_vPosition;
@@ -155,7 +155,7 @@ class CDBGameFX : public IDBGameLocator {
   CGameEffects* m_pOwner = nullptr;
   CGameWorld* m_pWorld = nullptr;
   bool m_bKeep = true;
-  TWeakPtr<CWorldObject> m_Attached;
+  TWeakPtr<CSGObject> m_Attached;
 };
 
 }  // namespace vost

@@ -82,7 +82,7 @@ void CGameEffects::SpawnAt(const CDBNodePtr& definition, const Vec3& position, C
   PlayFX(definition, position, Vec3{0, 0, 1}, source, factors, nullptr);
 }
 
-void CGameEffects::PlayFXOn(const CDBNodePtr& definition, CWorldObject* object) {
+void CGameEffects::PlayFXOn(const CDBNodePtr& definition, CSGObject* object) {
   if (!object || !object->GetSpatial()) return;
   TSmartPtr<CDBGameFX> effect = Spawn(definition);
   if (!effect) return;
@@ -94,7 +94,7 @@ bool CGameEffects::IsOf(CDBGameFX& effect, const CDBNodePtr& definition) {
   return effect.GetDef().Get() == definition.Get();
 }
 
-CDBGameFX* CGameEffects::FindAttached(const CDBNodePtr& definition, const CWorldObject* object) const {
+CDBGameFX* CGameEffects::FindAttached(const CDBNodePtr& definition, const CSGObject* object) const {
   for (const TSmartPtr<CDBGameFX>& effect : m_aEffects) {
     if (effect && IsOf(*effect, definition) && effect->GetAttached() == object) return effect.Get();
   }

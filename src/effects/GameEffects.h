@@ -36,6 +36,7 @@ namespace vost {
 
 class CGameWorld;
 class CSGCamera;
+class CSGObject;
 class CWorldObject;
 
 class CGameEffects : public CDBGameInstanceContainer {
@@ -69,13 +70,14 @@ class CGameEffects : public CDBGameInstanceContainer {
               const float* factors, CWorldObject* target);
   /// PlayFX pointing along (0, 0, 1), without target.
   void SpawnAt(const CDBNodePtr& definition, const Vec3& position, CWorldObject* source, const float* factors);
-  /// Spawns an effect that stays until it is done, attached to the object,
-  /// which it follows from its first update; nothing for an object without
-  /// a scene node.
-  void PlayFXOn(const CDBNodePtr& definition, CWorldObject* object);
+  /// Spawns an effect that stays until it is done, attached to the object (a
+  /// world object or any other scene object), which it follows from its
+  /// first update; nothing for an object without a place (a world object
+  /// without a scene node).
+  void PlayFXOn(const CDBNodePtr& definition, CSGObject* object);
   /// The first listed effect of the definition attached to the object (an
   /// effect whose attached object is gone matches none).
-  CDBGameFX* FindAttached(const CDBNodePtr& definition, const CWorldObject* object) const;
+  CDBGameFX* FindAttached(const CDBNodePtr& definition, const CSGObject* object) const;
   /// The listed effect of the definition nearest to `position` within
   /// `maxDistance` (strictly); the earlier of equally near ones.
   CDBGameFX* FindNearest(const CDBNodePtr& definition, const Vec3& position, float maxDistance) const;

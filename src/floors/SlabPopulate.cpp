@@ -120,15 +120,6 @@ bool FindObjectiveKind(IDBGameInstance* instance, SObjectiveKind& kind, const ch
   return true;
 }
 
-/// Whether CreateObjectives makes an objective of `child`: an instance
-/// named as one, of a valid kind.
-bool IsObjective(const CDBNodePtr& child) {
-  IDBGameInstance* instance = KindCast<IDBGameInstance>(child.Get());
-  SObjectiveKind kind;
-  const char* diagnostic = nullptr;
-  return instance && Contains(child.GetName(), kObjectiveWord) && FindObjectiveKind(instance, kind, diagnostic);
-}
-
 /// A new unnamed child of kind `kind` under `parent`.
 CDBNodePtr AppendStep(const CDBNodePtr& parent, const char* kind) { return parent.FindOrCreateChild(kind, nullptr); }
 
@@ -225,47 +216,32 @@ i32 CGameSlab::CreateObjectives(const CDBNodePtr& list, CLevelGenerator* generat
   const i32 counter = generator ? generator->GetObjectiveCount() : 0;
   const String& display = m_Def.IsValid() ? m_Def->GetString("description", String::GetEmpty()) : String::GetEmpty();
   i32 k = 0;
+  i32 made = 0;
   for (u32 i = 0; i < list.GetChildCount(); ++i) {
     const CDBNodePtr child = list.GetChild(i);
     IDBGameInstance* instance = KindCast<IDBGameInstance>(child.Get());
     if (!instance || !Contains(child.GetName(), kObjectiveWord)) continue;
-    SObjectiveKind kind;
-    const char* diagnostic = nullptr;
-    if (!FindObjectiveKind(instance, kind, diagnostic)) {
-      // Counted, it would hold "all_objective" above 0 for good: no script
-      // counts it down.
-      Diagnose(diagnostic, child.GetName());
-      continue;
-    }
     ++k;
     char number[16];
     std::snprintf(number, sizeof(number), "%d", counter + k);
     String name = child.GetName();
     name.Append(number);
     child.GetNode()->SetName(name.GetCStr());
+    SObjectiveKind kind;
+    const char* diagnostic = nullptr;
+    if (!FindObjectiveKind(instance, kind, diagnostic)) {
+      // Left out of the answer: counted in "all_objective", it would hold
+      // it above 0 for good, since no script counts it down.
+      Diagnose(diagnostic, name);
+      continue;
+    }
+    ++made;
     if (script.IsNull()) continue;
     AddObjectiveNode(script, name, display);
     const CDBNodePtr folder = script.GetOrAddChild(kind.m_bOwnFolder ? name.GetCStr() : kind.m_pszFolder);
     AddObjectiveScript(folder, kind.m_bOwnFolder ? String() : name, kind.m_pszPrefix);
   }
-  return k;
-}
-
-i32 CGameSlab::CountObjectives(const CDBNodePtr& list) {
-  i32 count = 0;
-  for (u32 i = 0; i < list.GetChildCount(); ++i) {
-    if (IsObjective(list.GetChild(i))) ++count;
-  }
-  return count;
-}
-
-i32 CGameSlab::CountObjectiveObjects(const CDBNodePtr& list) {
-  i32 count = 0;
-  for (u32 i = 0; i < list.GetChildCount(); ++i) {
-    const CDBNodePtr child = list.GetChild(i);
-    if (KindCast<CDBGameLocator>(child.Get()) && IsObjective(child)) ++count;
-  }
-  return count;
+  return made;
 }
 
 bool CGameSlab::HasExitTrigger(const CDBNodePtr& triggers) {

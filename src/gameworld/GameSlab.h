@@ -123,12 +123,6 @@ class CGameSlab : public CGameObject {
   /// node and script under the world node's "script". Answers the number of
   /// objective instances of a valid kind.
   i32 CreateObjectives(const CDBNodePtr& list, CLevelGenerator* generator);
-  /// The objective instances of `list` that CreateObjectives would make
-  /// objectives of (those of a valid kind); changes nothing.
-  static i32 CountObjectives(const CDBNodePtr& list);
-  /// Those of them that are objects the player finds (the locators: a
-  /// creature, a crate, a terminal, a pickup), not areas to step onto.
-  static i32 CountObjectiveObjects(const CDBNodePtr& list);
   /// Whether `triggers` holds an exit trigger: one whose name holds
   /// "trigger_exit", the one the scripts find to end the floor.
   static bool HasExitTrigger(const CDBNodePtr& triggers);

@@ -3,7 +3,24 @@
 #include "foundation/FastMath.h"
 #include "input/KeyboardMove.h"
 
+#include <cmath>
+
 namespace vost {
+
+namespace {
+
+/// The ground part of a view's `axis`, turned onto the world axis it lies
+/// within SPlayerMove::kSquareSine of, its length kept.
+Vec3 SquareOnTheGround(const Vec3& axis) {
+  const float x2 = axis.x * axis.x;
+  const float z2 = axis.z * axis.z;
+  const float limit = SPlayerMove::kSquareSine * SPlayerMove::kSquareSine * (x2 + z2);
+  if (z2 <= limit) return Vec3{std::copysign(std::sqrt(x2 + z2), axis.x), 0.0f, 0.0f};
+  if (x2 <= limit) return Vec3{0.0f, 0.0f, std::copysign(std::sqrt(x2 + z2), axis.z)};
+  return Vec3{axis.x, 0.0f, axis.z};
+}
+
+}  // namespace
 
 bool SPlayerMove::Moves(const Vec3& direction) {
   if (direction.LengthSquared() < kMinLength) return false;
@@ -39,7 +56,9 @@ void SPlayerMove::MoveByKeys(const SKeyboardMove& keys, const Matrix43* view) {
   }
   const Vec3& held = keys.m_vKeys;
   Vec3 direction = held;
-  if (view) direction = (*view)[0] * held.x + (*view)[1] * held.y + (*view)[2] * held.z;
+  if (view) {
+    direction = SquareOnTheGround((*view)[0]) * held.x + SquareOnTheGround((*view)[1]) * held.y + (*view)[2] * held.z;
+  }
   direction.y = 0.0f;
   if (direction.LengthSquared() > SKeyboardMove::kMinMove) Move(direction, keys.m_bHalfSpeed ? kHalfSpeed : 1.0f);
 }

@@ -30,6 +30,11 @@ struct SPlayerMove {
   static constexpr float kMinGround = 0.0001f;
   /// The keys' walk, as a share of the full move.
   static constexpr float kHalfSpeed = 0.5f;
+  /// A screen axis on the ground within this angle (its sine, about a
+  /// degree) of a world axis is taken as that axis by the keys: a wall that
+  /// far off square looks square, and a chase camera's bearing comes out a
+  /// hair off the axis it was set along.
+  static constexpr float kSquareSine = 0.0175f;
 
   /// Whether `direction` moves a character.
   static bool Moves(const Vec3& direction);
@@ -42,9 +47,10 @@ struct SPlayerMove {
   /// The move stopped; a direction asked for before in the tick stays
   /// the player's.
   void Stop();
-  /// The keys' move through `view`'s axes (the world's without a view):
-  /// a stop when no key is held; nothing when the keys point along the
-  /// view's depth alone.
+  /// The keys' move through `view`'s axes (the world's without a view),
+  /// each squared to the world's axes within kSquareSine, so that a key
+  /// held square to a wall on the screen meets it head-on: a stop when no
+  /// key is held; nothing when the keys point along the view's depth alone.
   void MoveByKeys(const SKeyboardMove& keys, const Matrix43* view);
   /// The direction the player moves in once the value is applied, given
   /// its `current` one.

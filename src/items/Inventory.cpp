@@ -57,7 +57,6 @@ bool Profile::HasItemByName(CDB_profile* profile, const String& item, bool) {
 void Profile::UnlockItem(IGameServices* services, CDB_profile* profile, const String& item) {
   if (HasItemByName(profile, item, false)) return;
   const String key = GetInventoryKey(item);
-  if (key.IsEmpty()) return;
   const CDBNodePtr inventory = GetChild(profile, kInventory);
   // Found or made by name whatever the name: an item named like a kind
   // still gets its own entry.

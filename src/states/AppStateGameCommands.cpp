@@ -193,9 +193,9 @@ void Wield(IGameServices& services, CGameCharacter& actor, const CDBCommandCall&
     Print(services, "Syntax: wield <weapon-index>\r\n");
     return;
   }
+  // Refused or not, the line says what the actor wields after it.
   if (!actor.GetGear().CanSelectWeapon(static_cast<i32>(ReadIndex(Word(call, 1))))) {
     Print(services, "No such weapon.\r\n");
-    return;
   }
   if (!actor.GetGear().GetCurrentWeapon()) {
     Print(services, "Now wielding a NULL weapon!?\r\n");
@@ -360,14 +360,12 @@ void RunEffectCommand(IGameServices& services, CGameWorld* world, const CDBComma
             Shown(call, 2).GetCStr());
       return;
     }
-    // Effects follow world objects only; a plain scene node takes none.
-    CWorldObject* object = KindCast<CWorldObject>(node);
-    if (!effects || !object) return;
+    if (!effects) return;
     if (play) {
-      effects->PlayFXOn(effect, object);
+      effects->PlayFXOn(effect, node);
       return;
     }
-    found = effects->FindAttached(effect, object);
+    found = effects->FindAttached(effect, node);
   } else {
     const CDBGameLocator* point = FindSpawnPoint(world, Word(call, 2));
     if (!point) {

@@ -69,25 +69,11 @@ bool HasStartPoint(const CDBNodePtr& data) {
   return false;
 }
 
-/// What the slab data `data` of an objective cell lacks: objectives (of a
-/// kind that can be completed) from its locators or its triggers, and among
-/// them an object to find; null when nothing. Every objective slab is made
-/// with its objects: one whose only objectives are areas to step onto has
-/// lost its locators.
-const char* MissingObjectives(const CDBNodePtr& data) {
-  const CDBNodePtr locators = data.ResolveChild("locators");
-  if (CGameSlab::CountObjectiveObjects(locators) > 0) return nullptr;
-  if (CGameSlab::CountObjectives(locators) + CGameSlab::CountObjectives(data.ResolveChild("triggers")) == 0) {
-    return "holds no objective: the floor cannot be finished";
-  }
-  return "is damaged: it holds no objective object";
-}
-
 /// What the slab data `data` lacks for a cell whose special is `special`:
-/// the entry's start point, the exit's trigger, an objective cell's
-/// objectives and their objects; null when nothing. A damaged file may
-/// still read without them, and the floor would start with no one to play,
-/// no way out or nothing to finish.
+/// the entry's start point or the exit's trigger; null when nothing. A
+/// damaged file may still read without them, and the floor would start
+/// with no one to play or no way out. An objective slab without objectives
+/// only opens the way out at once.
 const char* MissingForRole(const CDBNodePtr& data, u32 special) {
   switch (special) {
     case CLevelGenerator::SpecialEntry:
@@ -95,8 +81,6 @@ const char* MissingForRole(const CDBNodePtr& data, u32 special) {
     case CLevelGenerator::SpecialExit:
       return CGameSlab::HasExitTrigger(data.ResolveChild("triggers")) ? nullptr
                                                                       : "has no exit trigger: the floor cannot be left";
-    case CLevelGenerator::SpecialObjective:
-      return MissingObjectives(data);
     default:
       return nullptr;
   }

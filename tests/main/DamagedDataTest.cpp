@@ -6,130 +6,36 @@
 // floor that cannot be played is not entered; a run that can play with
 // less plays and names what is missing once.
 
+#include "../files/DataFolderCopy.h"
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
 #include "TranscriptText.h"
-#include "files/FileDevice.h"
-#include "foundation/File.h"
-#include "foundation/IStream.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace vost {
 namespace {
 
-using test::ReadFile;
+using test::SDataCopy;
 
-namespace fs = std::filesystem;
-
-constexpr const char* kArchives[] = {"data.bar", "shaders.bar", "frontend.bar", "missions.bar"};
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+/// Plays `script` headless on `copy`; the exit code, with what the run
+/// logged in `log`.
+int Run(const SDataCopy& copy, const std::string& script, std::string& log) {
+  test::WriteFileBytes(copy.dir.GetPath() / "script.input", script);
+  SGameOptions options;
+  options.m_bHeadless = true;
+  options.m_sDataFolder = copy.Folder().c_str();
+  options.m_sInputPath = (copy.dir.GetPath() / "script.input").c_str();
+  options.m_sUserFolder = (copy.dir.GetPath() / "user").c_str();
+  testing::internal::CaptureStderr();
+  const int result = RunGame(options);
+  log = testing::internal::GetCapturedStderr();
+  return result;
 }
-
-/// The file `name` as the archive `archive` of the built data folder holds it.
-std::string ArchivedFile(const char* archive, const char* name) {
-  CFileDevice device(VOST_GAMEDATA, VOST_GAMEDATA);
-  EXPECT_TRUE(device.MountArchive(archive, false, nullptr)) << archive;
-  TSmartPtr<IFile> file = device.Open(name, false);
-  if (!file) {
-    ADD_FAILURE() << name << " is not in " << archive;
-    return std::string();
-  }
-  std::string bytes(file->GetSize(), '\0');
-  EXPECT_EQ(file->GetStream()->Read(bytes.data(), file->GetSize()), static_cast<i32>(file->GetSize()));
-  return bytes;
-}
-
-/// Every occurrence of `from` in `text` after the first `keep` becomes `to`.
-std::string ReplaceAfter(std::string text, const std::string& from, const std::string& to, u32 keep = 0) {
-  size_t at = 0;
-  for (u32 seen = 0; (at = text.find(from, at)) != std::string::npos; ++seen) {
-    if (seen < keep) {
-      at += from.size();
-      continue;
-    }
-    text.replace(at, from.size(), to);
-    at += to.size();
-  }
-  return text;
-}
-
-/// A data folder of links to the built archives, to be damaged.
-struct SDataCopy {
-  test::ScratchDir dir;
-
-  SDataCopy() {
-    fs::create_directories(Folder());
-    for (const char* archive : kArchives) fs::create_symlink(fs::path(VOST_GAMEDATA) / archive, Folder() / archive);
-  }
-  fs::path Folder() const { return dir.GetPath() / "data"; }
-
-  void Remove(const char* archive) const { fs::remove(Folder() / archive); }
-  /// The archive replaced by its first half.
-  void CutArchive(const char* archive) const {
-    const std::string bytes = ReadFile(fs::path(VOST_GAMEDATA) / archive);
-    Remove(archive);
-    WriteFile(Folder() / archive, bytes.substr(0, bytes.size() / 2));
-  }
-  /// The archived file written loose (read before the archive's copy),
-  /// cut to its first half.
-  void CutFile(const char* archive, const char* name) const {
-    const std::string bytes = ArchivedFile(archive, name);
-    WriteFile(Folder() / name, bytes.substr(0, bytes.size() / 2));
-  }
-  /// The archived file written loose with a bit of its first byte flipped.
-  void FlipFile(const char* archive, const char* name) const {
-    std::string bytes = ArchivedFile(archive, name);
-    if (!bytes.empty()) bytes[0] = static_cast<char>(bytes[0] ^ 0x04);
-    WriteFile(Folder() / name, bytes);
-  }
-  /// The archived file written loose with every `from` in it made `to`, for
-  /// each pair of `edits`.
-  void EditFile(const char* archive, const char* name,
-                const std::vector<std::pair<std::string, std::string>>& edits) const {
-    std::string bytes = ArchivedFile(archive, name);
-    for (const auto& [from, to] : edits) bytes = ReplaceAfter(bytes, from, to);
-    WriteFile(Folder() / name, bytes);
-  }
-  void EditFile(const char* archive, const char* name, const std::string& from, const std::string& to) const {
-    EditFile(archive, name, {{from, to}});
-  }
-  /// The database's text sources written loose (read instead of the
-  /// compiled database), `file`'s edited by `edit`.
-  void EditSources(const char* file, const std::function<std::string(const std::string&)>& edit) const {
-    for (const auto& entry : fs::directory_iterator(VOST_SOURCE_DIR "/data/db")) {
-      if (entry.path().extension() != ".hxx") continue;
-      const std::string text = ReadFile(entry.path());
-      WriteFile(Folder() / "data/db" / entry.path().filename(), entry.path().filename() == file ? edit(text) : text);
-    }
-  }
-
-  /// Plays `script` headless on the copy; the exit code, with what the run
-  /// logged in `log`.
-  int Run(const std::string& script, std::string& log) const {
-    WriteFile(dir.GetPath() / "script.input", script);
-    SGameOptions options;
-    options.m_bHeadless = true;
-    options.m_sDataFolder = Folder().c_str();
-    options.m_sInputPath = (dir.GetPath() / "script.input").c_str();
-    options.m_sUserFolder = (dir.GetPath() / "user").c_str();
-    testing::internal::CaptureStderr();
-    const int result = RunGame(options);
-    log = testing::internal::GetCapturedStderr();
-    return result;
-  }
-};
 
 size_t CountOf(const std::string& text, const std::string& what) {
   size_t count = 0;
@@ -157,7 +63,7 @@ using Damage = std::function<void(const SDataCopy&)>;
 /// `to` in `file` (every occurrence after the first `keep`).
 Damage Edited(const char* file, const std::string& from, const std::string& to, u32 keep = 0) {
   return [=](const SDataCopy& copy) {
-    copy.EditSources(file, [&](const std::string& text) { return ReplaceAfter(text, from, to, keep); });
+    copy.EditSources(file, [&](const std::string& text) { return test::ReplaceAfter(text, from, to, keep); });
   };
 }
 
@@ -175,7 +81,7 @@ void Check(const SCase& c) {
   SDataCopy copy;
   c.damage(copy);
   std::string log;
-  EXPECT_EQ(copy.Run(*c.script, log), c.exit) << log;
+  EXPECT_EQ(Run(copy, *c.script, log), c.exit) << log;
   for (const std::string& line : c.named) EXPECT_EQ(CountOf(log, line), 1u) << line << "\n" << log;
 }
 
@@ -212,7 +118,7 @@ TEST(DamagedDataTest, ARunWithoutWhatTheGameNeedsFailsAtStartUpNamingIt) {
        {"game: cannot mount 'missions.bar': there is no such file; the game cannot run without it\n"}},
       {"no data folder",
        [](const SDataCopy& copy) {
-         for (const char* archive : kArchives) copy.Remove(archive);
+         for (const char* archive : test::kGameArchives) copy.Remove(archive);
        },
        &kMenuScript,
        1,
@@ -252,27 +158,6 @@ TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTh
        0,
        {"game: no player was made: the start point of the slab 'slab_entry' brought none\n",
         "alert: The floor cannot be played: no player was made"}},
-      // Damage that drops their lists' names: the files still read.
-      {"the objective slab's objectives lost",
-       [](const SDataCopy& copy) {
-         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end",
-                       {{"locators", "locatorz"}, {"triggers", "triggerz"}});
-       },
-       &kBackToMenu,
-       0,
-       {"game: the slab file 'data/slabs/slab_objective_dead_end' holds no objective: the floor cannot be finished\n",
-        "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' holds no objective"}},
-      // The locators' name alone: the area to step onto is all that is
-      // left of the objectives, with no creature, crate or terminal.
-      {"the objective slab's objective objects lost",
-       [](const SDataCopy& copy) {
-         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
-       },
-       &kBackToMenu,
-       0,
-       {"game: the slab file 'data/slabs/slab_objective_dead_end' is damaged: it holds no objective object\n",
-        "alert: The floor cannot be played: the slab file 'data/slabs/slab_objective_dead_end' is damaged: it holds "
-        "no objective object"}},
       {"the exit slab's exit trigger lost",
        [](const SDataCopy& copy) { copy.EditFile("data.bar", "data/slabs/slab_exit", "trigger_exit", "trigger_exiz"); },
        &kBackToMenu,
@@ -345,6 +230,25 @@ TEST(DamagedDataTest, AFloorThatCanBePlayedWithLessIsPlayedAndWhatIsMissingNamed
        &kPlay,
        0,
        {"game: /game.weapon1h.pistol: ammo_max 2147483647 is outside 0 to 16777216; 16777216 is used\n"}},
+      // Damage that drops their lists' names: the files still read. The
+      // locators' name alone leaves the area to step onto, with no
+      // creature, crate or terminal; both names leave no objective. Either
+      // floor is finished (FloorsimTest).
+      {"the objective slab's objective objects lost",
+       [](const SDataCopy& copy) {
+         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
+       },
+       &kPlay,
+       0,
+       {}},
+      {"the objective slab's objectives lost",
+       [](const SDataCopy& copy) {
+         copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end",
+                       {{"locators", "locatorz"}, {"triggers", "triggerz"}});
+       },
+       &kPlay,
+       0,
+       {}},
   };
   for (const SCase& c : kCases) Check(c);
   for (const char* count : {"0", "-7", "100000"}) {

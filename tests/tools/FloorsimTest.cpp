@@ -5,12 +5,15 @@
 // targets written out and holding more than their clear value; and the
 // exits of a bad command line or floor. And each floor of chapter 1 with
 // the player standing in its entry room and the creatures called: one of
-// them strikes within a minute. And the leak check's list that passes over
+// them strikes within a minute. And floors whose objective slab lost its
+// lists to damage, finished all the same, and those whose entry or exit
+// slab did, which cannot be. And the leak check's list that passes over
 // what Mesa keeps, in the program.
 //
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
 
+#include "../files/DataFolderCopy.h"
 #include "../foundation/ExternalTool.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +35,8 @@ namespace {
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
-std::string Floorsim(const std::string& arguments) {
-  return Quote(VOST_FLOORSIM) + " --data " + Quote(VOST_GAMEDATA) + " " + arguments;
+std::string Floorsim(const std::string& arguments, const std::string& data = VOST_GAMEDATA) {
+  return Quote(VOST_FLOORSIM) + " --data " + Quote(data) + " " + arguments;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -172,6 +175,67 @@ TEST(FloorsimTest, ItsLeakCheckPassesOverWhatMesaKeeps) {
 #endif
   const std::string symbols = RunTool(table + Quote(VOST_FLOORSIM));
   EXPECT_NE(symbols.find(" T __lsan_default_suppressions\n"), std::string::npos);
+}
+
+TEST(FloorsimTest, AnObjectiveSlabLeftWithOnlyItsCellsIsFinishedOnThem) {
+  // Floor 0 of chapter 1 on the game's seed has one objective slab; its
+  // locators' list lost to damage leaves it the cells to step onto. The
+  // player put on them completes the floor's one objective, the way out
+  // opens and the floor ends at the exit.
+  vost::test::SDataCopy copy;
+  copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", "locators", "locatorz");
+  const ProgramRun run =
+      RunProgram(Floorsim("--chapter chapter_1 --floor 0 --seed 1000 --ticks 900", copy.Folder().string()));
+  ASSERT_EQ(run.status, 0) << run;
+  const std::string& out = run.output;
+  EXPECT_EQ(Count(out, " objective objective_"), 2u) << "the cells alone, listed at the start and the end\n" << out;
+  EXPECT_NE(out.find("    0 objective objective_t1 hidden 0 completed 0 failed 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("    0 all_objective 1\n"), std::string::npos) << out;
+  const size_t entered = out.find(" player to objective_t1 cell ");
+  ASSERT_NE(entered, std::string::npos) << out;
+  EXPECT_EQ(out.find(" all_objective 0\n"), out.find('\n', entered) + 6) << "the next tick's line\n" << out;
+  EXPECT_NE(out.find("objective objective_t1 hidden 0 completed 1"), std::string::npos) << out;
+  EXPECT_NE(out.find("objective reach_exit hidden 0 completed 1"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "console mission_complete slabs_empty\n"), 1u) << out;
+}
+
+TEST(FloorsimTest, AnObjectiveSlabLeftWithoutObjectivesOpensTheWayOutAtOnce) {
+  // Both of its lists lost: the floor has nothing to complete, the mission
+  // shows the way out from its start and the floor ends at the exit.
+  vost::test::SDataCopy copy;
+  copy.EditFile("data.bar", "data/slabs/slab_objective_dead_end", {{"locators", "locatorz"}, {"triggers", "triggerz"}});
+  const ProgramRun run =
+      RunProgram(Floorsim("--chapter chapter_1 --floor 0 --seed 1000 --ticks 900", copy.Folder().string()));
+  ASSERT_EQ(run.status, 0) << run;
+  const std::string& out = run.output;
+  EXPECT_EQ(Count(out, " objective objective_"), 0u) << out;
+  EXPECT_NE(out.find("    0 all_objective 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("  300 player to exit cell "), std::string::npos) << "the driver's first turn\n" << out;
+  EXPECT_NE(out.find("objective reach_exit hidden 0 completed 1"), std::string::npos) << out;
+  EXPECT_EQ(Count(out, "console mission_complete slabs_empty\n"), 1u) << out;
+}
+
+TEST(FloorsimTest, AFloorWhoseEntryOrExitSlabLostWhatItNeedsCannotBeFinished) {
+  // What the load refuses such a floor for: without the entry's start
+  // point there is no player; without the exit's trigger the way out shows
+  // once every objective is done, and no one can ever take it.
+  const struct {
+    const char* slab;
+    const char* list;
+    const char* damaged;
+  } cases[] = {{"data/slabs/slab_entry", "locators", "locatorz"},
+               {"data/slabs/slab_exit", "trigger_exit", "trigger_exiz"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.slab);
+    vost::test::SDataCopy copy;
+    copy.EditFile("data.bar", c.slab, c.list, c.damaged);
+    const ProgramRun run =
+        RunProgram(Floorsim("--chapter chapter_1 --floor 0 --seed 1000 --ticks 900", copy.Folder().string()));
+    ASSERT_EQ(run.status, 0) << run;
+    EXPECT_NE(run.output.find(" exit not reached\n"), std::string::npos) << run.output;
+    EXPECT_EQ(Count(run.output, "console mission_complete"), 0u) << run.output;
+    EXPECT_EQ(Count(run.output, "objective reach_exit hidden 0 completed 1"), 0u) << run.output;
+  }
 }
 
 TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {

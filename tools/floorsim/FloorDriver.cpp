@@ -401,6 +401,9 @@ void CFloorSim::FireObjective(const std::string& name) {
     Line(Format("fire %s OnDeath %s", name.c_str(), ran ? "ran" : "missed"));
     return;
   }
+  // An area to step onto is entered as the player enters it: the world's
+  // update runs its "OnEnter_" script.
+  if (PutPlayerOn(name.c_str(), name)) return;
   for (const SEventKind& kind : kEvents) {
     const std::string event = std::string(kind.m_pszPrefix) + name;
     if (script.ResolveChild(kind.m_pszFolder).ResolveChild(event.c_str()).IsNull()) continue;
@@ -417,18 +420,20 @@ void CFloorSim::FireObjective(const std::string& name) {
 
 void CFloorSim::MoveToExit() {
   m_bMovedToExit = true;
+  if (!PutPlayerOn("trigger_exit", "exit")) Line("exit not reached");
+}
+
+bool CFloorSim::PutPlayerOn(const char* name, const std::string& label) {
   CGameCharacter* player = m_spWorld->m_LocalPlayer.Get();
-  const CDBNodePtr trigger(KindCast<CDBGameTrigger>(m_spWorld->m_spTriggers->FindInstance(String("trigger_exit"))));
-  if (!player || trigger.IsNull() || trigger.GetChildCount() == 0) {
-    Line("exit not reached");
-    return;
-  }
+  const CDBNodePtr trigger(KindCast<CDBGameTrigger>(m_spWorld->m_spTriggers->FindInstance(String(name))));
+  if (!player || trigger.IsNull() || trigger.GetChildCount() == 0) return false;
   const u32 key = trigger.GetChild(0)->GetUI32("a", 0);
   const Vec3 at = CellCentre(key);
   Matrix43 transform = kMatrix43Identity;
   transform.Translation() = at;
   player->SetTransform(transform);
-  Line(Format("player to exit cell %d %d", CellOf(at.x), CellOf(at.z)));
+  Line(Format("player to %s cell %d %d", label.c_str(), CellOf(at.x), CellOf(at.z)));
+  return true;
 }
 
 void CFloorSim::OnCommand(const CDBCommandCall& call, CContext*) {

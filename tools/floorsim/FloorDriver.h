@@ -110,6 +110,10 @@ class CFloorSim : public IRunObserver {
   void OnAIMode(const String& name, u32 id, const char* mode, const char* task) override;
   void FireObjective(const std::string& name);
   void MoveToExit();
+  /// Puts the player on the first cell of the trigger `name`, where the
+  /// world's next update has it enter the trigger; false without a player
+  /// or such a trigger. The transcript names the trigger as `label`.
+  bool PutPlayerOn(const char* name, const std::string& label);
   void NoteObjectives();
   void NoteChannels();
   void NoteAllObjective();

@@ -16,9 +16,10 @@
 // the player: once the entry lift has brought the player up (5 s), every
 // half second it fires the next objective's event by running its generated
 // script where the event would run it (the creature's own scripts for
-// "OnDeath", the player's for "OnEnter_" and "OnPickup_", the world's for
-// "OnBreak_" and "OnInteract_"); once none is left it puts the player on
-// the exit slab's exit trigger. With --stand it plays no objective: the
+// "OnDeath", the player's for "OnPickup_", the world's for "OnBreak_" and
+// "OnInteract_"), or puts the player on the first cell of an area to step
+// onto, whose "OnEnter_" the world's update then runs; once none is left
+// it puts the player on the exit slab's exit trigger. With --stand it plays no objective: the
 // player stands where the lift left it, and at the driver's first turn
 // every creature is woken for good (the world's activity switch off) and
 // told where the player stands; the transcript then notes each hit on or

@@ -127,26 +127,20 @@ TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
   EXPECT_EQ(ai.m_Senses.m_fNoiseLevel, 0.25f);
 }
 
-TEST_F(AISensesTest, AnEnemysNoiseWakesTheListenerForAnInvestigation) {
-  // Heard (a shot, a quiet step): awake as long as an investigation may
-  // last. A friend's noise, a footstep's kind and one below the threshold
-  // wake nobody.
+TEST_F(AISensesTest, ANoiseHeardKeepsNoListenerActive) {
+  // Heard or not, an enemy's, a friend's or of any kind: hearing makes
+  // stimuli, and the character's activity check alone decides who sleeps.
   struct SCase {
     bool enemy;
     float loudness;
     u32 kind;
-    float keep;
-  } cases[] = {{true, 1.0f, 1, 20.0f},
-               {true, 0.1f, 0, 20.0f},
-               {false, 1.0f, 1, 0.0f},
-               {true, 1.0f, 4, 0.0f},
-               {true, 0.05f, 1, 0.0f}};
+  } cases[] = {{true, 1.0f, 1}, {true, 1.0f, 3}, {true, 0.1f, 0}, {false, 1.0f, 1}, {true, 1.0f, 4}, {true, 0.05f, 1}};
   for (const SCase& c : cases) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& maker = Live(c.enemy ? kFactionArtemis : kFactionBandit, {0, 0, -20});
     guard.GetAI()->m_Senses.m_fHearingThreshold = 0.08f;
     Hear(*guard.GetAI(), &maker, c.loudness, c.kind);
-    EXPECT_EQ(guard.m_fKeepActiveTime, c.keep) << c.enemy << " " << c.loudness << " " << c.kind;
+    EXPECT_EQ(guard.m_fKeepActiveTime, 0.0f) << c.enemy << " " << c.loudness << " " << c.kind;
   }
 }
 

@@ -84,21 +84,21 @@ struct SSceneGroupAccess : CGameWorld {
   static void Use(CGameWorld& world, CSGGroup* group) { world.*(&SSceneGroupAccess::m_pSceneGroup) = group; }
 };
 
-TEST_F(UpdateTest, OutOfViewACharacterSleepsUnlessKeptActive) {
+TEST_F(UpdateTest, OutOfViewACharacterSleepsEvenWhenKeptActive) {
   TSmartPtr<CSGCuller> blind(new CBlindCuller());
   SSceneGroupAccess::Use(*m_World, blind.Get());
   CSetupCharacter& near = MakeAt({5, 0, 0});
-  near.Update(kUpdateStep);
-  EXPECT_EQ(near.m_bDormant, 1) << "in range, but where the level is not shown";
-  // Kept active, it comes out of the hidden part of the level.
+  CSetupCharacter& far = MakeAt({25, 0, 0});
   near.m_fKeepActiveTime = 1.0f;
-  u32 awake = 0;
+  far.m_fKeepActiveTime = 1.0f;
   for (u32 i = 0; i < 8; ++i) {
     near.Update(kUpdateStep);
-    if (!near.m_bDormant) ++awake;
+    far.Update(kUpdateStep);
+    EXPECT_EQ(near.m_bDormant, 1) << "tick " << i << ": in range, kept active, where the level is not shown";
+    EXPECT_EQ(far.m_bDormant, 1) << "tick " << i << ": kept active, where the level is not shown";
   }
-  EXPECT_EQ(awake, 4u) << "1 s of ticks";
-  EXPECT_TRUE(m_World->m_aInteractionCandidates.IsEmpty()) << "not near the player while out of view";
+  EXPECT_EQ(far.m_fKeepActiveTime, 0.0f) << "the time runs down asleep as well";
+  EXPECT_TRUE(m_World->m_aInteractionCandidates.IsEmpty());
   SSceneGroupAccess::Use(*m_World, nullptr);
 }
 

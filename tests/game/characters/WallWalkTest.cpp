@@ -16,7 +16,11 @@
 
 #include "../../../tools/slabbuild/TileMap.h"
 #include "UpdateFixtures.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GamePuppet.h"
+#include "gameworld/PlaySession.h"
+#include "input/KeyboardMove.h"
+#include "input/PlayerMove.h"
 
 namespace vost::test {
 namespace {
@@ -251,6 +255,75 @@ TEST_F(WallWalkTest, WalksIntoTheEntryRoomsFourWallsStopAtTheSameGap) {
         EXPECT_TRUE(met) << "along (" << direction.x << ", " << direction.z << ")";
         // Stopped, not walking on the spot against the wall.
         EXPECT_EQ(puppet.GetSpeed(), 0.0f) << "along (" << direction.x << ", " << direction.z << ")";
+      }
+    }
+  }
+}
+
+/// The view the chase camera turns the keys through as it follows a
+/// character, its bearing `turn` radians off the world's -z, which is then
+/// the screen's up (and +x its right).
+Matrix43 ChaseView(float turn) {
+  TSmartPtr<CUICameraChase> camera(new CUICameraChase());
+  camera->m_vView = Vec3{CUICameraChase::kFollowDistance * std::sin(turn),
+                         CUICameraChase::kCharacterLift - CUICameraChase::kEyeHeight,
+                         -CUICameraChase::kFollowDistance * std::cos(turn)};
+  camera->m_vEye = Vec3{10, CUICameraChase::kEyeHeight, 10} - camera->m_vView;
+  camera->Apply();
+  return camera->GetSpatial()->m_World.m_Transform;
+}
+
+TEST_F(WallWalkTest, AKeyHeldIntoAWallOfTheEntryRoomStopsThePlayerAndTwoKeysSlide) {
+  ASSERT_TRUE(LayEntryRoom());
+  CSetupCharacter& c = MakeAt({}, true);
+  CGamePuppet& puppet = *c.GetPuppet();
+  const float standOff = c.GetMotion().m_fColRadius + 0.1f;
+  // The keys as the platform gives them (x +1 for left, y +1 for up) and
+  // the world's way each one walks: W up the screen (-z), A left (-x), S
+  // down (+z), D right (+x).
+  struct SKey {
+    const char* name;
+    Vec3 keys;
+    Vec3 way;
+  };
+  const SKey kKeys[] = {{"W", {0, 1, 0}, {0, 0, -1}},    {"A", {1, 0, 0}, {-1, 0, 0}},
+                        {"S", {0, -1, 0}, {0, 0, 1}},    {"D", {-1, 0, 0}, {1, 0, 0}},
+                        {"W+A", {1, 1, 0}, {-1, 0, -1}}, {"W+D", {-1, 1, 0}, {1, 0, -1}},
+                        {"S+A", {1, -1, 0}, {-1, 0, 1}}, {"S+D", {-1, -1, 0}, {1, 0, 1}}};
+  // Square on the screen, a hair off as the game's chase camera holds its
+  // bearing (about 0.0002) either way, and half a degree off.
+  for (const float turn : {0.0f, 0.000188f, -0.000188f, 0.0087f}) {
+    const Matrix43 view = ChaseView(turn);
+    for (const SKey& key : kKeys) {
+      const bool twoKeys = key.way.x != 0.0f && key.way.z != 0.0f;
+      // Each key from both of the room's halves; two keys only from the
+      // half that leads into a corner without the -z wall's passage.
+      for (const Vec3& start :
+           {Vec3{5.5f, 0, 5.5f}, Vec3{14.5f, 0, 14.5f}, Vec3{5.5f, 0, 14.5f}, Vec3{14.5f, 0, 5.5f}}) {
+        if (twoKeys != ((start.x < 10.0f) == (key.way.x < 0.0f) && (start.z < 10.0f) == (key.way.z < 0.0f))) continue;
+        if (!twoKeys && start.x != start.z) continue;
+        SCOPED_TRACE(std::string(key.name) + " from (" + std::to_string(start.x) + ", " + std::to_string(start.z) +
+                     "), bearing " + std::to_string(turn));
+        Place(c, start);
+        puppet.ClearMoveInput();
+        puppet.m_fSpeed = 0.0f;
+        SKeyboardMove keys;
+        keys.m_vKeys = key.keys;
+        for (u32 tick = 0; tick < 600; ++tick) {
+          SPlayerMove move;
+          move.MoveByKeys(keys, &view);
+          CPlaySession::ApplyMove(move.Take(), c);
+          c.Update(kTick);
+        }
+        const Vec3& p = c.GetPosition();
+        // Where each way ends: against the wall it meets, the stand-off
+        // away; along the wall, where it started for one key (it stopped),
+        // in the corner for two (it slid).
+        const float ends[2] = {key.way.x < 0.0f ? kRoomLow + standOff : kRoomHigh - standOff,
+                               key.way.z < 0.0f ? kRoomLow + standOff : kRoomHigh - standOff};
+        EXPECT_NEAR(p.x, key.way.x != 0.0f ? ends[0] : start.x, 1e-4f);
+        EXPECT_NEAR(p.z, key.way.z != 0.0f ? ends[1] : start.z, 1e-4f);
+        EXPECT_EQ(puppet.GetSpeed(), 0.0f) << "stopped, not walking on the spot";
       }
     }
   }

@@ -277,7 +277,8 @@ TEST_F(SlabPopulateTest, ObjectivesAreNumberedAfterTheCounterAndAgainOnReuse) {
   const CDBNodePtr triggers = app.Path("Slabs.kit.triggers");
   EXPECT_EQ(slab->CreateObjectives(locators, generator.Get()), 2);
   EXPECT_EQ(slab->CreateObjectives(triggers, generator.Get()), 1);
-  for (const char* name : {"objective_a4", "objective_b5", "OBJECTIVE_x", "objective_bad"}) {
+  // One of no kind is numbered too, but not counted.
+  for (const char* name : {"objective_a4", "objective_b5", "OBJECTIVE_x", "objective_bad6"}) {
     EXPECT_TRUE(locators.ResolveChild(name).IsValid()) << name;
   }
   EXPECT_TRUE(triggers.ResolveChild("objective_c4").IsValid());
@@ -287,6 +288,7 @@ TEST_F(SlabPopulateTest, ObjectivesAreNumberedAfterTheCounterAndAgainOnReuse) {
   slab->CreateObjectives(triggers, generator.Get());
   EXPECT_TRUE(locators.ResolveChild("objective_a47").IsValid());
   EXPECT_TRUE(locators.ResolveChild("objective_b58").IsValid());
+  EXPECT_TRUE(locators.ResolveChild("objective_bad69").IsValid());
   EXPECT_TRUE(triggers.ResolveChild("objective_c47").IsValid());
 }
 
@@ -297,29 +299,36 @@ TEST_F(SlabPopulateTest, AnObjectiveOfNoKindIsNamedInOneLineItsNameEscaped) {
   Locator("objective_a", 2, 2, creature);
   TSmartPtr<ScriptedGenerator> generator = ScriptedGenerator::Make();
   EXPECT_EQ(slab->CreateObjectives(app.Path("Slabs.kit.locators"), generator.Get()), 1);
-  EXPECT_EQ(platform.m_Log, std::vector<std::string>{"Invalid Objective sub-type: objective_\\x1B[31m"});
+  EXPECT_EQ(platform.m_Log, std::vector<std::string>{"Invalid Objective sub-type: objective_\\x1B[31m1"});
+  // Numbered as every objective instance is, though not counted.
+  EXPECT_TRUE(app.Path("Slabs.kit.locators").ResolveChild("objective_a2").IsValid());
 }
 
-TEST_F(SlabPopulateTest, WhatTheLoadChecksASlabForBeforeAnyObjectiveIsMade) {
-  // Those of a kind CreateObjectives makes an objective of, and nothing said.
-  platform.m_Log.clear();
+TEST_F(SlabPopulateTest, AnObjectiveOfNoKindIsNotCountedSoTheOthersOpenTheWayOut) {
+  // Counted, it would hold "all_objective" at 1 once the creature is dead:
+  // no script of its own counts it down, and "reach_exit" would never show.
   Locator("objective_rock", 1, 1, Prop("rock", nullptr));
   Locator("objective_a", 2, 2, creature);
-  Locator("checkpoint", 3, 3, Prop("flag", nullptr));
-  Trigger("objective_c", 5, 5);
+  TSmartPtr<ScriptedGenerator> generator = ScriptedGenerator::Make();
+  generator->AddObjectives(slab->CreateObjectives(app.Path("Slabs.kit.locators"), generator.Get()));
+  World("script.objectives").FindOrCreateChild("node", "reach_exit")->SetBool("hidden", true);
+  ASSERT_TRUE(world->m_ObjectiveList.Read(world.Get(), World("script.objectives")));
+  world->m_ScriptManager.Start(world.Get(), World("script.mission"), nullptr);
+  CDBNodePtr(world->m_ScriptManager.GetVariables().Get())->SetI32("all_objective", generator->GetObjectiveCount());
+  CScriptManager creatureScripts;
+  creatureScripts.Start(world.Get(), World("script.objective_a2"), nullptr);
+  ASSERT_EQ(creatureScripts.RunByName("OnDeath"), kScriptStarted);
+  creatureScripts.Update(0.0f);
+  EXPECT_TRUE(world->m_ObjectiveList.Find("objective_a2")->m_bCompleted);
+  EXPECT_FALSE(world->m_ObjectiveList.Find("reach_exit")->m_bHidden);
+}
+
+TEST_F(SlabPopulateTest, TheExitTriggerIsATriggerNamedAsOne) {
+  // What the load checks an exit slab for: a trigger whose name holds
+  // "trigger_exit".
   const CDBNodePtr locators = app.Path("Slabs.kit.locators");
   const CDBNodePtr triggers = app.Path("Slabs.kit.triggers");
-  EXPECT_EQ(CGameSlab::CountObjectives(locators), 1);
-  EXPECT_EQ(CGameSlab::CountObjectives(triggers), 1);
-  EXPECT_EQ(CGameSlab::CountObjectives(CDBNodePtr()), 0);
-  // Of those, the objects the player finds: not the area to step onto.
-  EXPECT_EQ(CGameSlab::CountObjectiveObjects(locators), 1);
-  EXPECT_EQ(CGameSlab::CountObjectiveObjects(triggers), 0);
-  EXPECT_EQ(CGameSlab::CountObjectiveObjects(CDBNodePtr()), 0);
-  EXPECT_TRUE(platform.m_Log.empty());
-  EXPECT_TRUE(locators.ResolveChild("objective_a").IsValid()) << "nothing renamed";
-
-  // The exit trigger is a trigger whose name holds "trigger_exit".
+  Trigger("objective_c", 5, 5);
   EXPECT_FALSE(CGameSlab::HasExitTrigger(triggers));
   Locator("trigger_exit", 6, 6, nullptr);
   EXPECT_FALSE(CGameSlab::HasExitTrigger(locators)) << "a locator of that name";

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace vost::test {
@@ -84,6 +85,40 @@ TEST(PlayerMoveTest, TheKeysTurnThroughTheViewAndTheWalkAxisHalvesThem) {
 
   move.MoveByKeys(SKeyboardMove{}, &view);
   EXPECT_EQ(move.m_fAmount, 0.0f) << "no key stops the move";
+}
+
+TEST(PlayerMoveTest, WithinADegreeOfTheWorldsAxesTheKeysWalkExactlyAlongThem) {
+  // A view tilted down toward -z (the screen's up) and turned by `turn`
+  // radians: its left row and its up row, as a chase camera's.
+  struct SCase {
+    float turn;
+    bool squared;
+  } cases[] = {{0.0f, true},     {0.000188f, true}, {-0.000188f, true}, {0.0174f, true},
+               {-0.0174f, true}, {0.0176f, false},  {0.3f, false}};
+  for (const SCase& c : cases) {
+    const float s = std::sin(c.turn);
+    const float k = std::cos(c.turn);
+    Matrix43 view;
+    view.rows[0] = Vec3{-k, 0, -s};
+    view.rows[1] = Vec3{-0.8f * s, 0.6f, -0.8f * k};
+    view.rows[2] = Vec3{0.6f * s, 0.8f, 0.6f * k};
+    for (const Vec3& held : {Vec3{0, 1, 0}, Vec3{1, 0, 0}, Vec3{-1, -1, 0}}) {
+      SKeyboardMove keys;
+      keys.m_vKeys = held;
+      SPlayerMove move;
+      move.MoveByKeys(keys, &view);
+      const Vec3 left = c.squared ? Vec3{-1, 0, 0} : Vec3{-k, 0, -s};
+      const Vec3 up = c.squared ? Vec3{0, 0, -0.8f} : Vec3{-0.8f * s, 0, -0.8f * k};
+      const Vec3 expected = left * held.x + up * held.y;
+      EXPECT_NEAR(move.m_vDirection.x, expected.x, 1e-6f) << c.turn << " keys " << held.x << " " << held.y;
+      EXPECT_NEAR(move.m_vDirection.z, expected.z, 1e-6f) << c.turn << " keys " << held.x << " " << held.y;
+      EXPECT_EQ(move.m_vDirection.y, 0.0f);
+      if (c.squared) {
+        EXPECT_EQ(move.m_vDirection.x * move.m_vDirection.z == 0.0f, held.x == 0.0f || held.y == 0.0f)
+            << "exactly on an axis: " << c.turn;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -51,6 +51,25 @@ TEST_F(InventoryTest, UnlockingMakesTheEntryFlagsTheGroupAndSavesOnce) {
   EXPECT_FALSE(Child("new_unlock_flags")->GetBool("weapon1h", true));
 }
 
+TEST_F(InventoryTest, AnItemNamedLikeANodeKindIsOwnedOnceUnlocked) {
+  // Made by its name whatever the name: made as a node of that kind
+  // instead, unnamed, it would never be owned, and every unlock or purchase
+  // would add another entry and take the credits again.
+  for (const char* item : {"node", "/game.weapon1h.gloc"}) {
+    Profile::UnlockItem(&App(), m_pProfile, String(item));
+    Profile::UnlockItem(&App(), m_pProfile, String(item));
+    EXPECT_TRUE(Profile::HasItemByName(m_pProfile, String(item), false)) << item;
+  }
+  EXPECT_EQ(Child("inventory").GetChildCount(), 2u);
+  EXPECT_EQ(Saves(), 2u);
+  // An empty key names an entry as any other: one, owned.
+  Profile::UnlockItem(&App(), m_pProfile, String("/game.weapon1h."));
+  Profile::UnlockItem(&App(), m_pProfile, String());
+  EXPECT_TRUE(Profile::HasItemByName(m_pProfile, String(), false));
+  EXPECT_EQ(Child("inventory").GetChildCount(), 3u);
+  EXPECT_EQ(Saves(), 3u);
+}
+
 TEST_F(InventoryTest, APurchaseNeedsTheWholeCost) {
   struct Case {
     i32 credits;

@@ -70,6 +70,18 @@ TEST_F(ProfileTest, WithoutATemplateTheFallbackProfileAnswers) {
   EXPECT_EQ(SaveGame().GetChildCount(), 1u);
 }
 
+TEST_F(ProfileTest, ATemplateThatIsNoProfileIsNeverCopied) {
+  // Copied, it would never be found as the active profile: every lookup
+  // would add another copy to "/savegame" under the next free name, and
+  // the save would grow with every frame that asks.
+  Node("/defaults").DetachChild("profile");
+  Node("/defaults").FindOrCreateChild("node", "profile");
+  const u32 children = SaveGame().GetChildCount();
+  for (u32 i = 0; i < 3; ++i) EXPECT_EQ(CDBNodePtr(ActiveProfile()).GetParent().GetName(), String("static"));
+  EXPECT_EQ(SaveGame().GetChildCount(), children);
+  EXPECT_EQ(SaveGame()->GetString("active_profile", String("?")), String(""));
+}
+
 TEST_F(ProfileTest, AChapterOpensAtThePreviousChaptersRating) {
   i32 needed = -1;
   EXPECT_FALSE(Profile::GetRatingNeeded(ActiveProfile().Get(), Chapter(0).Get(), needed));
@@ -153,6 +165,20 @@ TEST_F(ProfileTest, AGainThatOpensTheNextChapterIsReported) {
   Journal().clear();
   Record(0, 1, 10, 2);
   EXPECT_EQ(Journal(), std::vector<std::string>{});
+}
+
+TEST_F(ProfileTest, AChapterOutsideTheListOpensNoneAfterIt) {
+  // Its index is -1, so "the chapter after it" would be the first one, which
+  // no other chapter's rating opens: reported and shown as opened, it would
+  // stay closed all the same.
+  Chapter(0)->m_iRequiredRating = 2;
+  const CDBNodePtr outside = Node("/game").FindOrCreateChild("chapter_def", "elsewhere");
+  KindCast<CDB_chapter_def>(outside.Get())->m_iStageCount = 3;
+  Profile::RecordFloorResult(ActiveProfile().Get(), KindCast<CDB_chapter_def>(outside.Get()), 0, SFloorResult{10, 2});
+  EXPECT_EQ(FloorStats(0, 0)->m_iBestRating, 0);
+  EXPECT_EQ(Journal(), std::vector<std::string>{});
+  i32 needed = 0;
+  EXPECT_TRUE(Profile::GetRatingNeeded(ActiveProfile().Get(), Chapter(0).Get(), needed));
 }
 
 TEST_F(ProfileTest, TheChaptersFullRatingShowsItsPopup) {

@@ -213,7 +213,7 @@ TEST_F(GameCommandsTest, InventoryCommandsPrintExactly) {
       {"equip 1", "Failed to equip item.\r\n"},
       {"equip 3", "No such item.\r\n"},
       {"wield", "Syntax: wield <weapon-index>\r\n"},
-      {"wield 5", "No such weapon.\r\n"},
+      {"wield 5", "No such weapon.\r\nNow wielding weapon.rifle.\r\n"},
       {"wield 0x0", "Now wielding weapon.pistol.\r\n"},
       {"give", "Syntax: give <URL>\r\n"},
       {"give /game.item.nothing_here", "Failed to give item.\r\n"},
@@ -391,6 +391,17 @@ TEST_F(GameCommandsTest, EffectsOnASceneObjectAttachAndDetach) {
   EXPECT_EQ(effects.GetAt(0)->GetAttached(), &crate);
   EXPECT_EQ(Run("stopfx /cmd_tests.spark crate 1"), "");
   EXPECT_EQ(effects.GetCount(), 0u);
+
+  // Any scene object of that name, not only a world object's.
+  TSmartPtr<CSGSpatial> lamp(new CSGSpatial());
+  lamp->SetNameFromCString("lamp");
+  ASSERT_TRUE(m_World->GetSceneRoot()->AddChild(lamp.Get()));
+  EXPECT_EQ(Run("playfx /cmd_tests.spark lamp 1"), "");
+  ASSERT_EQ(effects.GetCount(), 1u);
+  EXPECT_EQ(effects.GetAt(0)->GetAttached(), lamp.Get());
+  EXPECT_EQ(Run("stopfx /cmd_tests.spark lamp 1"), "");
+  EXPECT_EQ(effects.GetCount(), 0u);
+  m_World->GetSceneRoot()->RemoveChild(lamp.Get());
 }
 
 TEST_F(GameCommandsTest, WorldCommandsSetFactionsChannelsAndTheTimer) {
