@@ -1,9 +1,9 @@
 // The character's share of each render pass and its feedback. The world
 // culls its scene once per pass with the pass's bit in the cull context's
 // layer mask: the shadow pass takes the plain body of a character that is
-// fully present, the x-ray pass its silhouette, the main pass the body tinted
-// towards the threat glow's colour as far as its threat health goes (under
-// ground only what it holds), the highlight pass its outline colours and
+// fully present, the x-ray pass its silhouette, the main pass the body in the
+// threat glow's colour scaled by its threat health (under ground only what
+// it holds), the highlight pass its outline colours and
 // cloak shimmer. The silhouette and the focus outline take the colour the
 // HUD marks the character in once its floating-message list holds the HUD's
 // palette. Far characters are drawn only once they were discovered. While
@@ -78,14 +78,10 @@ u8 NextDrawNumber() {
   return counter;
 }
 
-/// The body's draw colour under the threat glow: white moved towards the
-/// glow colour by `weight` (the threat health). Scaling the glow colour
-/// itself by the weight would draw a creature out of combat, or a dead one,
-/// whose weight is 0, flat black.
+/// The body's draw colour under the threat glow: the glow colour, every
+/// component scaled by `weight` (the threat health).
 Color4 GlowTint(const Color4& glow, float weight) {
-  const float w = std::clamp(weight, 0.0f, 1.0f);
-  const auto towards = [w](float channel) { return 1.0f + (channel - 1.0f) * w; };
-  return Color4{towards(glow.a), towards(glow.r), towards(glow.g), towards(glow.b)};
+  return Color4{glow.a * weight, glow.r * weight, glow.g * weight, glow.b * weight};
 }
 
 /// The current weapon, then every equipment item in order.

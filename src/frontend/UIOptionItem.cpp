@@ -32,10 +32,6 @@ constexpr i32 kFontCellLabel = 4;
 constexpr i32 kFontCaption = 6;
 constexpr i32 kFontText = 9;
 
-// The slider's groove is the palette's red dimmed this far, so that the lit
-// part over it, up to the value, is the bright one.
-constexpr float kGrooveOpacity = 0.35f;
-
 constexpr struct {
   const char* m_pWord;
   EOptionKind m_eKind;
@@ -291,7 +287,7 @@ Rect DrawSliderBase(SUIDrawContext& context, const UIOptionItem& item, float ris
   WriteKeyFitted(draw, item.m_sCaption.GetCStr(), Vec2{r.x + r.width * 0.5f, r.y - rise}, r.width);
   const Rect bar = UIOptionItem::GetSliderBar(context, r);
   draw.m_iAlign = 0;
-  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_REDBAR, kGrooveOpacity * a);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_REDBAR, a);
   draw.DrawRect(bar, 0, 0);
   return bar;
 }

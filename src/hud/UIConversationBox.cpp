@@ -200,9 +200,9 @@ void UIConversationBox::DrawPanel(SUIDrawContext& context, float alpha, CPlateTi
       draw.SetRenderMode(kAdditive, 0);
       draw.DrawTile(Vec2{anchor.x + 5.0f * pulse, anchor.y + 10.0f * pulse}, orb, 0, 0);
       draw.SetRenderMode(0, 0);
-      // The portrait rises over a larger orb; over a smaller one it stays
-      // standing on the screen's bottom rather than sinking below it.
-      const float rise = std::max(0.0f, (draw.GetTileSize(orb).y - draw.GetTileSize(portrait).y) * 0.5f);
+      // The portrait is centred on its orb: it rises over a larger one and
+      // sinks over a smaller one.
+      const float rise = (draw.GetTileSize(orb).y - draw.GetTileSize(portrait).y) * 0.5f;
       draw.m_uColor0 = PackWhite(Clamp01(a));
       draw.DrawTile(Vec2{anchor.x + 2.5f * pulse, bottom - 5.0f * pulse - rise}, portrait, 0, 0);
     }

@@ -34,10 +34,8 @@ CObjectiveTracker* TrackerOf(const CGameWorld* world) { return world ? world->Ge
 
 float CircleWidth(CDraw2D& draw) { return draw.GetTileSize(UIAtlas_GetTile(EUIImage::OBJECTIVE_CIRCLE)).x; }
 
-/// Where the panel's texts stand. They fade in place while the column of
-/// status circles slides: sliding with it they would leave the screen a
-/// few letters at a time, cut at its edge.
-float TextLeft(const CDraw2D& draw) { return static_cast<float>(draw.m_rcScreen.x) + UIScale::Float(40.0f); }
+/// Where the open panel's left edge stands.
+float PanelLeft(const CDraw2D& draw) { return static_cast<float>(draw.m_rcScreen.x) + UIScale::Float(40.0f); }
 
 }  // namespace
 
@@ -72,7 +70,7 @@ void UITaskSchedule::Draw(UITaskSchedule& schedule, SUIDrawContext& context) {
   CDraw2D& draw = *context.m_pDraw;
   const float alpha = context.m_fAlpha;
   const float width = UIScale::Float(600.0f);
-  const float x0 = TextLeft(draw);
+  const float x0 = PanelLeft(draw);
   const float y0 = static_cast<float>(draw.m_rcScreen.y) + UIScale::Float(300.0f);
   const float x = x0 - schedule.m_fCollapse * (width - (UIScale::Float(10.0f) + CircleWidth(draw)));
   schedule.m_TapRect = Rect{x, y0, width, UIScale::Float(500.0f)};
@@ -81,7 +79,7 @@ void UITaskSchedule::Draw(UITaskSchedule& schedule, SUIDrawContext& context) {
   draw.m_iAlign = 0;
   draw.m_uColor0 = PackWhite(alpha * schedule.m_fExpand);
   CLocString caption("ui_task_schedule");
-  draw.GetTextBuilder().Start(caption.c_str()).Write(x0, y0, 0);
+  draw.GetTextBuilder().Start(caption.c_str()).Write(x, y0, 0);
 
   Rect row{x, y0 + UIScale::Float(40.0f), width, UIScale::Float(90.0f)};
   for (i32 i = 0; i < tracker->GetCount(); ++i) {
@@ -112,7 +110,7 @@ float UITaskSchedule::DrawRow(UITaskSchedule& schedule, SUIDrawContext& context,
   if (total >= 2) {
     text.AppendChar(u' ').AppendInt(tracker->GetDone(entry), false).AppendChar(u'/').AppendInt(total, false);
   }
-  text.WriteWrapped(TextLeft(draw), row.y + row.height / 2.0f, row.width - box, 0);
+  text.WriteWrapped(row.x, row.y + row.height / 2.0f, row.width - box, 0);
   return row.height + UIScale::Float(10.0f);
 }
 

@@ -5,9 +5,9 @@
 // entry of two or more), and a status circle per row: a compass turned
 // toward the entry's nearest open target, or a check mark that pops in at
 // 1.5 times its size once the entry is complete. The panel closes 5 s of
-// unpaused play after it opened, or at a tap: its texts fade where they
-// stand while the column of circles slides to S(40) from the screen's
-// left; a tap or an entry with news opens it again.
+// unpaused play after it opened, or at a tap: it slides out to the left,
+// its texts fading on the way, until the column of circles stands at S(40)
+// from the screen's left; a tap or an entry with news opens it again.
 //
 // The record also holds the pulse phase of the objective markers
 // (UIObjectiveMarkers), which share it. A record of the HUD page with free

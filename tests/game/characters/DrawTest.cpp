@@ -394,7 +394,7 @@ TEST_F(DrawTest, DrawNumbersRunFromOneTo255AndRoundAgain) {
   EXPECT_EQ(Whats(m_Log), "");
 }
 
-TEST_F(DrawTest, TheMainPassTintsTowardsTheThreatGlowAndUnderGroundDrawsOnlyTheHeldItems) {
+TEST_F(DrawTest, TheMainPassTintsInTheThreatGlowByItsHealthAndUnderGroundDrawsOnlyTheHeldItems) {
   CSetupCharacter& c = MakeAt({});
   c.GetLook().m_bThreatGlow = 1;
   c.GetLook().m_fThreatGlow = 0.5f;
@@ -405,15 +405,13 @@ TEST_F(DrawTest, TheMainPassTintsTowardsTheThreatGlowAndUnderGroundDrawsOnlyTheH
   Pass(c, CCharacterLook::kPassMain);
   ASSERT_EQ(Whats(m_Log), "puppet weapon gear");
   ExpectColour(c.GetLook().m_pShaderEnv->m_GlowColour, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "colour 1");
-  // Half way from white to the glow colour.
-  ExpectColour(m_Log[0].m_Tint, Color4{0.75f, 0.6f, 0.7f, 0.9f}, "puppet");
+  // Colour 1 with all four components scaled by the threat health.
+  ExpectColour(m_Log[0].m_Tint, Color4{0.25f, 0.1f, 0.2f, 0.4f}, "puppet");
   ExpectColour(m_Log[1].m_Tint, tint, "weapon");
   ExpectColour(m_Context.m_Tint, tint, "after");
-  // No threat health (out of combat, or dead): the body in its own colours,
-  // never blacked out.
   c.GetLook().m_fThreatHealth = 0.0f;
   Pass(c, CCharacterLook::kPassMain);
-  ExpectColour(m_Log[0].m_Tint, kWhite, "puppet without threat health");
+  ExpectColour(m_Log[0].m_Tint, Color4{0, 0, 0, 0}, "puppet without threat health");
   c.GetLook().m_fThreatHealth = 1.0f;
   Pass(c, CCharacterLook::kPassMain);
   ExpectColour(m_Log[0].m_Tint, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "puppet at full threat health");

@@ -383,6 +383,25 @@ TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(2, 0)).m_Character.Get(), &c) << "first come";
 }
 
+TEST_F(UpdateTest, ASpawnedCharacterThatNeverLeavesItsCellIsThatCellsCharacterAndInItsZone) {
+  // The spawn instance records the cell the character stands in; its first
+  // body step still enters that cell, as a move into it would. Otherwise a
+  // character that never moves is never its cell's character, which path
+  // searches read, nor in the zone it was spawned in.
+  TSmartPtr<CDBGameTrigger> zone = Zone("spawned_in", {{0, 0}});
+  CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"));
+  const CWorldLocator locator = Locator("", {0.5f, 0, 0.5f}, CDBNodePtr());
+  c.ApplyInstance(&locator);
+  c.GetMotion().m_bHasOnEnter = 1;
+  c.GetMotion().UpdateBody(0.0f);
+  EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(0, 0)).m_Character.Get(), &c);
+  ASSERT_EQ(c.GetMotion().m_aZones.GetCount(), 1u);
+  EXPECT_EQ(c.GetMotion().m_aZones[0].Get(), zone.Get());
+  // A second step in the same cell changes nothing.
+  c.GetMotion().UpdateBody(0.0f);
+  EXPECT_EQ(zone->GetOccupants().GetCount(), 1u);
+}
+
 TEST_F(UpdateTest, LootIsDrawnFromTheTable) {
   struct SCase {
     const char* table;

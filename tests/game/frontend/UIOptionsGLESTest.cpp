@@ -70,8 +70,13 @@ TEST_F(UIOptionsGLES, TheBarIsLitFromItsLeftEndUpToTheValue) {
         ++lit;
         EXPECT_GT(l, 0.6f) << "x " << x << " below the value";
       } else {
+        // The groove: the palette's slider red, whole.
         ++dim;
-        EXPECT_LT(l, 0.2f) << "x " << x << " past the value";
+        const std::array<u8, 3> c = At(rows, x, y);
+        EXPECT_NEAR(c[0], 217, 3) << "x " << x << " past the value";
+        EXPECT_NEAR(c[1], 31, 3) << "x " << x << " past the value";
+        EXPECT_NEAR(c[2], 26, 3) << "x " << x << " past the value";
+        EXPECT_LT(l, 0.4f) << "x " << x << " past the value";
       }
     }
     EXPECT_EQ(lit == 0, value < 0.05f);

@@ -318,6 +318,34 @@ TEST_F(UIComboSelectorTest, TheControllerTriggersOnAQuickPressAndPointsWhileHeld
   EXPECT_FALSE(Selector().m_bHasDirection) << "inside the stick's dead zone";
 }
 
+TEST_F(UIComboSelectorTest, TheControllersKeyLetGoOverAReadySliceUsesItOnceAsTheMenuCloses) {
+  // Let go with the stick still pointing at a ready slice: that tick takes
+  // the special. The ticks after, while the menu closes past half open, do
+  // not try it again: no refusal is heard or reported for a special just
+  // used.
+  CSpecialRecorder recorder;
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_Pad.m_Held.insert(kComboKey);
+  m_Pad.m_avSticks[1] = Vec2{-0.7f, -0.7f};
+  // As in play, a frame is drawn after each tick: the draw finds the slice
+  // the stick points at.
+  const auto frames = [&](u32 count) {
+    for (u32 i = 0; i < count; ++i) {
+      Ticks(1);
+      Draw();
+    }
+  };
+  frames(20);
+  ASSERT_FLOAT_EQ(Selector().GetOpen(), 1.0f);
+  ASSERT_EQ(Selector().m_iSelected, 1);
+  m_Pad.m_Held.clear();
+  frames(30);
+  EXPECT_LT(Selector().GetOpen(), 0.5f);
+  ASSERT_EQ(recorder.m_Lines.size(), 1u);
+  EXPECT_NE(recorder.m_Lines[0].find(" used"), std::string::npos) << recorder.m_Lines[0];
+  EXPECT_EQ(Fails(), 0u);
+}
+
 TEST_F(UIComboSelectorTest, ANewlyAvailableSpecialPingsFromTheCentreOpenOrClosed) {
   Combo().GetSlot(0)->m_fFlash = 0.5f;
   for (const float open : {0.0f, 1.0f}) {

@@ -139,9 +139,11 @@ TEST_F(UIConversationBoxTest, ATapLineIsAPanelWhosePromptFollowsAfterAMoment) {
   }
 }
 
-TEST_F(UIConversationBoxTest, ThePanelsPortraitStandsOnThePanelOverAnOrbSmallerThanItself) {
+TEST_F(UIConversationBoxTest, ThePanelsPortraitIsCentredOnItsOrb) {
   // The game's soldier: a 48 x 48 portrait over its 24 x 24 orb, at every
-  // pulse.
+  // pulse: the portrait's middle is the orb's, less the portrait's bob of 5
+  // up and the orb's of 10 down, so over the smaller orb its foot sinks
+  // below the panel's bottom.
   UseGameArtSize("soldier_NEUTRAL");
   UseGameArtSize("soldier_ORB");
   ASSERT_NE(m_pFlat, nullptr);
@@ -151,9 +153,11 @@ TEST_F(UIConversationBoxTest, ThePanelsPortraitStandsOnThePanelOverAnOrbSmallerT
     const std::vector<Quad> quads = DrawBox();
     const SExtent panel = ExtentOf({Of(quads, m_pFlat).front()});
     const SExtent portrait = ExtentOf(Of(quads, Draw().FindTile("soldier_NEUTRAL")));
+    const SExtent orb = ExtentOf(Of(quads, Draw().FindTile("soldier_ORB")));
     ASSERT_LT(portrait.minX, portrait.maxX) << "the portrait is drawn";
-    EXPECT_LE(portrait.maxY, 768.0f) << pulse << ": the portrait's foot is on the screen";
-    EXPECT_GE(portrait.minY, panel.minY) << pulse;
+    ASSERT_LT(orb.minY, orb.maxY) << "the orb is drawn";
+    EXPECT_NEAR(0.5f * (portrait.minY + portrait.maxY), 0.5f * (orb.minY + orb.maxY) - 15.0f * pulse, 0.01f) << pulse;
+    EXPECT_NEAR(portrait.maxY, panel.maxY + 6.0f - 5.0f * pulse, 0.01f) << pulse;
     EXPECT_GE(portrait.minX, panel.minX) << pulse;
   }
 }

@@ -323,29 +323,45 @@ TEST_F(UITaskScheduleTest, ThePanelClosesAfterFiveSecondsOfPlayAndNewsOpensIt) {
   EXPECT_EQ(m_Schedule.m_fCountdown, 1.0f);
 }
 
-TEST_F(UITaskScheduleTest, ClosingFadesTheTextsWhereTheyStandWhileTheCirclesSlide) {
+TEST_F(UITaskScheduleTest, ClosingSlidesTheTextsWithTheCirclesAsTheyFade) {
+  // The panel's caption and row texts move with its column of circles as it
+  // slides out, fading on the way: the circles stay on the screen, the
+  // texts leave it.
   CGlyphText glyphs;
   glyphs.Install(m_spTiles.Get(), Draw2D(),
                  [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
   m_spTracker->m_aEntries = {{u"Destroy the generators", 3, 0, false, false, 0}};
-  const auto letters = [&](const std::vector<Quad>& quads) {
-    std::vector<Quad> out;
+  // The left end of the caption's letters (the top line) or of the row's.
+  const auto leftOf = [&](const std::vector<Quad>& quads, bool row) {
+    float top = 1e9f;
     for (const Quad& q : quads) {
-      if (glyphs.GlyphOf(q)) out.push_back(q);
+      if (glyphs.GlyphOf(q)) top = std::min(top, Bounds(q).y);
     }
-    return out;
+    float left = 1e9f;
+    for (const Quad& q : quads) {
+      if (glyphs.GlyphOf(q) && (Bounds(q).y > top + 5.0f) == row) left = std::min(left, Bounds(q).x);
+    }
+    return left;
   };
-  const Rect open = Union(letters(DrawSchedule()));
-  ASSERT_GE(open.x, 20.0f);
+  const std::vector<Quad> shown = DrawSchedule();
+  const float circleOpen = Bounds(Of(shown, "OBJECTIVE_CIRCLE")[0]).x;
   Step(301);
   ASSERT_FALSE(m_Schedule.m_bExpanded);
   Step(6);  // a fifth of the slide, the texts at three quarters
   const std::vector<Quad> quads = DrawSchedule();
-  const std::vector<Quad> closing = letters(quads);
-  ASSERT_FALSE(closing.empty());
-  EXPECT_GT(Alpha(closing[0]), 0u) << "still showing";
-  EXPECT_EQ(Union(closing).x, open.x) << "no letter is cut by the screen's edge";
-  EXPECT_LT(Bounds(Of(quads, "OBJECTIVE_CIRCLE")[0]).x, 20.0f + 300.0f - 17.5f - 15.0f) << "the circle slides";
+  const float circle = Bounds(Of(quads, "OBJECTIVE_CIRCLE")[0]).x;
+  EXPECT_LT(circle, circleOpen - 10.0f) << "the circle slides";
+  for (const bool row : {false, true}) {
+    SCOPED_TRACE(row ? "the row" : "the caption");
+    ASSERT_LT(leftOf(quads, row), 1e9f) << "still drawn";
+    EXPECT_NEAR(leftOf(quads, row) - leftOf(shown, row), circle - circleOpen, 0.5f) << "slides with the circle";
+  }
+  std::vector<Quad> letters;
+  for (const Quad& q : quads) {
+    if (glyphs.GlyphOf(q)) letters.push_back(q);
+  }
+  ASSERT_FALSE(letters.empty());
+  EXPECT_GT(Alpha(letters[0]), 0u) << "still showing";
 }
 
 TEST_F(UITaskScheduleTest, ALiftedTapThatStayedInsideTogglesThePanel) {
