@@ -108,7 +108,6 @@ void VOSTMetalView::SetupRenderPassDescriptorForTexture(MetalHandle texture) {
   color.m_adClearColor[3] = 1.0;
   const bool multisampled = m_uSampleCount >= 2;
   if (!multisampled) {
-    color.m_hResolveTexture = 0;
     color.m_uStoreAction = kMTLStoreActionStore;
   } else {
     Remake(m_hMultisampleTexture, kMTLTextureType2DMultisample, kMTLPixelBGRA8Unorm, drawable);

@@ -328,12 +328,16 @@ TEST_F(RenderMETAL, TheFullScreenPassesDrawAStripOverTheTarget) {
   EXPECT_EQ(copy.m_Vertex.m_aAttributes[0].m_uFormat, u64(kMTLVertexFloat2));
 
   mark = Mark();
+  const Color4 clear{1.0f, 0.25f, 0.5f, 0.75f};
+  Device().SetClearColor(clear);
   Device().CopyToTarget(destination.Get(), nullptr);
   EXPECT_EQ(Transcript(m_Metal, mark, {kCmdRenderEncoder, kCmdDraw}),
             (Lines{"cb1 encoder 4", "enc4 draw 4 0 4", "cb1 encoder 5"}));
   const SMetalRenderPassDesc& fill = *m_Metal.GetPass(4);
-  EXPECT_EQ(fill.m_Color.m_adClearColor[0] + fill.m_Color.m_adClearColor[1] + fill.m_Color.m_adClearColor[2], 0.0);
-  EXPECT_EQ(fill.m_Color.m_adClearColor[3], 1.0) << "cleared to opaque black";
+  EXPECT_EQ(std::vector<double>(fill.m_Color.m_adClearColor, fill.m_Color.m_adClearColor + 4),
+            (std::vector<double>{0.25, 0.5, 0.75, 1.0}))
+      << "cleared with the device's clear colour, which stays";
+  EXPECT_EQ(Device().GetClearColor(), clear);
   m_spView->DrawView();
 }
 

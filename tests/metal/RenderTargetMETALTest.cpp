@@ -129,6 +129,23 @@ TEST_F(RenderTargetMETAL, ATargetIsSampledAsItsFlagsSay) {
   m_spView->DrawView();
 }
 
+TEST_F(RenderTargetMETAL, BoundAsATextureATargetGivesItsColourAndItsWrapperItsDepth) {
+  TSmartPtr<IRenderTarget> color = Make(IRenderTarget::kTypeColor, 0, 16, 16);
+  TSmartPtr<IRenderTarget> depth = Make(IRenderTarget::kTypeDepth, 0, 16, 16);
+  Device().BeginFrame();
+  const u32 mark = Mark();
+  color->BindTextureUnit(2);
+  depth->BindTextureUnit(3);
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdFragmentTexture}),
+            (Lines{"enc1 texture " + std::to_string(Metal(color).GetPassDescriptor()->m_Color.m_hTexture) + " 2"}))
+      << "a depth target has no colour to bind";
+  Device().SetTexture(3, depth->GetAsTexture());
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdFragmentTexture}).back(),
+            "enc1 texture " + std::to_string(Metal(depth).GetPassDescriptor()->m_Depth.m_hTexture) + " 3")
+      << "the texture that shows it samples its depth";
+  m_spView->DrawView();
+}
+
 TEST_F(RenderTargetMETAL, TheTextureThatShowsATargetIsKeptAndComparesByTarget) {
   TSmartPtr<IRenderTarget> a = Make(IRenderTarget::kTypeColor, 0, 1024, 512);
   TSmartPtr<IRenderTarget> b = Make(IRenderTarget::kTypeColor, 0, 1024, 512);

@@ -3,6 +3,7 @@
 // drawable, and multisampling.
 
 #include "../metal/MetalTestSupport.h"
+#include "foundation/MemoryStream.h"
 #include "metal/RenderTargetMETAL.h"
 #include "platform/linux/VOSTMetalView.h"
 
@@ -91,6 +92,21 @@ TEST_F(VOSTMetalViewTest, MultisampledColourIsResolvedIntoTheDrawable) {
   EXPECT_EQ(Desc(m_Metal, pass.m_Depth.m_hTexture).m_uSampleCount, 4u);
   EXPECT_EQ(Desc(m_Metal, pass.m_Stencil.m_hTexture).m_uType, u32(kMTLTextureType2DMultisample));
   EXPECT_EQ(m_spView->GetRenderTarget()->GetSampleCount(), 4u);
+  m_spView->DrawView();
+
+  // Back to one sample: the drawable is drawn into and stored, and is what a
+  // capture reads.
+  m_spView->SetSampleCount(1);
+  Device().BeginFrame();
+  const SMetalRenderPassDesc& single = *m_Metal.GetPass(2);
+  EXPECT_EQ(single.m_Color.m_hTexture, m_Metal.GetDrawableTexture(2));
+  EXPECT_EQ(single.m_Color.m_uStoreAction, kMTLStoreActionStore);
+  const u32 mark = Mark();
+  CMemoryStream capture;
+  ASSERT_TRUE(Device().CaptureToStream(nullptr, &capture));
+  const Lines read = Transcript(m_Metal, mark, {kCmdGetBytes});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].substr(0, read[0].find(' ', 9)), "getBytes " + std::to_string(m_Metal.GetDrawableTexture(2)));
   m_spView->DrawView();
 }
 
