@@ -20,6 +20,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +107,29 @@ TEST_F(RenderMETAL, TheFourthFrameWaitsUntilAFrameCompletes) {
   m_spView->DrawView();
 }
 
+TEST_F(RenderMETAL, FramesMetalGivesNoCommandBufferHoldNoLaterFrame) {
+  m_Metal.RefuseCommandBuffers(true);
+  // No buffer is committed, so no completion will come for these frames.
+  std::future<void> frames = std::async(std::launch::async, [this] {
+    for (int frame = 0; frame < 4; ++frame) {
+      Device().BeginFrame();
+      Device().EndFrame();
+      m_spView->DrawView();
+    }
+  });
+  if (frames.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "a frame waits for frames that were never committed";
+    for (int held = 0; held < 4; ++held) CMetalFrameState::Get().SignalFrame();
+  }
+  frames.wait();
+  m_Metal.RefuseCommandBuffers(false);
+  const u32 mark = Mark();
+  Device().BeginFrame();
+  Device().EndFrame();
+  m_spView->DrawView();
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdCommit}).size(), 1u);
+}
+
 TEST_F(RenderMETAL, DrawsAreCutIntoChunksOfAMillion) {
   CVertexStream vertices;
   MakeVertices(vertices, 3);
@@ -143,6 +169,58 @@ TEST_F(RenderMETAL, PrimitivesAndIndexTypesInMetalsTerms) {
   EXPECT_EQ(Transcript(m_Metal, indexed, {kCmdDrawIndexed}),
             (Lines{"enc1 drawIndexed 3 2 1 " + N(BufferOf(wide.m_spBuffer.Get())) + " 4"}))
       << "four-byte indices are 32-bit; byte indices have no Metal type and draw nothing";
+  m_spView->DrawView();
+}
+
+// What the GPU reads for a draw, worked out from the recorded call and the
+// buffer's bytes, must lie in the buffer and be the stream's own elements.
+TEST_F(RenderMETAL, ADrawReadsOnlyWhatItsStreamsHold) {
+  CVertexStream vertices;
+  MakeVertices(vertices, 6);
+  Device().BeginFrame();
+  // Indices 5 down to 0 in each element type; the draw asks for 1 to 4.
+  for (u32 type : {kDataInt8, kDataUInt8, kDataInt16, kDataUInt16, kDataInt32, kDataUInt32}) {
+    CIndexStream indices;
+    ASSERT_TRUE(indices.Create(type, 6, kPrimitiveTriangles, 0));
+    auto* bytes = static_cast<u8*>(indices.Lock(0, 6));
+    ASSERT_NE(bytes, nullptr);
+    for (u32 i = 0; i < 6; ++i) {
+      const u32 value = 5 - i;
+      std::memcpy(bytes + i * indices.m_uStride, &value, indices.m_uStride);
+    }
+    indices.Unlock();
+    const u32 mark = Mark();
+    Device().DrawEntry(Record(vertices, &indices), 1, 4, 0);
+    for (const std::string& line : Transcript(m_Metal, mark, {kCmdDrawIndexed})) {
+      std::istringstream call(line.substr(line.find("drawIndexed") + 11));
+      u32 primitive = 0, count = 0, indexType = 0, offset = 0;
+      MetalHandle buffer = 0;
+      call >> primitive >> count >> indexType >> buffer >> offset;
+      const u32 width = indexType == kMTLIndexUInt32 ? 4 : 2;
+      ASSERT_LE(u64(offset) + u64(count) * width, m_Metal.GetLength(buffer)) << "type " << type;
+      const auto* read = static_cast<const u8*>(m_Metal.GetContents(buffer)) + offset;
+      std::vector<u32> got(count, 0);
+      for (u32 i = 0; i < count; ++i) std::memcpy(&got[i], read + i * width, width);
+      EXPECT_EQ(got, (std::vector<u32>{4, 3, 2, 1})) << "type " << type;
+    }
+  }
+  // An index stream never unlocked has nothing in Metal to read.
+  CIndexStream unsent;
+  ASSERT_TRUE(unsent.Create(kDataUInt16, 6, kPrimitiveTriangles, 0));
+  ASSERT_NE(unsent.Lock(0, 6), nullptr);
+  u32 mark = Mark();
+  Device().DrawEntry(Record(vertices, &unsent), 0, 6, 0);
+  EXPECT_TRUE(Transcript(m_Metal, mark, {kCmdDrawIndexed}).empty());
+  // Vertices asked past the stream's end.
+  mark = Mark();
+  Device().DrawEntry(Record(vertices), 4, 6, 0);
+  const u32 length = m_Metal.GetLength(BufferOf(vertices.m_spBuffer.Get()));
+  for (const std::string& line : Transcript(m_Metal, mark, {kCmdDraw})) {
+    std::istringstream call(line.substr(line.find("draw") + 4));
+    u32 primitive = 0, start = 0, count = 0;
+    call >> primitive >> start >> count;
+    EXPECT_LE(u64(start + count) * vertices.m_uStride, length) << line;
+  }
   m_spView->DrawView();
 }
 

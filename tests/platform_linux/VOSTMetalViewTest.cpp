@@ -80,6 +80,18 @@ TEST_F(VOSTMetalViewTest, WithoutADrawableThePassStaysAndTheFrameIsNotPresented)
             (Lines{"nextDrawable 0 0", "cb2 commit"}));
 }
 
+TEST_F(VOSTMetalViewTest, AFrameThatBeganWithoutADrawablePresentsNone) {
+  Device().BeginFrame();
+  m_spView->DrawView();
+  m_Metal.WithholdDrawables(true);
+  Device().BeginFrame();
+  // A drawable the layer has again by the frame's end holds nothing drawn.
+  m_Metal.WithholdDrawables(false);
+  const u32 mark = Mark();
+  m_spView->DrawView();
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdNextDrawable, kCmdPresentDrawable, kCmdCommit}), (Lines{"cb2 commit"}));
+}
+
 TEST_F(VOSTMetalViewTest, MultisampledColourIsResolvedIntoTheDrawable) {
   m_spView->SetSampleCount(4);
   Device().BeginFrame();
