@@ -39,6 +39,28 @@ TEST_F(VOSTMetalViewTest, ItSetsUpItsLayerAndBecomesTheScreensTargetAtItsFirstPa
   m_spView->DrawView();
 }
 
+TEST_F(VOSTMetalViewTest, TheGameContentScaleIsTheTargetsOnlyWhenBothSidesAgree) {
+  struct Case {
+    u32 frameWidth, frameHeight, targetWidth, targetHeight;
+    float scale;
+    const char* size;
+  };
+  const Case cases[] = {
+      {1024, 768, 1024, 768, 1.0f, "drawableSize 1024 768"},
+      {512, 384, 1024, 768, 2.0f, "drawableSize 1024 768"},
+      {384, 512, 1024, 768, 2.0f, "drawableSize 768 1024"},   // a portrait frame, its landscape sides
+      {1280, 720, 1024, 768, 1.0f, "drawableSize 1280 720"},  // 0.8 across, 1.07 down
+  };
+  for (const Case& c : cases) {
+    VOSTMetalView view(c.frameWidth, c.frameHeight, c.targetWidth, c.targetHeight, m_Metal, &m_Platform);
+    EXPECT_EQ(view.GetGameContentScale(), c.scale) << c.size;
+    const u32 mark = Mark();
+    view.DidMoveToWindow();
+    view.DrawView();
+    EXPECT_EQ(Transcript(m_Metal, mark, {kCmdDrawableSize}), (Lines{c.size}));
+  }
+}
+
 TEST_F(VOSTMetalViewTest, ASizeChangeReachesTheLayerAtDrawViewAndTheTexturesAtTheNextPass) {
   Device().BeginFrame();
   m_spView->DrawView();
