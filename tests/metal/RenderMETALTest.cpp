@@ -5,6 +5,7 @@
 // and capture (read back with Pillow).
 
 #include "../gles/RenderGLESSupport.h"
+#include "../render/TargetTestSupport.h"
 #include "MetalTestSupport.h"
 #include "app/EngineServices.h"
 #include "foundation/MemoryStream.h"
@@ -12,6 +13,7 @@
 #include "metal/FrameStateMETAL.h"
 #include "metal/RenderMETALServices.h"
 #include "metal/RenderTargetMETAL.h"
+#include "metal/TextureMETAL.h"
 #include "platform/ProjectInfo.h"
 #include "render/RenderStats.h"
 #include "render/Texture.h"
@@ -352,6 +354,19 @@ TEST_F(RenderMETAL, UniformBlocksComeFromTheRingAndWrapAtItsEnd) {
             (Lines{"enc1 vertexBuffer " + ring + " 0 1", "enc1 vertexBuffer " + ring + " 1048576 1",
                    "enc1 vertexBuffer " + ring + " 2097152 1", "enc1 vertexBuffer " + ring + " 0 1"}));
   EXPECT_EQ(Transcript(m_Metal, mark, {kCmdFragmentBuffer}).front(), "enc1 fragmentBuffer " + ring + " 0 0");
+  m_spView->DrawView();
+}
+
+TEST_F(RenderMETAL, ATargetOfAnotherKindIsNotReadAsAMetalOne) {
+  // Its own type record is how the device knows its targets from others'.
+  TSmartPtr<CSizedTarget> other = new CSizedTarget(SRenderTargetDesc{});
+  Device().BeginFrame();
+  const u32 encoders = m_Metal.CountCommands(kCmdRenderEncoder);
+  Device().SetRenderTarget(other.Get(), true, true);
+  Device().Clear(true, true);
+  EXPECT_EQ(m_Metal.CountCommands(kCmdRenderEncoder), encoders) << "it has no pass to start";
+  const CTextureMETAL shown(nullptr, other.Get(), 0);
+  EXPECT_EQ(shown.GetMetalTexture(), 0u);
   m_spView->DrawView();
 }
 
