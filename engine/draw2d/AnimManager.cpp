@@ -15,9 +15,6 @@ namespace {
 
 /// The degree factor of the 2D code: the float nearest 3.1415 / 180.
 constexpr float kDegreesToRadians = 0.017452778f;
-/// Above this many turns the wrap takes a remainder first, so that no value
-/// read from data keeps the subtraction loop running for ever.
-constexpr float kWrapLimit = 64.0f * kDrawFullTurn;
 
 const CAnimCurve& LinearCurve() {
   static const CAnimCurve linear;
@@ -32,8 +29,11 @@ CAnimManager* CAnimManager::ms_pCurrent = nullptr;
 
 float AnimDegreesToTurn(float degrees) {
   float r = degrees * kDegreesToRadians;
-  if (!std::isfinite(r)) return 0.0f;
-  if (std::fabs(r) > kWrapLimit) r = std::fmod(r, kDrawFullTurn);
+  // Where a turn is less than half a step of the value (an infinite value,
+  // or a finite one past 2^27) the steps below would leave it as it is for
+  // ever: it is reduced by a remainder first, and an infinite one, which has
+  // none, counts as no turn.
+  if (r - kDrawFullTurn == r) r = std::isinf(r) ? 0.0f : std::fmod(r, kDrawFullTurn);
   while (r > kDrawFullTurn) r -= kDrawFullTurn;
   while (r < 0.0f) r += kDrawFullTurn;
   return r;

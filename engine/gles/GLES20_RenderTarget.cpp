@@ -128,7 +128,6 @@ bool GLES20_RenderTarget::Create(const SRenderTargetDesc& desc) {
     const u32 type = (flags & kFlag8Bit)    ? GL_UNSIGNED_BYTE
                      : (flags & kFlagAlpha) ? GL_UNSIGNED_SHORT_5_5_5_1
                                             : GL_UNSIGNED_SHORT_5_6_5;
-    m_iInternalFormat = format;
     GLES::TexImage2D(GL_TEXTURE_2D, 0, static_cast<i32>(format), width, height, 0, format, type, nullptr);
   } else {
     GLES::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,

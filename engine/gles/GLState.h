@@ -32,9 +32,10 @@ inline constexpr u32 kUnset = 0xFFFFFFFF;
 /// default blend, face, depth, colour-mask and stencil settings; the
 /// viewport, framebuffer, renderbuffer and clear depth become unknown (sent
 /// on their next call), as do the scissor and stencil values GLES filters.
-/// The render device calls it when it starts and when it goes: the platform
-/// may keep one context for the whole process, and nothing one device (or
-/// application run) left in it may be taken for true by the next.
+/// The platform calls it when a context first becomes current, and the
+/// render device when it goes: the platform may keep one context for the
+/// whole process, and nothing one device (or application run) left in it
+/// may be taken for true by the next.
 void Init();
 
 // --- Deferred setters: the wanted value only ------------------------------------

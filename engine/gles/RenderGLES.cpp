@@ -72,7 +72,6 @@ CRenderGLES::~CRenderGLES() {
 void CRenderGLES::Init() {
   CRenderDevice::Set(this);
   ms_pInstance = this;
-  GLState::Init();
 
   DropStaleErrors();
   i32 attributes = kMaxAttributes;

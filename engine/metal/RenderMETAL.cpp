@@ -122,8 +122,9 @@ void CRenderMETAL::BindTargetTexture(METAL_RenderTarget& target) {
   if (m_uActiveUnit >= kTextureUnits) return;
   m_apTextures[m_uActiveUnit] = target.GetAsTexture();
   IMetalEncoder* encoder = CMetalFrameState::Get().GetEncoder();
-  if (encoder)
-    m_Encoder.BindFragmentTexture(*encoder, m_uActiveUnit, target.GetMetalTexture(), target.GetSamplerState());
+  const SMetalRenderPassDesc* pass = target.GetPassDescriptor();
+  if (encoder && pass)
+    m_Encoder.BindFragmentTexture(*encoder, m_uActiveUnit, pass->m_Color.m_hTexture, target.GetSamplerState());
 }
 
 void CRenderMETAL::SetTextureMatrix(u32 n, const IRenderProjector* projector) {

@@ -140,8 +140,8 @@ class CRenderMETAL : public CRenderDevice {
   /// OpenGL ES device does. False, with nothing written, without a stream
   /// or texture, or for a size that is empty or past 65535.
   bool CaptureToStream(IRenderTarget* target, IStream* stream) override;
-  /// Clears `destination` to opaque black and draws a full-screen quad into
-  /// it through `shader`, then binds the previous target again.
+  /// Clears `destination` to the clear colour and draws a full-screen quad
+  /// into it through `shader`, then binds the previous target again.
   void CopyToTarget(IRenderTarget* destination, CShader* shader) override;
   u32 GetSampleCount() override { return 0; }
   void ReloadShaders(u32) override {}
@@ -245,7 +245,7 @@ class CRenderMETAL : public CRenderDevice {
 
   void SetActiveTextureUnit(u32 unit) { m_uActiveUnit = unit; }
   u32 GetActiveTextureUnit() const { return m_uActiveUnit; }
-  /// The target's texture and sampler on the active unit.
+  /// The target's colour texture and sampler on the active unit.
   void BindTargetTexture(METAL_RenderTarget& target);
   /// SetTexture on the active unit.
   void BindTextureOnActiveUnit(CTexture* texture) { SetTexture(m_uActiveUnit, texture); }

@@ -17,8 +17,6 @@ namespace vost {
 
 namespace {
 
-constexpr Color4 kOpaqueBlack{1.0f, 0.0f, 0.0f, 0.0f};
-
 void SetClearColor(SMetalColorAttachment& color, const Color4& clear) {
   color.m_adClearColor[0] = clear.r;
   color.m_adClearColor[1] = clear.g;
@@ -188,7 +186,6 @@ void CRenderMETAL::CopyTarget(IRenderTarget* source, IRenderTarget* destination,
 }
 
 void CRenderMETAL::CopyToTarget(IRenderTarget* destination, CShader* shader) {
-  SetClearColor(kOpaqueBlack);
   IRenderTarget* previous = SetRenderTarget(destination, true, true);
   CShaderCopy fallback(0);
   CShader* copy = shader ? shader : &fallback;
@@ -233,7 +230,10 @@ bool CRenderMETAL::CaptureToStream(IRenderTarget* target, IStream* stream) {
   // The colour the pass resolves into when it is multisampled.
   const SMetalRenderPassDesc* pass = PassOf(GetDrawTarget());
   MetalHandle texture = 0;
-  if (pass) texture = pass->m_Color.m_hResolveTexture != 0 ? pass->m_Color.m_hResolveTexture : pass->m_Color.m_hTexture;
+  if (pass) {
+    texture = pass->m_Color.m_uStoreAction == kMTLStoreActionMultisampleResolve ? pass->m_Color.m_hResolveTexture
+                                                                                : pass->m_Color.m_hTexture;
+  }
   IMetalDevice* device = GetMetalDevice();
   SMetalTextureDesc desc;
   bool written = false;

@@ -180,6 +180,7 @@ class CRecordingMetal::CQueue final : public IMetalCommandQueue {
 
   IMetalCommandBuffer* CommandBuffer() override {
     std::lock_guard<std::mutex> hold(m_Metal.m_Lock);
+    if (m_Metal.m_bRefuseCommandBuffers) return nullptr;
     const u32 number = m_Metal.m_CommandBuffers.GetCount() + 1;
     auto* buffer = new (std::nothrow) CCommandBuffer(m_Metal, number);
     if (!buffer || !m_Metal.m_CommandBuffers.Append(buffer)) {

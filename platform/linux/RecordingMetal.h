@@ -18,7 +18,7 @@
 // pitch given for PVRTC, a format of unknown size), or one of no pixels is
 // recorded and not kept. What it cannot make answers nil: a buffer or
 // texture of size 0, a pipeline while SetRefusePipelines is on, a drawable
-// while drawables are withheld.
+// while drawables are withheld, a command buffer while they are refused.
 //
 // Completion: a committed command buffer completes only when a test says so
 // (CompleteCommandBuffer); its handlers then run on a thread of their own,
@@ -171,6 +171,9 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
 
   /// While on, NextDrawable answers null.
   void WithholdDrawables(bool withhold) { m_bWithholdDrawables = withhold; }
+  /// While on, a queue makes no command buffer (null), as when Metal has
+  /// none to give.
+  void RefuseCommandBuffers(bool refuse) { m_bRefuseCommandBuffers = refuse; }
 
   // --- Completion -----------------------------------------------------------------------
   /// Runs the handlers of committed command buffer `number` on a new thread
@@ -249,6 +252,7 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
   bool m_bRefusePipelines = false;
   const char* m_pRefusal = nullptr;
   bool m_bWithholdDrawables = false;
+  bool m_bRefuseCommandBuffers = false;
   u32 m_uLayerFormat = kMTLPixelBGRA8Unorm;
   u32 m_uDrawableWidth = 0;
   u32 m_uDrawableHeight = 0;

@@ -4,9 +4,23 @@
 #include "metal/RenderMETAL.h"
 #include "platform/Platform.h"
 
+#include <cmath>
 #include <new>
 
 namespace vost {
+
+namespace {
+
+float GameContentScale(u32 frameWidth, u32 frameHeight, u32 targetWidth, u32 targetHeight) {
+  const u32 landscapeWidth = frameWidth > frameHeight ? frameWidth : frameHeight;
+  const u32 landscapeHeight = frameWidth > frameHeight ? frameHeight : frameWidth;
+  if (targetWidth == 0 || targetHeight == 0 || landscapeHeight == 0) return 1.0f;
+  const float sx = float(targetWidth) / float(landscapeWidth);
+  const float sy = float(targetHeight) / float(landscapeHeight);
+  return std::trunc(sx) == std::trunc(sy) && sx != 1.0f ? sx : 1.0f;
+}
+
+}  // namespace
 
 VOSTMetalView::VOSTMetalView(u32 frameWidth, u32 frameHeight, u32 targetWidth, u32 targetHeight, IMetalLayer& layer,
                              CPlatform* platform)
@@ -15,7 +29,8 @@ VOSTMetalView::VOSTMetalView(u32 frameWidth, u32 frameHeight, u32 targetWidth, u
       m_pLayer(&layer),
       m_uBoundsWidth(frameWidth),
       m_uBoundsHeight(frameHeight),
-      m_fContentScale(float(GetInputScaleX())),
+      m_fGameContentScale(GameContentScale(frameWidth, frameHeight, targetWidth, targetHeight)),
+      m_fContentScale(m_fGameContentScale),
       m_pPlatform(platform) {
   m_pLayer->SetOpaque(true);
   m_pDevice = CreateSystemDefaultMetalDevice();
@@ -108,7 +123,6 @@ void VOSTMetalView::SetupRenderPassDescriptorForTexture(MetalHandle texture) {
   color.m_adClearColor[3] = 1.0;
   const bool multisampled = m_uSampleCount >= 2;
   if (!multisampled) {
-    color.m_hResolveTexture = 0;
     color.m_uStoreAction = kMTLStoreActionStore;
   } else {
     Remake(m_hMultisampleTexture, kMTLTextureType2DMultisample, kMTLPixelBGRA8Unorm, drawable);

@@ -66,7 +66,11 @@ class VOSTMetalView : public CGameView, public VOSTMETALDelegate {
   void SetContentScaleFactor(float scale);
   float GetContentScaleFactor() const { return m_fContentScale; }
   /// The view is in a window: its content scale becomes the game's.
-  void DidMoveToWindow() { SetContentScaleFactor(float(GetInputScaleX())); }
+  void DidMoveToWindow() { SetContentScaleFactor(m_fGameContentScale); }
+  /// The target's width over the frame's landscape width, when the target
+  /// is that many times the frame on both sides (by whole parts) and not
+  /// the same size; else 1.
+  float GetGameContentScale() const { return m_fGameContentScale; }
   bool CreateFramebuffer() { return true; }
   void DestroyFramebuffer() {}
   void Pause(bool) {}
@@ -102,6 +106,7 @@ class VOSTMetalView : public CGameView, public VOSTMETALDelegate {
   u32 m_uSampleCount = 1;
   u32 m_uBoundsWidth;
   u32 m_uBoundsHeight;
+  float m_fGameContentScale;
   float m_fContentScale;
   CPlatform* m_pPlatform;
 };

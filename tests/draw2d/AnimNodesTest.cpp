@@ -106,11 +106,16 @@ TEST_F(AnimNodes, ConversionsByMode) {
   EXPECT_FLOAT_EQ(m_spManager->ConvertValue(CAnimManager::kChannelAlpha, {15, 0, 0}).x, 0.15f);
   EXPECT_FLOAT_EQ(m_spManager->ConvertValue(CAnimManager::kChannelScale, {75, 0, 0}).x, 0.75f);
   EXPECT_EQ(m_spManager->ConvertValue(9, {75, 0, 0}).x, 75.0f);
-  // Data far out of range must not keep the wrap looping.
-  for (float huge : {1e30f, -1e30f, INFINITY, NAN}) {
+  // A value many turns out is brought back a turn at a time, with the
+  // rounding of each step (a remainder would give 2.0943747).
+  EXPECT_FLOAT_EQ(AnimDegreesToTurn(30000.0f), 2.0947142f);
+  // Values a turn cannot change must not keep the wrap looping; a value
+  // that is not a number stays one.
+  for (float huge : {1e30f, -1e30f, INFINITY, -INFINITY}) {
     const float r = AnimDegreesToTurn(huge);
     EXPECT_TRUE(r >= 0.0f && r <= 6.283f) << huge;
   }
+  EXPECT_TRUE(std::isnan(AnimDegreesToTurn(NAN)));
 }
 
 // --- Evaluation --------------------------------------------------------------------------------

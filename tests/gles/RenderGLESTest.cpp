@@ -317,6 +317,23 @@ class CTestShaderManager : public CShaderManager {
   CShader* m_pShader;
 };
 
+TEST_F(RenderGLES, AStartingDeviceLeavesTheStateItFinds) {
+  // The layer's copy starts with the context; a device started on it sends
+  // no switch of its own.
+  GLState::Enable(GL_SCISSOR_TEST);
+  GLState::Commit();
+  ASSERT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+  {
+    auto device = std::make_unique<CRenderGLES>();
+    const CGLCallCounter counter;
+    device->Init();
+    EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_EQ(counter[kGL_glDisable] + counter[kGL_glEnable] + counter[kGL_glDisableVertexAttribArray], 0u);
+  }
+  // A device that ends leaves the context as it began for the next.
+  EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
 TEST_F(RenderGLES, ShadersBuildWithTheDeviceAndReloadUnlessAsked) {
   CTestShaderManager manager(&m_Shader);
   auto device = std::make_unique<CRenderGLES>();

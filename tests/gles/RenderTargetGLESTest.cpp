@@ -5,6 +5,7 @@
 #include "GLCallCounter.h"
 #include "TextureDrawSupport.h"
 #include "gles/GLES20_RenderTarget.h"
+#include "gles/GLObjectCounter.h"
 #include "gles/TextureGLES.h"
 
 #include <GLES3/gl3.h>  // the ES 3 queries of attachment sizes
@@ -71,9 +72,22 @@ TEST_F(RenderTargetGLES, DescriptionFlagsMakeTheirBuffers) {
     EXPECT_EQ(Bits(target), c.bits) << std::hex << c.flags;
     EXPECT_EQ(target.HasDepth(), c.depth) << std::hex << c.flags;
     EXPECT_EQ(target.HasStencil(), c.stencil) << std::hex << c.flags;
-    EXPECT_EQ(target.GetInternalFormat(), u32((c.flags & 1) ? GL_RGBA : GL_RGB));
+    // Only the view's target copies into a texture of its own format.
+    EXPECT_EQ(target.GetInternalFormat(), u32(GL_RGBA));
     EXPECT_EQ(target.GetSize(), (u64(8) << 32) | 8u);
   }
+}
+
+TEST_F(RenderTargetGLES, ASecondCreateLetsGoOfWhatTheFirstMade) {
+  const CGLObjectCounter counter;
+  {
+    GLES20_RenderTarget target;
+    ASSERT_TRUE(target.Create(Desc(0, 0x61)));
+    ASSERT_TRUE(target.Create(Desc(3, 0)));
+    EXPECT_FALSE(target.HasDepth()) << "the first depth buffer went with the rest";
+    ASSERT_TRUE(target.Create(Desc(2, 0x20)));
+  }
+  EXPECT_EQ(counter.GetAlive().Total(), 0u) << "every texture, framebuffer and renderbuffer made was deleted";
 }
 
 TEST_F(RenderTargetGLES, FlagsChooseFilteringAndWrapping) {

@@ -77,6 +77,38 @@ TEST_F(BufferDataMETAL, StaticDataIsFreedAfterItsFirstUpload) {
   EXPECT_EQ(vertices.Lock(1, 5), nullptr);
 }
 
+// What a caller asks past a buffer's end, or of a copy already freed, must
+// not reach past the CPU copy or the Metal buffer (the sanitiser stops the
+// test where one would).
+TEST_F(BufferDataMETAL, NoLockOrUnlockReachesPastTheCPUCopy) {
+  CIndexStream indices;
+  ASSERT_TRUE(indices.Create(kDataUInt16, 4, kPrimitiveTriangles, 0));
+  ASSERT_NE(indices.Lock(0, 4), nullptr);
+  indices.Unlock();
+  if (void* past = indices.Lock(2, 4)) {
+    std::memset(past, 0xAB, 4 * 2);
+    indices.Unlock();
+    ADD_FAILURE() << "a lock past the end was granted";
+  }
+
+  for (u16 usage : {u16(0), u16(0x2)}) {
+    CVertexStream vertices;
+    ASSERT_TRUE(vertices.Create(kPositionFormat, 2, kPrimitiveTriangles, usage));
+    ASSERT_NE(vertices.Lock(0, 2), nullptr);
+    vertices.Unlock();
+    ASSERT_NE(vertices.Lock(0, 2), nullptr);
+    Device().UnlockVertexBuffer(vertices, 1000);  // a count of 1000 vertices of 2
+  }
+
+  CVertexStream freed;
+  ASSERT_TRUE(freed.Create(kPositionFormat, 2, kPrimitiveTriangles, 0x1));
+  ASSERT_NE(freed.Lock(0, 2), nullptr);
+  freed.Unlock();
+  EXPECT_EQ(freed.Lock(0, 2), nullptr);
+  freed.Unlock();
+  EXPECT_TRUE(Data(freed.m_spBuffer.Get()).IsUploaded());
+}
+
 TEST_F(BufferDataMETAL, DynamicDataTakesAFreshRingBlockAtEveryUpload) {
   CVertexStream vertices;
   ASSERT_TRUE(vertices.Create(kPositionFormat, 2, kPrimitiveTriangles, 0x2 | 0x4));

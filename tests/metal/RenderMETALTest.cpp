@@ -5,6 +5,7 @@
 // and capture (read back with Pillow).
 
 #include "../gles/RenderGLESSupport.h"
+#include "../render/TargetTestSupport.h"
 #include "MetalTestSupport.h"
 #include "app/EngineServices.h"
 #include "foundation/MemoryStream.h"
@@ -12,6 +13,7 @@
 #include "metal/FrameStateMETAL.h"
 #include "metal/RenderMETALServices.h"
 #include "metal/RenderTargetMETAL.h"
+#include "metal/TextureMETAL.h"
 #include "platform/ProjectInfo.h"
 #include "render/RenderStats.h"
 #include "render/Texture.h"
@@ -20,6 +22,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -104,6 +109,29 @@ TEST_F(RenderMETAL, TheFourthFrameWaitsUntilAFrameCompletes) {
   m_spView->DrawView();
 }
 
+TEST_F(RenderMETAL, FramesMetalGivesNoCommandBufferHoldNoLaterFrame) {
+  m_Metal.RefuseCommandBuffers(true);
+  // No buffer is committed, so no completion will come for these frames.
+  std::future<void> frames = std::async(std::launch::async, [this] {
+    for (int frame = 0; frame < 4; ++frame) {
+      Device().BeginFrame();
+      Device().EndFrame();
+      m_spView->DrawView();
+    }
+  });
+  if (frames.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "a frame waits for frames that were never committed";
+    for (int held = 0; held < 4; ++held) CMetalFrameState::Get().SignalFrame();
+  }
+  frames.wait();
+  m_Metal.RefuseCommandBuffers(false);
+  const u32 mark = Mark();
+  Device().BeginFrame();
+  Device().EndFrame();
+  m_spView->DrawView();
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdCommit}).size(), 1u);
+}
+
 TEST_F(RenderMETAL, DrawsAreCutIntoChunksOfAMillion) {
   CVertexStream vertices;
   MakeVertices(vertices, 3);
@@ -143,6 +171,58 @@ TEST_F(RenderMETAL, PrimitivesAndIndexTypesInMetalsTerms) {
   EXPECT_EQ(Transcript(m_Metal, indexed, {kCmdDrawIndexed}),
             (Lines{"enc1 drawIndexed 3 2 1 " + N(BufferOf(wide.m_spBuffer.Get())) + " 4"}))
       << "four-byte indices are 32-bit; byte indices have no Metal type and draw nothing";
+  m_spView->DrawView();
+}
+
+// What the GPU reads for a draw, worked out from the recorded call and the
+// buffer's bytes, must lie in the buffer and be the stream's own elements.
+TEST_F(RenderMETAL, ADrawReadsOnlyWhatItsStreamsHold) {
+  CVertexStream vertices;
+  MakeVertices(vertices, 6);
+  Device().BeginFrame();
+  // Indices 5 down to 0 in each element type; the draw asks for 1 to 4.
+  for (u32 type : {kDataInt8, kDataUInt8, kDataInt16, kDataUInt16, kDataInt32, kDataUInt32}) {
+    CIndexStream indices;
+    ASSERT_TRUE(indices.Create(type, 6, kPrimitiveTriangles, 0));
+    auto* bytes = static_cast<u8*>(indices.Lock(0, 6));
+    ASSERT_NE(bytes, nullptr);
+    for (u32 i = 0; i < 6; ++i) {
+      const u32 value = 5 - i;
+      std::memcpy(bytes + i * indices.m_uStride, &value, indices.m_uStride);
+    }
+    indices.Unlock();
+    const u32 mark = Mark();
+    Device().DrawEntry(Record(vertices, &indices), 1, 4, 0);
+    for (const std::string& line : Transcript(m_Metal, mark, {kCmdDrawIndexed})) {
+      std::istringstream call(line.substr(line.find("drawIndexed") + 11));
+      u32 primitive = 0, count = 0, indexType = 0, offset = 0;
+      MetalHandle buffer = 0;
+      call >> primitive >> count >> indexType >> buffer >> offset;
+      const u32 width = indexType == kMTLIndexUInt32 ? 4 : 2;
+      ASSERT_LE(u64(offset) + u64(count) * width, m_Metal.GetLength(buffer)) << "type " << type;
+      const auto* read = static_cast<const u8*>(m_Metal.GetContents(buffer)) + offset;
+      std::vector<u32> got(count, 0);
+      for (u32 i = 0; i < count; ++i) std::memcpy(&got[i], read + i * width, width);
+      EXPECT_EQ(got, (std::vector<u32>{4, 3, 2, 1})) << "type " << type;
+    }
+  }
+  // An index stream never unlocked has nothing in Metal to read.
+  CIndexStream unsent;
+  ASSERT_TRUE(unsent.Create(kDataUInt16, 6, kPrimitiveTriangles, 0));
+  ASSERT_NE(unsent.Lock(0, 6), nullptr);
+  u32 mark = Mark();
+  Device().DrawEntry(Record(vertices, &unsent), 0, 6, 0);
+  EXPECT_TRUE(Transcript(m_Metal, mark, {kCmdDrawIndexed}).empty());
+  // Vertices asked past the stream's end.
+  mark = Mark();
+  Device().DrawEntry(Record(vertices), 4, 6, 0);
+  const u32 length = m_Metal.GetLength(BufferOf(vertices.m_spBuffer.Get()));
+  for (const std::string& line : Transcript(m_Metal, mark, {kCmdDraw})) {
+    std::istringstream call(line.substr(line.find("draw") + 4));
+    u32 primitive = 0, start = 0, count = 0;
+    call >> primitive >> start >> count;
+    EXPECT_LE(u64(start + count) * vertices.m_uStride, length) << line;
+  }
   m_spView->DrawView();
 }
 
@@ -277,6 +357,19 @@ TEST_F(RenderMETAL, UniformBlocksComeFromTheRingAndWrapAtItsEnd) {
   m_spView->DrawView();
 }
 
+TEST_F(RenderMETAL, ATargetOfAnotherKindIsNotReadAsAMetalOne) {
+  // Its own type record is how the device knows its targets from others'.
+  TSmartPtr<CSizedTarget> other = new CSizedTarget(SRenderTargetDesc{});
+  Device().BeginFrame();
+  const u32 encoders = m_Metal.CountCommands(kCmdRenderEncoder);
+  Device().SetRenderTarget(other.Get(), true, true);
+  Device().Clear(true, true);
+  EXPECT_EQ(m_Metal.CountCommands(kCmdRenderEncoder), encoders) << "it has no pass to start";
+  const CTextureMETAL shown(nullptr, other.Get(), 0);
+  EXPECT_EQ(shown.GetMetalTexture(), 0u);
+  m_spView->DrawView();
+}
+
 TEST_F(RenderMETAL, ATextureOfAnotherKindBindsWhiteWithTheDefaultSampler) {
   Device().BeginFrame();
   TSmartPtr<CTexture> plain = new CTexture();
@@ -328,12 +421,16 @@ TEST_F(RenderMETAL, TheFullScreenPassesDrawAStripOverTheTarget) {
   EXPECT_EQ(copy.m_Vertex.m_aAttributes[0].m_uFormat, u64(kMTLVertexFloat2));
 
   mark = Mark();
+  const Color4 clear{1.0f, 0.25f, 0.5f, 0.75f};
+  Device().SetClearColor(clear);
   Device().CopyToTarget(destination.Get(), nullptr);
   EXPECT_EQ(Transcript(m_Metal, mark, {kCmdRenderEncoder, kCmdDraw}),
             (Lines{"cb1 encoder 4", "enc4 draw 4 0 4", "cb1 encoder 5"}));
   const SMetalRenderPassDesc& fill = *m_Metal.GetPass(4);
-  EXPECT_EQ(fill.m_Color.m_adClearColor[0] + fill.m_Color.m_adClearColor[1] + fill.m_Color.m_adClearColor[2], 0.0);
-  EXPECT_EQ(fill.m_Color.m_adClearColor[3], 1.0) << "cleared to opaque black";
+  EXPECT_EQ(std::vector<double>(fill.m_Color.m_adClearColor, fill.m_Color.m_adClearColor + 4),
+            (std::vector<double>{0.25, 0.5, 0.75, 1.0}))
+      << "cleared with the device's clear colour, which stays";
+  EXPECT_EQ(Device().GetClearColor(), clear);
   m_spView->DrawView();
 }
 

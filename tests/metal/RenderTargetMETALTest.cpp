@@ -73,6 +73,20 @@ TEST_F(RenderTargetMETAL, EachKindMakesItsTexturesAndPass) {
   }
 }
 
+TEST_F(RenderTargetMETAL, ATargetMadeAgainLetsGoOfTheTexturesItHad) {
+  METAL_RenderTarget target;
+  SRenderTargetDesc desc;
+  desc.m_uKind = IRenderTarget::kTypeColor;
+  desc.m_uFlags = 0x20;
+  desc.m_uWidth = desc.m_uHeight = 16;
+  ASSERT_TRUE(target.Create(desc));
+  const SMetalRenderPassDesc first = *target.GetPassDescriptor();
+  desc.m_uKind = IRenderTarget::kTypeDepth;
+  ASSERT_TRUE(target.Create(desc));
+  EXPECT_TRUE(m_Metal.IsTextureReleased(first.m_Color.m_hTexture));
+  EXPECT_TRUE(m_Metal.IsTextureReleased(first.m_Depth.m_hTexture));
+}
+
 TEST_F(RenderTargetMETAL, ACubeDrawsIntoTheFaceItIsGiven) {
   TSmartPtr<IRenderTarget> cube = Make(IRenderTarget::kTypeCubeMap, 0x20, 32, 32, 4);
   ASSERT_TRUE(cube);
@@ -91,6 +105,13 @@ TEST_F(RenderTargetMETAL, ACubeDrawsIntoTheFaceItIsGiven) {
   EXPECT_EQ(drawn.m_Depth.m_uLoadAction, kMTLLoadActionClear);
   Device().Clear(true, false);
   EXPECT_EQ(m_Metal.GetPass(3)->m_Color.m_uSlice, 3u) << "a clear stays on the face drawn into";
+  // Metal draws only with a pipeline of the pass's own sample count.
+  CVertexStream triangle;
+  MakeVertices(triangle, 3);
+  Device().DrawEntry(Record(triangle), 0, 3, 0);
+  const TArray<SMetalPipelineDesc>& pipelines = m_Metal.GetPipelineDescs();
+  ASSERT_GT(pipelines.GetCount(), 0u);
+  EXPECT_EQ(pipelines[pipelines.GetCount() - 1].m_uSampleCount, Texture(pass.m_Color.m_hTexture).m_uSampleCount);
   m_spView->DrawView();
 }
 
@@ -126,6 +147,23 @@ TEST_F(RenderTargetMETAL, ATargetIsSampledAsItsFlagsSay) {
       m_Metal.GetSamplerDescs()[u32(static_cast<METAL_RenderTarget*>(view)->GetSamplerState() - 1)];
   EXPECT_EQ(screen.m_uMinMagFilter, u64(kMTLFilterLinear));
   EXPECT_EQ(screen.m_uAddressS, u64(kMTLAddressClampToEdge));
+  m_spView->DrawView();
+}
+
+TEST_F(RenderTargetMETAL, BoundAsATextureATargetGivesItsColourAndItsWrapperItsDepth) {
+  TSmartPtr<IRenderTarget> color = Make(IRenderTarget::kTypeColor, 0, 16, 16);
+  TSmartPtr<IRenderTarget> depth = Make(IRenderTarget::kTypeDepth, 0, 16, 16);
+  Device().BeginFrame();
+  const u32 mark = Mark();
+  color->BindTextureUnit(2);
+  depth->BindTextureUnit(3);
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdFragmentTexture}),
+            (Lines{"enc1 texture " + std::to_string(Metal(color).GetPassDescriptor()->m_Color.m_hTexture) + " 2"}))
+      << "a depth target has no colour to bind";
+  Device().SetTexture(3, depth->GetAsTexture());
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdFragmentTexture}).back(),
+            "enc1 texture " + std::to_string(Metal(depth).GetPassDescriptor()->m_Depth.m_hTexture) + " 3")
+      << "the texture that shows it samples its depth";
   m_spView->DrawView();
 }
 

@@ -85,6 +85,11 @@ TEST_F(UniformWriterMETAL, ProductsAreRecomputedOnlyWhenTheirInputsChanged) {
   ASSERT_TRUE(m_Writer.UpdateModelMatrices(64));
   EXPECT_EQ(MatrixAt(64).m[3][2], -5.0f);
   EXPECT_EQ(MatrixAt(64).m[0][0], 2.0f);
+
+  // A null world has no matrix to copy: it stands for none.
+  m_Writer.SetWorld(nullptr);
+  ASSERT_TRUE(m_Writer.UpdateMatrices(0));
+  EXPECT_EQ(MatrixAt(0).m[3][0], 0.0f);
 }
 
 TEST_F(UniformWriterMETAL, TextureMatrices) {

@@ -3,6 +3,7 @@
 // drawable, and multisampling.
 
 #include "../metal/MetalTestSupport.h"
+#include "foundation/MemoryStream.h"
 #include "metal/RenderTargetMETAL.h"
 #include "platform/linux/VOSTMetalView.h"
 
@@ -36,6 +37,28 @@ TEST_F(VOSTMetalViewTest, ItSetsUpItsLayerAndBecomesTheScreensTargetAtItsFirstPa
   EXPECT_EQ(Desc(m_Metal, m_spView->GetDepthTexture()).m_uPixelFormat, u32(kMTLPixelDepth32Float));
   EXPECT_EQ(Desc(m_Metal, m_spView->GetStencilTexture()).m_uPixelFormat, u32(kMTLPixelStencil8));
   m_spView->DrawView();
+}
+
+TEST_F(VOSTMetalViewTest, TheGameContentScaleIsTheTargetsOnlyWhenBothSidesAgree) {
+  struct Case {
+    u32 frameWidth, frameHeight, targetWidth, targetHeight;
+    float scale;
+    const char* size;
+  };
+  const Case cases[] = {
+      {1024, 768, 1024, 768, 1.0f, "drawableSize 1024 768"},
+      {512, 384, 1024, 768, 2.0f, "drawableSize 1024 768"},
+      {384, 512, 1024, 768, 2.0f, "drawableSize 768 1024"},   // a portrait frame, its landscape sides
+      {1280, 720, 1024, 768, 1.0f, "drawableSize 1280 720"},  // 0.8 across, 1.07 down
+  };
+  for (const Case& c : cases) {
+    VOSTMetalView view(c.frameWidth, c.frameHeight, c.targetWidth, c.targetHeight, m_Metal, &m_Platform);
+    EXPECT_EQ(view.GetGameContentScale(), c.scale) << c.size;
+    const u32 mark = Mark();
+    view.DidMoveToWindow();
+    view.DrawView();
+    EXPECT_EQ(Transcript(m_Metal, mark, {kCmdDrawableSize}), (Lines{c.size}));
+  }
 }
 
 TEST_F(VOSTMetalViewTest, ASizeChangeReachesTheLayerAtDrawViewAndTheTexturesAtTheNextPass) {
@@ -79,6 +102,18 @@ TEST_F(VOSTMetalViewTest, WithoutADrawableThePassStaysAndTheFrameIsNotPresented)
             (Lines{"nextDrawable 0 0", "cb2 commit"}));
 }
 
+TEST_F(VOSTMetalViewTest, AFrameThatBeganWithoutADrawablePresentsNone) {
+  Device().BeginFrame();
+  m_spView->DrawView();
+  m_Metal.WithholdDrawables(true);
+  Device().BeginFrame();
+  // A drawable the layer has again by the frame's end holds nothing drawn.
+  m_Metal.WithholdDrawables(false);
+  const u32 mark = Mark();
+  m_spView->DrawView();
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdNextDrawable, kCmdPresentDrawable, kCmdCommit}), (Lines{"cb2 commit"}));
+}
+
 TEST_F(VOSTMetalViewTest, MultisampledColourIsResolvedIntoTheDrawable) {
   m_spView->SetSampleCount(4);
   Device().BeginFrame();
@@ -91,6 +126,21 @@ TEST_F(VOSTMetalViewTest, MultisampledColourIsResolvedIntoTheDrawable) {
   EXPECT_EQ(Desc(m_Metal, pass.m_Depth.m_hTexture).m_uSampleCount, 4u);
   EXPECT_EQ(Desc(m_Metal, pass.m_Stencil.m_hTexture).m_uType, u32(kMTLTextureType2DMultisample));
   EXPECT_EQ(m_spView->GetRenderTarget()->GetSampleCount(), 4u);
+  m_spView->DrawView();
+
+  // Back to one sample: the drawable is drawn into and stored, and is what a
+  // capture reads.
+  m_spView->SetSampleCount(1);
+  Device().BeginFrame();
+  const SMetalRenderPassDesc& single = *m_Metal.GetPass(2);
+  EXPECT_EQ(single.m_Color.m_hTexture, m_Metal.GetDrawableTexture(2));
+  EXPECT_EQ(single.m_Color.m_uStoreAction, kMTLStoreActionStore);
+  const u32 mark = Mark();
+  CMemoryStream capture;
+  ASSERT_TRUE(Device().CaptureToStream(nullptr, &capture));
+  const Lines read = Transcript(m_Metal, mark, {kCmdGetBytes});
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].substr(0, read[0].find(' ', 9)), "getBytes " + std::to_string(m_Metal.GetDrawableTexture(2)));
   m_spView->DrawView();
 }
 

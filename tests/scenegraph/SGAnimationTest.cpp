@@ -911,6 +911,32 @@ TEST_F(SGAnimationTest, StoredClipFramesAndEventsAreKeptInRange) {
   EXPECT_FALSE(Read(File(0x10045, file)));
 }
 
+// A damaged or hostile file can store any frame: played from where it is
+// stored, a frame at the ends of the integers overflows at the first step.
+TEST_F(SGAnimationTest, AClipStoredFarPastItsKeysPlaysWithinThem) {
+  struct SCase {
+    u32 mode, flags, frame;
+  };
+  const SCase cases[] = {{ANIMCLIP_LOOP, 0, 0x7FFFFFFF},
+                         {ANIMCLIP_PINGPONG, 0, 0x7FFFFFFF},
+                         {ANIMCLIP_LOOP, ANIMCLIP_REVERSE, 0x80000000},
+                         {ANIMCLIP_PINGPONG, ANIMCLIP_REVERSE, 0x80000001}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.flags << " " << c.frame);
+    CBytes file = NodeWithClip([&c](CBytes& b) {
+      b.U32(0).U32(c.mode).U32(c.flags | ANIMCLIP_AUTOPLAY).U32(c.frame).Real(0).Real(1).Real(1).U32(0);
+    });
+    TSmartPtr<CSGAnimation> node(KindCast<CSGAnimation>(Read(File(0x10045, file)).Get()));
+    ASSERT_TRUE(node);
+    CSGAnimClip* clip = node->GetClip(0);
+    for (int step = 0; step < 3; ++step) {
+      clip->Advance(0.1f);
+      EXPECT_GE(clip->GetTime(), 0.0f);
+      EXPECT_LE(clip->GetTime(), 4.0f);
+    }
+  }
+}
+
 /// An animation node over bones "b0" to "b4" with two playing clips of
 /// quaternion tracks: each track drives the targets of one of `splits`
 /// (lists of bone names), clip c's key k of target slot j a turn of its own.
