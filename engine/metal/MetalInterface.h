@@ -105,6 +105,9 @@ enum EMetalStoreAction : u64 {
   kMTLStoreActionMultisampleResolve = 2,
 };
 
+/// MTLFeatureSet: the first GPU family's first version, and the second's.
+enum EMetalFeatureSet : u32 { kMTLFeatureSetGPUFamily1v1 = 0, kMTLFeatureSetGPUFamily2v1 = 1 };
+
 enum EMetalWinding : u64 { kMTLWindingClockwise = 0, kMTLWindingCounterClockwise = 1 };
 enum EMetalCullMode : u64 { kMTLCullModeNone = 0, kMTLCullModeFront = 1, kMTLCullModeBack = 2 };
 enum EMetalStepFunction : u64 { kMTLStepFunctionPerVertex = 1 };
@@ -405,6 +408,10 @@ class IMetalDevice {
   /// finished with.
   virtual void GetBytes(MetalHandle texture, void* bytes, u32 bytesPerRow, const SMetalRegion& region, u32 level) = 0;
   virtual void ReleaseTexture(MetalHandle texture) = 0;
+
+  /// supportsFeatureSet: whether the device has the feature set
+  /// (EMetalFeatureSet).
+  virtual bool SupportsFeatureSet(u32 set) = 0;
 };
 
 /// The layer behind the Metal view: where drawables come from.

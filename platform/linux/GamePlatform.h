@@ -126,7 +126,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   void SetPlatformFlag(u8 value) override;
   i32 ShowMessage(const char* title, const char* format, ...) override __attribute__((format(printf, 3, 4)));
   i32 ShowMessage(u32 extra, const char* title, const char* format, ...) override __attribute__((format(printf, 4, 5)));
-  /// Metal only where there is a Metal device: never here.
+  /// Metal only where there is a Metal device (Platform::IsMetalAvailable):
+  /// here only one installed as the system's.
   bool IsGfxApiSupported(u32 type) override;
   void StepTimed(float value) override;
   void ShowBusyIndicator() override;

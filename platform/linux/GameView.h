@@ -54,6 +54,9 @@ class CGameView {
   void PointerMoved(u64 key, float x, float y) { Report(key, 2, x, y); }
   void PointerUp(u64 key, float x, float y) { Report(key, 0, x, y); }
 
+  /// The target the view shows, in pixels.
+  u32 GetTargetWidth() const { return m_uiTargetWidth; }
+  u32 GetTargetHeight() const { return m_uiTargetHeight; }
   /// Target units a window pixel (the same both ways, but for rounding).
   double GetInputScaleX() const { return m_dScaleInputX; }
   double GetInputScaleY() const { return m_dScaleInputY; }

@@ -106,6 +106,11 @@ void CLinuxPlatform::SetDefaultRenderTarget(IRenderTarget* target) { m_spDefault
 
 void CLinuxPlatform::Present() {
   if (!m_bDisplayReady) return;
+  // The Metal view commits and presents its own frame.
+  if (Platform::GetMetalView()) {
+    Platform::PresentDisplay();
+    return;
+  }
   auto* view = KindCast<GLES20_RenderTarget>(m_spDefaultTarget.Get());
   if (!view || !view->IsValid()) return;
   if (CLinuxGLContext::GetShared().SetCurrentContext() == EGL_NO_CONTEXT) return;

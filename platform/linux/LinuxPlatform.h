@@ -102,7 +102,8 @@ class CLinuxPlatform : public CPlatform {
   /// Once the display is ready: makes the shared context current, binds the
   /// view's framebuffer, lets GL discard its depth and stencil and shows the
   /// frame (Platform::PresentDisplay: in the window, when there is one).
-  /// Headless, nothing is shown; the colour stays for reading back.
+  /// Headless, nothing is shown; the colour stays for reading back. A Metal
+  /// display is sent DrawView instead.
   void Present() override;
   bool IsDisplayReady() const { return m_bDisplayReady; }
 

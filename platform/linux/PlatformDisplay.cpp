@@ -9,6 +9,7 @@
 #include "platform/linux/PlatformCallbackHub.h"
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformViews.h"
+#include "platform/linux/VOSTMetalView.h"
 #include "platform/linux/WindowPresenter.h"
 #include "render/Image.h"
 #include "render/PNGLoader.h"
@@ -22,6 +23,8 @@ namespace vost::Platform {
 namespace {
 
 CLinuxGLSurface* g_pDisplay = nullptr;
+VOSTMetalView* g_pMetalView = nullptr;
+IMetalLayer* g_pMetalLayer = nullptr;
 CWindowPresenter* g_pWindow = nullptr;
 u32 g_uiWindowFrames = 0;
 bool g_bDeferred = false;
@@ -114,6 +117,30 @@ void AddSplashScreen(const char* file, u32 tag) {
   Log(line.GetCStr());
 }
 
+/// The Metal view of `width` x `height` on the installed layer, made the
+/// platform's view target; none without a layer, as a surface that cannot
+/// be made.
+void CreateMetalView(u32 width, u32 height) {
+  if (!g_pMetalLayer) {
+    Log("display: no Metal layer to draw on");
+    return;
+  }
+  // There is no screen here: the view's frame is the display's own size.
+  g_pMetalView = new (std::nothrow) VOSTMetalView(width, height, width, height, *g_pMetalLayer);
+  if (!g_pMetalView) return;
+  if (CPlatform* platform = CPlatform::Get()) platform->SetDefaultRenderTarget(g_pMetalView->GetRenderTarget());
+}
+
+void DestroyMetalView() {
+  if (!g_pMetalView) return;
+  CPlatform* platform = CPlatform::Get();
+  if (platform && platform->GetDefaultRenderTarget() == g_pMetalView->GetRenderTarget()) {
+    platform->SetDefaultRenderTarget(nullptr);
+  }
+  delete g_pMetalView;
+  g_pMetalView = nullptr;
+}
+
 }  // namespace
 
 const char* GetSplashScreenFileName(float pixels) {
@@ -144,8 +171,12 @@ bool CreateDisplay(const CProjectInfo& config) {
   const i32 longSide = std::max(width, height);
   const i32 shortSide = std::min(width, height);
   DestroyDisplay();
+  if (shortSide < 1) return true;
+  if (config.m_uiGraphicsType == kGraphicsMetal) {
+    CreateMetalView(static_cast<u32>(longSide), static_cast<u32>(shortSide));
+    return true;
+  }
   const i64 level = InterfaceLevel(config.m_uiGraphicsType);
-  if (level == 0 || shortSide < 1) return true;
 
   CLinuxGLContext& context = CLinuxGLContext::GetShared();
   context.SetAPI(level);
@@ -171,11 +202,32 @@ bool CreateDisplay(const CProjectInfo& config) {
 void DestroyDisplay() {
   delete g_pDisplay;
   g_pDisplay = nullptr;
+  DestroyMetalView();
 }
 
 CLinuxGLSurface* GetDisplaySurface() { return g_pDisplay; }
 
+VOSTMetalView* GetMetalView() { return g_pMetalView; }
+
+bool GetDisplaySize(u32& width, u32& height) {
+  if (g_pMetalView) {
+    width = g_pMetalView->GetTargetWidth();
+    height = g_pMetalView->GetTargetHeight();
+    return true;
+  }
+  if (!g_pDisplay || !g_pDisplay->IsValid()) return false;
+  width = g_pDisplay->GetWidth();
+  height = g_pDisplay->GetHeight();
+  return true;
+}
+
+void SetMetalLayer(IMetalLayer* layer) { g_pMetalLayer = layer; }
+
 void PresentDisplay() {
+  if (g_pMetalView) {
+    g_pMetalView->DrawView();
+    return;
+  }
   if (!g_pDisplay) return;
   if (!g_pWindow) {
     g_pDisplay->PaceFrame();

@@ -3,6 +3,8 @@
 #include "database/ObjectRegistry.h"
 #include "files/FactoryHolders.h"
 #include "gles/TextureGLES.h"
+#include "metal/MetalInterface.h"
+#include "metal/TextureMETAL.h"
 #include "platform/Platform.h"
 #include "render/TextureManager.h"
 
@@ -11,17 +13,24 @@
 
 namespace vost::Platform {
 
-bool IsMetalAvailable() { return false; }
+bool IsMetalAvailable() {
+  // The render pass description is always built in; the system's device is
+  // whatever was installed as it (none unless a test installs the recorder).
+  IMetalDevice* device = CreateSystemDefaultMetalDevice();
+  return device && (device->SupportsFeatureSet(kMTLFeatureSetGPUFamily1v1) ||
+                    device->SupportsFeatureSet(kMTLFeatureSetGPUFamily2v1));
+}
 
 void RegisterTextureClass(CObjectRegistry& registry) {
-  // Only the OpenGL ES texture exists on this platform.
-  if (!IsMetalAvailable()) registry.Insert(&CTextureGLES::ms_ClassRecord);
+  registry.Insert(IsMetalAvailable() ? &CTextureMETAL::ms_ClassRecord : &CTextureGLES::ms_ClassRecord);
 }
 
 CTextureManagerBase* CreateTextureManager() {
   CPlatform* platform = CPlatform::Get();
   const u32 capabilities = platform ? platform->GetCapabilities() : 0;
-  return new (std::nothrow) CTextureManager(capabilities, &CTextureBackEndGLES::Get());
+  ITextureBackEnd* backEnd =
+      IsMetalAvailable() ? static_cast<ITextureBackEnd*>(&CTextureBackEndMETAL::Get()) : &CTextureBackEndGLES::Get();
+  return new (std::nothrow) CTextureManager(capabilities, backEnd);
 }
 
 void InstallFactoryHooks() {

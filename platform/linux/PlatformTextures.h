@@ -17,12 +17,15 @@ class CTextureManagerBase;
 
 namespace Platform {
 
-/// Always false: there is no Metal device on Linux.
+/// Whether the system has a Metal device (CreateSystemDefaultMetalDevice) of
+/// the first or the second GPU family. Linux has none of its own: only a
+/// device installed as the system's (the recorder) answers.
 bool IsMetalAvailable();
-/// Inserts the stored texture class of the back end in use (CTextureGLES).
+/// Inserts the stored texture class of the back end in use: CTextureMETAL
+/// where Metal is available, else CTextureGLES.
 void RegisterTextureClass(CObjectRegistry& registry);
-/// A new texture manager for the OpenGL ES back end, with the platform's
-/// capability word (0 without a platform); null when it cannot be allocated.
+/// A new texture manager for that back end, with the platform's capability
+/// word (0 without a platform); null when it cannot be allocated.
 CTextureManagerBase* CreateTextureManager();
 /// Hands the two hooks above to the resource factory's holder list.
 void InstallFactoryHooks();

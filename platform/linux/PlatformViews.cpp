@@ -383,10 +383,10 @@ bool GetViewsBounds(u32 width, u32 height, SViewsBounds& bounds) {
 }
 
 bool GetRootViewSize(float& width, float& height) {
-  CLinuxGLSurface* display = GetDisplaySurface();
-  if (!display || !display->IsValid()) return false;
-  width = float(display->GetWidth());
-  height = float(display->GetHeight());
+  u32 displayWidth = 0, displayHeight = 0;
+  if (!GetDisplaySize(displayWidth, displayHeight)) return false;
+  width = float(displayWidth);
+  height = float(displayHeight);
   return true;
 }
 

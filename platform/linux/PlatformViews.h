@@ -109,7 +109,8 @@ void DrawViews(u8* pixels, u32 width, u32 height, i32 left = 0, i32 top = 0);
 /// indicator while it spins; false when nothing would be painted.
 bool GetViewsBounds(u32 width, u32 height, SViewsBounds& bounds);
 
-/// The display's size in pixels, the root view's; false without a display.
+/// The display's size in pixels (GL's or Metal's), the root view's; false
+/// without a display.
 bool GetRootViewSize(float& width, float& height);
 
 /// Creates the busy indicator (stopped) over the display, replacing one made

@@ -147,6 +147,11 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
                      u32 bytesPerRow) override;
   void GetBytes(MetalHandle texture, void* bytes, u32 bytesPerRow, const SMetalRegion& region, u32 level) override;
   void ReleaseTexture(MetalHandle texture) override;
+  /// The sets SetFeatureSets gave; the first two families' first versions
+  /// until then.
+  bool SupportsFeatureSet(u32 set) override { return set < 64 && (m_uFeatureSets >> set & 1) != 0; }
+  /// The device has feature set s where bit s of `mask` is set.
+  void SetFeatureSets(u64 mask) { m_uFeatureSets = mask; }
 
   // --- IMetalLibrary --------------------------------------------------------------
   /// The first function added under the name; counted in GetFunctionLookups.
@@ -253,6 +258,7 @@ class CRecordingMetal final : public IMetalDevice, public IMetalLibrary, public 
   const char* m_pRefusal = nullptr;
   bool m_bWithholdDrawables = false;
   bool m_bRefuseCommandBuffers = false;
+  u64 m_uFeatureSets = (1u << kMTLFeatureSetGPUFamily1v1) | (1u << kMTLFeatureSetGPUFamily2v1);
   u32 m_uLayerFormat = kMTLPixelBGRA8Unorm;
   u32 m_uDrawableWidth = 0;
   u32 m_uDrawableHeight = 0;

@@ -31,7 +31,7 @@
 
 namespace vost {
 
-class VOSTMetalView : public CGameView, public VOSTMETALDelegate {
+class VOSTMetalView final : public CGameView, public VOSTMETALDelegate {
  public:
   /// initWithFrame:andTargetRes: a view of `frameWidth` x `frameHeight`
   /// points showing a target of `targetWidth` x `targetHeight` on `layer`:

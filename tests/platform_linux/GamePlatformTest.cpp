@@ -3,8 +3,11 @@
 // the test moves, with a test application on the engine application.
 
 #include "../foundation/ExternalTool.h"
+#include "../metal/MetalTestSupport.h"
 #include "app/EngineGameApp.h"
 #include "gles/RenderGLES.h"
+#include "metal/RenderMETAL.h"
+#include "metal/TextureMETAL.h"
 #include "platform/linux/DeviceClass.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/LinuxGLSurface.h"
@@ -12,6 +15,8 @@
 #include "platform/linux/LinuxTweetSharing.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/PlatformViews.h"
+#include "platform/linux/VOSTMetalView.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
@@ -542,6 +547,67 @@ TEST(GamePlatform, BootsDrawsSixtyFramesAndShutsDown) {
   EXPECT_EQ(shutdowns, 1);
   EXPECT_EQ(game.app->GetNetManager(), nullptr);
   EXPECT_FALSE(game.platform->GetOpenALDevice().IsOpen());
+}
+
+namespace {
+
+/// The recorder as the system's Metal device and the display's Metal layer,
+/// holding the engine's shader library, while it lives: made before the
+/// game that draws on it, gone after.
+struct SRecordedMetal {
+  SRecordedMetal() {
+    EXPECT_TRUE(metal.AddFunctions(test::engine_library::kFunctions, test::engine_library::kFunctionCount));
+    SetSystemDefaultMetalDevice(&metal);
+    Platform::SetMetalLayer(&metal);
+  }
+  ~SRecordedMetal() {
+    Platform::SetMetalLayer(nullptr);
+    SetSystemDefaultMetalDevice(nullptr);
+  }
+  CRecordingMetal metal;
+};
+
+}  // namespace
+
+TEST(GamePlatform, GraphicsTypeThreeDrawsWithMetalAndPresentsThroughTheViewsDrawView) {
+  SRecordedMetal recorded;
+  CRecordingMetal& metal = recorded.metal;
+  CProjectInfo config = Config60();
+  config.m_uiGraphicsType = kGraphicsMetal;
+  SGame game(config);
+  ASSERT_TRUE(game.platform->Init());
+
+  VOSTMetalView* view = Platform::GetMetalView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Platform::GetDisplaySurface(), nullptr) << "no GL display";
+  EXPECT_EQ(view->GetTargetWidth(), 1024u);
+  EXPECT_EQ(view->GetTargetHeight(), 768u);
+  EXPECT_EQ(game.platform->GetDefaultRenderTarget(), view->GetRenderTarget());
+  ASSERT_TRUE(IsKindOf<CRenderMETAL>(CRenderDevice::Get())) << "graphics type 3 draws with Metal";
+  EXPECT_EQ(game.app->GetRenderDevice(), CRenderDevice::Get());
+  EXPECT_EQ(game.platform->GetCapabilities(), 1u);
+  EXPECT_TRUE(Platform::HasBusyIndicator()) << "over the Metal view";
+  const CFactoryContext* factory = game.app->GetFactoryContext();
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->m_Registry.FindByTag(FourCC("TEXT")), &CTextureMETAL::ms_ClassRecord);
+
+  // Before the start-up enables presenting, a frame draws and is not
+  // presented; the next frame's start commits it without a drawable.
+  const u32 mark = metal.GetCommands().GetCount();
+  game.FrameAfter(kRefresh);
+  game.platform->EnablePresent();
+  for (int frame = 0; frame < 3; ++frame) {
+    game.FrameAfter(kRefresh);
+    metal.CompleteCommitted();  // as the GPU would: three frames are in flight
+  }
+  EXPECT_EQ(game.app->m_Events.draws, 4);
+  const auto drawable = [&metal](u32 number) {
+    return "nextDrawable " + std::to_string(number) + " " + std::to_string(metal.GetDrawableTexture(number));
+  };
+  EXPECT_EQ(test::Transcript(metal, mark, {kCmdNextDrawable, kCmdPresentDrawable, kCmdCommit}),
+            (test::Lines{drawable(1), "cb1 commit", "cb2 present 1", "cb2 commit", drawable(2), "cb3 present 2",
+                         "cb3 commit", drawable(3), "cb4 present 3", "cb4 commit"}));
+  game.platform->Shutdown();
 }
 
 namespace {

@@ -1,12 +1,17 @@
 // The platform's texture hooks: the capability word from the GL extension
-// string, and the texture class and manager the resource factory gets.
+// string, whether Metal is there, and the texture class and manager the
+// resource factory gets.
 
 #include "../foundation/ExternalTool.h"
 #include "GLTestSupport.h"
 #include "files/FactoryContext.h"
 #include "gles/TextureGLES.h"
+#include "metal/TextureMETAL.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PlatformTextures.h"
+#include "platform/linux/RecordingMetal.h"
+#include "render/Image.h"
+#include "render/PixelFormat.h"
 #include "render/TextureManager.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +68,39 @@ TEST_F(PlatformTexturesGL, TheFactoryGetsTheGLTextureClassAndManager) {
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->GetMode(), 0x12u);
   EXPECT_TRUE(manager->IsEtc1Only());
+}
+
+TEST(PlatformTextures, MetalIsThereWithASystemDeviceOfTheFirstOrSecondFamily) {
+  EXPECT_FALSE(Platform::IsMetalAvailable()) << "no system device";
+  const struct {
+    u64 sets;
+    bool available;
+  } cases[] = {{0x1, true}, {0x2, true}, {0x3, true}, {0x0, false}, {0xC, false}};
+  CRecordingMetal metal;
+  SetSystemDefaultMetalDevice(&metal);
+  EXPECT_TRUE(Platform::IsMetalAvailable()) << "the recorder has both families";
+  for (const auto& c : cases) {
+    metal.SetFeatureSets(c.sets);
+    EXPECT_EQ(Platform::IsMetalAvailable(), c.available) << c.sets;
+  }
+  SetSystemDefaultMetalDevice(nullptr);
+}
+
+TEST(PlatformTextures, WhereMetalIsTheFactoryGetsTheMetalTextureClassAndManager) {
+  test::ScratchDir dir;
+  CLinuxPlatform platform(SettingsIn(dir));
+  CRecordingMetal metal;
+  SetSystemDefaultMetalDevice(&metal);
+  {
+    CFactoryContext context;
+    EXPECT_EQ(context.m_Registry.FindByTag(FourCC("TEXT")), &CTextureMETAL::ms_ClassRecord);
+    CTextureManager* manager = KindCast<CTextureManager>(context.m_pTextureManager);
+    ASSERT_NE(manager, nullptr);
+    TSmartPtr<CImage> image = new CImage(2, 2, PixelFormat::RGBA8888, String("two"));
+    TSmartPtr<CTextureData> data = manager->CreateTextureData(image.Get(), String("two"), Rect{0, 0, 1, 1});
+    EXPECT_TRUE(IsKindOf<CTextureDataMETAL>(data.Get()));
+  }
+  SetSystemDefaultMetalDevice(nullptr);
 }
 
 }  // namespace
