@@ -245,16 +245,13 @@ void CComboState::Update(float dt) {
         PlayUISound(GetServices(), "HUD_combo_end");
       }
     } else if (slot.m_fCooldownLeft > 0.0f) {
-      slot.m_fCooldownLeft = std::max(slot.m_fCooldownLeft - dt, 0.0f);
+      slot.m_fCooldownLeft -= dt;
     }
     slot.m_fFlash = ClampFraction(slot.m_fFlash - dt);
   }
   if (m_fStreakTimer > 0.0f) {
     m_fStreakTimer -= dt;
-    if (m_fStreakTimer <= 0.0f) {
-      m_fStreakTimer = 0.0f;
-      if (m_Owner) PayStreak();
-    }
+    if (m_fStreakTimer <= 0.0f && m_Owner) PayStreak();
   }
 }
 
@@ -329,7 +326,7 @@ bool CComboState::UseSpecial() {
 
   const float active = special->m_fDuration * (1.0f + slot->m_fDurationIncrease);
   slot->m_fActiveLeft = active;
-  slot->m_fCooldownLeft = std::max(special->m_fCooldown * (1.0f - slot->m_fCooldownReduction), 0.0f);
+  slot->m_fCooldownLeft = special->m_fCooldown * (1.0f - slot->m_fCooldownReduction);
 
   if (const CDBNodePtr& fx = special->GetPlayerFx()) {
     // Afflictions the effect deals last as long as the special.

@@ -1,7 +1,8 @@
 // Loading a floor: the environment's world file first (nothing else without
-// it), the slab culler as the scene, the device's quality tier, the light
-// object and the backdrop; then the world node read into the containers,
-// the scripts, the faction relations and the lighting.
+// it), the slab culler as the scene (nothing else without it either), the
+// device's quality tier, the light object and the backdrop; then the world
+// node read into the containers, the scripts, the faction relations and the
+// lighting.
 
 #include "../floors/GeneratorTestSupport.h"
 #include "DBPath.h"
@@ -22,6 +23,25 @@
 #include "scenegraph/SGGroup.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <new>
+
+/// The size of the one allocation of the plain `new (std::nothrow)` form
+/// that fails while it is set; any other goes through the throwing form, so
+/// the sanitiser still pairs it with its delete.
+static std::atomic<std::size_t> g_FailNothrowNewOfSize{0};
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  std::size_t expected = size;
+  if (size != 0 && g_FailNothrowNewOfSize.compare_exchange_strong(expected, 0)) return nullptr;
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 namespace vost::test {
 namespace {
@@ -129,6 +149,15 @@ TEST_F(WorldLoadTest, TheSlabCullerBecomesTheSceneOverTheAppsGenerator) {
   // The slabs' animations outlive the load's own walk of the scene.
   ASSERT_EQ(m_spWorld->m_aSceneAnimations.GetCount(), 1u);
   EXPECT_EQ(m_spWorld->m_aSceneAnimations[0].Get(), m_spGenerator->m_spAnimation.Get());
+}
+
+TEST_F(WorldLoadTest, ACullerThatCannotBeMadeFailsTheLoad) {
+  g_FailNothrowNewOfSize = sizeof(CSlabCuller);
+  const bool loaded = m_spWorld->Load(m_Node);
+  ASSERT_EQ(g_FailNothrowNewOfSize, 0u) << "the culler was asked for";
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(KindCast<CSlabCuller>(m_spWorld->GetSceneRoot()), nullptr);
+  EXPECT_EQ(m_spWorld->m_spLightObject.Get(), nullptr) << "nothing after the culler";
 }
 
 TEST_F(WorldLoadTest, TheDeviceChoosesTheQualityTier) {

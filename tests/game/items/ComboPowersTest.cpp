@@ -107,6 +107,25 @@ TEST_F(ComboPowersTest, WithoutCooldownASlotFiresAgainAtOnceAndRestartsItsTime) 
   EXPECT_TRUE(m_spPlayer->HasStatusEffect(CGameCharacter::kStatusHeatNullifier));
 }
 
+TEST_F(ComboPowersTest, ACooldownRunsPastZeroAndAReductionAboveOneLeavesNone) {
+  Special("damage_boost", 0, 1);
+  Load({"damage_boost"}, 0.5f, 0.0f);
+  ASSERT_TRUE(Fire(0));
+  EXPECT_FLOAT_EQ(Slot(0).m_fCooldownLeft, 0.5f);
+  Run(0.6f, 0.3f);
+  EXPECT_NEAR(Slot(0).m_fCooldownLeft, -0.1f, 1e-6f);
+  Run(1.0f);
+  EXPECT_NEAR(Slot(0).m_fCooldownLeft, -0.1f, 1e-6f) << "it runs only while above zero";
+  EXPECT_TRUE(Slot(0).CanActivate());
+
+  Load({"damage_boost"}, 1.5f, 0.0f);
+  ASSERT_TRUE(Fire(0));
+  EXPECT_FLOAT_EQ(Slot(0).m_fCooldownLeft, -0.5f);
+  EXPECT_FALSE(Slot(0).IsCoolingDown());
+  EXPECT_FLOAT_EQ(Slot(0).GetCooldownFraction(), 0.0f);
+  EXPECT_TRUE(Combo().UseSpecial()) << "ready again at once";
+}
+
 TEST_F(ComboPowersTest, AFullHealNeedsMissingHealthAndWithoutDurationHealsAtOnce) {
   Special("full_heal", 0, 30);
   Special("speed_boost", 0, 30);

@@ -214,6 +214,22 @@ TEST_F(ComboStateTest, TheStreakIsPaidWhenItsTimerRunsOut) {
   EXPECT_EQ(Combo().GetStreakKills(), 0);
 }
 
+TEST_F(ComboStateTest, TheStreakTimerStopsWhereItsLastStepTakesIt) {
+  Kill();
+  Kill();
+  // 3.5, then 0.7 more for the second kill: ten steps of 0.45 pass zero.
+  Run(4.5f, 0.45f);
+  EXPECT_NEAR(Combo().GetStreakTimer(), -0.3f, 1e-5f);
+  EXPECT_NEAR(Combo().GetStreakTimeFraction(), -0.3f / 7.0f, 1e-6f);
+  EXPECT_EQ(Combo().GetStreakKills(), 0) << "paid as it passed zero";
+  EXPECT_EQ(CStageStats::GetKillstreakBonus(), 2 * 30);
+  Run(2.0f);
+  EXPECT_NEAR(Combo().GetStreakTimer(), -0.3f, 1e-5f) << "it runs only while above zero";
+  EXPECT_EQ(CStageStats::GetKillstreakBonus(), 2 * 30) << "and pays once";
+  Kill();
+  EXPECT_FLOAT_EQ(Combo().GetStreakTimer(), 3.5f) << "a new streak";
+}
+
 TEST_F(ComboStateTest, FlushingPaysTheStreakAndLeavesTheTimerRunning) {
   for (int i = 0; i < 3; ++i) Kill();
   Combo().FlushStreak();

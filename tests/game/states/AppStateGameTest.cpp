@@ -3,7 +3,7 @@
 // asked for is the one its session plays, a world that fails to
 // load leaves only the fading overlay, the overlay's opacity tick by tick
 // with the one unload of "/game.loading", the forwards with no root, and
-// leaving tears everything down again.
+// leaving, or the application closing, tears everything down again.
 
 #include "GameStateTestSupport.h"
 #include "draw2d/UIAtlas.h"
@@ -228,6 +228,19 @@ TEST_F(AppStateGameTest, LeavingClearsBannersAndReleasesRootAndWorld) {
   world.EnterGame();
   EXPECT_NE(game.GetIngame(), nullptr) << "a new root on the next enter";
   EXPECT_NEAR(game.GetOverlayAlpha(), 1.05f, 1e-5f) << "the overlay starts again";
+}
+
+TEST_F(AppStateGameTest, TheApplicationClosingDuringPlayLeavesWithoutReachingItsBanners) {
+  // The application's context holds the states and the banners; closing it
+  // makes the current state leave while the application no longer has it.
+  world.MakeMission(1);
+  world.EnterGame();
+  TWeakPtr<CGameWorld> playWorld(world.Game().GetWorld());
+  ASSERT_NE(playWorld.Get(), nullptr);
+  world.app->GetNotifications()->Push(UINotifications::kHighScore, SNotificationData());
+  delete world.app;
+  world.app = nullptr;
+  EXPECT_EQ(playWorld.Get(), nullptr);
 }
 
 TEST_F(AppStateGameTest, BackAndPopupsReachTheRoot) {
