@@ -11,9 +11,6 @@ namespace vost::MediaPlayerMessages {
 namespace {
 
 constexpr const char* kNamePrefix = "org.mpris.MediaPlayer2.";
-constexpr const char* kPlayerPath = "/org/mpris/MediaPlayer2";
-constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
-constexpr const char* kStatusProperty = "PlaybackStatus";
 
 /// Reads the changed map (a{sv}) at `arguments` into `change`.
 void ReadChangedMap(DBusMessageIter& arguments, SStatusChange& change) {

@@ -19,6 +19,11 @@ struct DBusMessage;
 
 namespace vost::MediaPlayerMessages {
 
+/// Where a player answers on the bus, and the property its state is in.
+inline constexpr const char* kPlayerPath = "/org/mpris/MediaPlayer2";
+inline constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
+inline constexpr const char* kStatusProperty = "PlaybackStatus";
+
 enum class EStatus : u8 { kStopped, kPaused, kPlaying };
 
 /// "Playing", "Paused" or "Stopped"; false for any other text or null.

@@ -12,10 +12,6 @@ namespace {
 
 using namespace MediaPlayerMessages;
 
-constexpr const char* kPlayerPath = "/org/mpris/MediaPlayer2";
-constexpr const char* kPlayerInterface = "org.mpris.MediaPlayer2.Player";
-constexpr const char* kStatusProperty = "PlaybackStatus";
-
 /// The players' names coming and going, from the bus itself.
 constexpr const char* kOwnerRule =
     "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',member='NameOwnerChanged',"
