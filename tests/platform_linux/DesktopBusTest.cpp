@@ -37,6 +37,17 @@ class MediaPlayers : public SessionBusTest {
 
 }  // namespace
 
+/// Connecting `bus` fails once the connection's time is up, and well
+/// before three times it.
+void ExpectConnectGivenUpInTime(CDesktopBus& bus, String& error) {
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(bus.Connect(error));
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited, CDesktopBus::kConnectTimeoutMs);
+  EXPECT_LT(waited, 3 * CDesktopBus::kConnectTimeoutMs);
+}
+
 TEST(NoDesktopBus, WithoutABusToReachEveryAnswerIsNoAndNoneIsStarted) {
   struct SCase {
     const char* address;
@@ -72,12 +83,7 @@ TEST(SilentDesktopBus, ABusThatTakesTheConnectionAndNeverAnswersIsGivenUpAfterAS
     }
     CDesktopBus bus;
     String error;
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(bus.Connect(error));
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(waited, CDesktopBus::kConnectTimeoutMs);
-    EXPECT_LT(waited, 3 * CDesktopBus::kConnectTimeoutMs);
+    ExpectConnectGivenUpInTime(bus, error);
     EXPECT_NE(std::string(error.GetCStr()).find("did not answer within 1000 ms"), std::string::npos) << error.GetCStr();
     if (daemon) {
       // The same bus, running again, takes the connection.
@@ -93,12 +99,7 @@ TEST(SilentDesktopBus, ABusWhoseQueueIsFullIsGivenUpAfterASecond) {
   ASSERT_TRUE(silent.Fill());
   CDesktopBus bus;
   String error;
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(bus.Connect(error));
-  const auto waited =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(waited, CDesktopBus::kConnectTimeoutMs);
-  EXPECT_LT(waited, 3 * CDesktopBus::kConnectTimeoutMs);
+  ExpectConnectGivenUpInTime(bus, error);
   EXPECT_STREQ(error.GetCStr(), "the session bus did not take the connection within 1000 ms");
 }
 

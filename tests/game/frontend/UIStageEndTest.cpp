@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,32 @@ class CRecordingRating : public UIRating {
     m_Calls.push_back("lost " + std::to_string(index) + (now ? " now" : ""));
   }
   std::vector<std::string> m_Calls;
+};
+
+/// Runs the end buttons' lines ("stage_<name>") into `m_aRun` rather than
+/// the game's commands, for as long as it lives.
+class CButtonLines {
+ public:
+  CButtonLines(CStageEndApp& app, std::initializer_list<const char*> names) : m_App(app) {
+    m_Listener.Bind(this, &CButtonLines::On);
+    app.GetParser()->SetConsoleMode(true);
+    for (const char* name : names) {
+      const std::string line = std::string("stage_") + name;
+      app.GetDBManager()->GetCommands().Register(0, line.c_str(), "", m_Listener);
+      app.Path("game.ui.frontend.level_end").GetOrAddChild(name)->SetString("action", line.c_str());
+    }
+  }
+  ~CButtonLines() { m_App.GetDBManager()->GetCommands().RemoveOwner(m_Listener); }
+  CButtonLines(const CButtonLines&) = delete;
+  CButtonLines& operator=(const CButtonLines&) = delete;
+
+  std::vector<std::string> m_aRun;
+
+ private:
+  void On(const CDBCommandCall& call, CContext*) { m_aRun.push_back((*call.m_pTokens)[0].text.GetCStr()); }
+
+  CStageEndApp& m_App;
+  CDBCommandListener m_Listener;
 };
 
 class UIStageEndTest : public UIDrawFixture {
@@ -284,20 +311,7 @@ TEST_F(UIStageEndTest, ActivateClosesTheSalaryPopupFirstWithoutASound) {
 }
 
 TEST_F(UIStageEndTest, TheBackKeyIsSwallowedWhileCountingWithPopupsAndAtTheButtons) {
-  // The buttons' lines reach a listener of the test's.
-  struct SLines {
-    std::vector<std::string> m_aRun;
-    void On(const CDBCommandCall& call, CContext*) { m_aRun.push_back((*call.m_pTokens)[0].text.GetCStr()); }
-  } lines;
-  CDBCommandListener listener;
-  listener.Bind(&lines, &SLines::On);
-  m_App.GetParser()->SetConsoleMode(true);
-  for (const char* name : {"continue", "restart"}) {
-    m_App.GetDBManager()->GetCommands().Register(0, (std::string("stage_") + name).c_str(), "", listener);
-    m_App.Path("game.ui.frontend.level_end")
-        .GetOrAddChild(name)
-        ->SetString("action", (std::string("stage_") + name).c_str());
-  }
+  CButtonLines lines(m_App, {"continue", "restart"});
   Tracker(true, true);
   m_spPage->Command(String("fadein"));
   RunTo(4);
@@ -320,7 +334,6 @@ TEST_F(UIStageEndTest, TheBackKeyIsSwallowedWhileCountingWithPopupsAndAtTheButto
   EXPECT_EQ(m_spPage->GetSelected(), selected);
   EXPECT_TRUE(m_spPage->IsShown());
   EXPECT_TRUE(m_App.Played().empty());
-  m_App.GetDBManager()->GetCommands().RemoveOwner(listener);
 }
 
 TEST_F(UIStageEndTest, VerbsIgnoreLetterCaseAndUnknownOnesDoNothing) {
@@ -396,16 +409,7 @@ TEST_F(UIStageEndTest, BackIsSwallowedWhileShownOnly) {
 }
 
 TEST_F(UIStageEndTest, OnceTheCountIsOverTheBackRequestClosesNoPopupAndRunsNoButton) {
-  // The end button's line reaches a listener of the test's.
-  struct SLines {
-    std::vector<std::string> m_aRun;
-    void On(const CDBCommandCall& call, CContext*) { m_aRun.push_back((*call.m_pTokens)[0].text.GetCStr()); }
-  } lines;
-  CDBCommandListener listener;
-  listener.Bind(&lines, &SLines::On);
-  m_App.GetParser()->SetConsoleMode(true);
-  m_App.GetDBManager()->GetCommands().Register(0, "stage_continue", "", listener);
-  m_App.Path("game.ui.frontend.level_end").GetOrAddChild("continue")->SetString("action", "stage_continue");
+  CButtonLines lines(m_App, {"continue"});
   Tracker(true, true);
   Finish();
   // The request is taken and changes nothing, with both popups up, with the
@@ -434,7 +438,6 @@ TEST_F(UIStageEndTest, OnceTheCountIsOverTheBackRequestClosesNoPopupAndRunsNoBut
   ASSERT_FALSE(m_spPage->IsSalaryOpen());
   ASSERT_GE(m_spPage->GetSelected(), 0) << "at the buttons";
   backChangesNothing();
-  m_App.GetDBManager()->GetCommands().RemoveOwner(listener);
 }
 
 TEST_F(UIStageEndTest, PreviousAndNextWrapAroundTheEndButtons) {

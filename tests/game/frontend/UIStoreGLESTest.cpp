@@ -82,6 +82,18 @@ class UIStoreGLES : public UITextPlateGLES {
     m_Setup.m_pInput = &m_Input;
     ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, database.GetRoot()));
   }
+  /// The page opened and settled for half a second, drawn once, which
+  /// builds its bricks.
+  TSmartPtr<UIStore> OpenWithBricks() {
+    TSmartPtr<UIStore> page(UIStore::Create(*m_pApp));
+    page->Show(true);
+    SUIUpdateContext tick;
+    tick.m_fDt = 1.0f / 60.0f;
+    tick.m_pSetup = &m_Setup;
+    for (u32 i = 0; i < 30; ++i) page->Update(tick);
+    Render([&](CDrawBase&) { page->Draw(m_Context); });
+    return page;
+  }
   void TearDown() override {
     CLocaleManager::SetInstance(nullptr);
     if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
@@ -144,13 +156,7 @@ TEST_F(UIStoreGLES, TheCreditCountReadsOnTheBrickFace) {
   // counter: drawn once without fonts and once in the game's fonts, the
   // pixels that differ are its letters, and their cores must stand out from
   // the counter.
-  TSmartPtr<UIStore> page(UIStore::Create(*m_pApp));
-  page->Show(true);
-  SUIUpdateContext tick;
-  tick.m_fDt = 1.0f / 60.0f;
-  tick.m_pSetup = &m_Setup;
-  for (u32 i = 0; i < 30; ++i) page->Update(tick);
-  Render([&](CDrawBase&) { page->Draw(m_Context); });  // builds the bricks
+  TSmartPtr<UIStore> page = OpenWithBricks();
   ASSERT_EQ(page->GetBricks().GetCount(), 3u);
   const std::vector<u8> bare = Render([&](CDrawBase&) { page->Draw(m_Context); });
 
@@ -208,13 +214,7 @@ TEST_F(UIStoreGLES, OnTheLargestScreenEveryPromptKeepsOffItsPacksWell) {
   CPlatform::Get()->SetScreenWidth(kWide);
   CPlatform::Get()->SetScreenHeight(kHigh);
 
-  TSmartPtr<UIStore> page(UIStore::Create(*m_pApp));
-  page->Show(true);
-  SUIUpdateContext tick;
-  tick.m_fDt = 1.0f / 60.0f;
-  tick.m_pSetup = &m_Setup;
-  for (u32 i = 0; i < 30; ++i) page->Update(tick);
-  Render([&](CDrawBase&) { page->Draw(m_Context); });  // builds the bricks
+  TSmartPtr<UIStore> page = OpenWithBricks();
   ASSERT_EQ(page->GetBricks().GetCount(), 3u);
   const std::vector<u8> bare = Render([&](CDrawBase&) { page->Draw(m_Context); });
 
