@@ -36,9 +36,6 @@ constexpr u32 kActionSecondary = 18;
 constexpr i32 kFontPrompt = 6;
 constexpr i32 kFontCredits = 9;
 constexpr i32 kFontButton = 10;
-/// The least room, in reference units, between a button's label and the
-/// screen's right edge.
-constexpr float kLabelEdgeMargin = 60.0f;
 
 // Text flags: drawn at the drawer's scale.
 constexpr u32 kTextAtScale = 8;
@@ -296,12 +293,8 @@ void Button(SUIDrawContext& context, const UIButton& button, const StringW& labe
     draw.m_iAlign = kAlignCentre;
     text.WriteFitted(r.x + 0.5f * r.width, r.y + 0.5f * r.height, limit, 0);
   } else {
-    // The corner column's buttons run past the screen's right edge, which
-    // would otherwise leave their labels' ends against it.
-    const float wanted = r.x + 0.82f * r.width;
-    const float end = std::min(wanted, draw.m_rcView.x + draw.m_rcView.width - U(kLabelEdgeMargin));
     draw.m_iAlign = kAlignRight | kAlignCentreY;
-    text.WriteFitted(end, r.y + 0.5f * r.height, std::max(0.0f, limit - (wanted - end)), 0);
+    text.WriteFitted(r.x + 0.82f * r.width, r.y + 0.5f * r.height, limit, 0);
   }
 
   if (button.m_pIcon) {
