@@ -81,26 +81,22 @@ TSmartPtr<CImage> ReadSplashPicture(const char* file, String& why) {
   return picture;
 }
 
-/// Lays the launch picture `file` over the whole display, as the phone's
-/// screen-sized one lies over its screen: scaled evenly until it covers the
-/// display, centred, what overhangs cut off. False, with the reason in
-/// `why`, when it cannot be read, scaled or kept.
+/// Lays the launch picture `file` over the whole display where
+/// PlaceSplashPicture puts it. False, with the reason in `why`, when it
+/// cannot be read, scaled or kept.
 bool PutSplashOver(const char* file, u32 tag, String& why) {
   TSmartPtr<CImage> picture = ReadSplashPicture(file, why);
   if (!picture) return false;
-  const u32 width = g_pDisplay->GetWidth(), height = g_pDisplay->GetHeight();
   const u32 fileWidth = picture->GetWidth(), fileHeight = picture->GetHeight();
-  const float scale = std::max(static_cast<float>(width) / static_cast<float>(fileWidth),
-                               static_cast<float>(height) / static_cast<float>(fileHeight));
-  const u32 scaledWidth = std::max(width, static_cast<u32>(std::lround(static_cast<float>(fileWidth) * scale)));
-  const u32 scaledHeight = std::max(height, static_cast<u32>(std::lround(static_cast<float>(fileHeight) * scale)));
-  const bool scaled =
-      (scaledWidth == fileWidth && scaledHeight == fileHeight) || picture->Scale(scaledWidth, scaledHeight);
-  const i32 x = (static_cast<i32>(width) - static_cast<i32>(scaledWidth)) / 2;
-  const i32 y = (static_cast<i32>(height) - static_cast<i32>(scaledHeight)) / 2;
-  if (scaled && AddView(tag, x, y, scaledWidth, scaledHeight, picture->GetPixels())) return true;
-  why.Format("'%s': its %ux%u pixels cannot be scaled to %ux%u and kept", file, fileWidth, fileHeight, scaledWidth,
-             scaledHeight);
+  const SSplashPlacement place =
+      PlaceSplashPicture(fileWidth, fileHeight, g_pDisplay->GetWidth(), g_pDisplay->GetHeight());
+  const bool scaled = (place.m_uWidth == fileWidth && place.m_uHeight == fileHeight) ||
+                      picture->Scale(place.m_uWidth, place.m_uHeight);
+  if (scaled && AddView(tag, place.m_iLeft, place.m_iTop, place.m_uWidth, place.m_uHeight, picture->GetPixels())) {
+    return true;
+  }
+  why.Format("'%s': its %ux%u pixels cannot be scaled to %ux%u and kept", file, fileWidth, fileHeight,
+             place.m_uWidth, place.m_uHeight);
   return false;
 }
 
@@ -142,6 +138,18 @@ void DestroyMetalView() {
 }
 
 }  // namespace
+
+SSplashPlacement PlaceSplashPicture(u32 pictureWidth, u32 pictureHeight, u32 displayWidth, u32 displayHeight) {
+  SSplashPlacement place;
+  if (pictureWidth == 0 || pictureHeight == 0) return place;
+  const float scale = std::max(static_cast<float>(displayWidth) / static_cast<float>(pictureWidth),
+                               static_cast<float>(displayHeight) / static_cast<float>(pictureHeight));
+  place.m_uWidth = std::max(displayWidth, static_cast<u32>(std::lround(static_cast<float>(pictureWidth) * scale)));
+  place.m_uHeight = std::max(displayHeight, static_cast<u32>(std::lround(static_cast<float>(pictureHeight) * scale)));
+  place.m_iLeft = (static_cast<i32>(displayWidth) - static_cast<i32>(place.m_uWidth)) / 2;
+  place.m_iTop = (static_cast<i32>(displayHeight) - static_cast<i32>(place.m_uHeight)) / 2;
+  return place;
+}
 
 const char* GetSplashScreenFileName(float pixels) {
   const char* chosen = nullptr;

@@ -16,7 +16,7 @@
 // attached, CreateDisplay reads the PNG that GetSplashScreenFileName names for
 // the display's long side from the data folder (the platform's file device, at
 // its root: no archive is mounted yet), scales it evenly to cover the display
-// and lays it over the game until the application removes it (it fades it out
+// (PlaceSplashPicture) and lays it over the game until the application removes it (it fades it out
 // once its start-up is done). Without the file, or with one that cannot be
 // read, there is no launch picture and the log says why; headless there is
 // none either, since nothing would show it. Alerts go through the callback hub
@@ -96,6 +96,23 @@ SDL_Window* GetAttachedWindow();
 /// to whole pixels; a tie keeps the earlier row, an exact match wins at
 /// once). Null only when no row is nearer than 2^31 - 1 pixels.
 const char* GetSplashScreenFileName(float pixels);
+
+/// Where a launch picture lies over the display: its top left in display
+/// pixels (negative where it overhangs) and its size there.
+struct SSplashPlacement {
+  i32 m_iLeft = 0;
+  i32 m_iTop = 0;
+  u32 m_uWidth = 0;
+  u32 m_uHeight = 0;
+};
+
+/// The place of a launch picture of `pictureWidth` x `pictureHeight` over a
+/// display of `displayWidth` x `displayHeight`: scaled evenly until it
+/// covers the display, centred, what overhangs cut off (a picture of the
+/// display's size lies at its natural size at the origin). It is never
+/// turned: the pictures are drawn landscape, as the window is. Empty for an
+/// empty picture.
+SSplashPlacement PlaceSplashPicture(u32 pictureWidth, u32 pictureHeight, u32 displayWidth, u32 displayHeight);
 
 /// The callback hub's alert (CPlatformCallbackHub::ShowMessage) with the
 /// title and the message; nothing without a hub.

@@ -660,6 +660,39 @@ TEST(LaunchPictureWindow, APictureThatCannotBeReadLeavesNoneAndTheLogSaysWhy) {
   }
 }
 
+TEST(LaunchPicture, ItCoversEveryDisplaySizeOfTheGameUpright) {
+  // The display sizes the device classes give the game, the picture the
+  // table picks for each (at its committed size) and where it lies: upright,
+  // scaled evenly to cover, centred. Turned a quarter, 1330 x 750 would lie
+  // on its side as 750 x 1330; at its natural size from the origin it would
+  // leave a strip 4 px wide at 1334 x 750, and the right 206 and the bottom
+  // 402 rows black at 1536 x 1152.
+  const struct {
+    u32 width, height;
+    const char* name;
+    u32 pictureWidth, pictureHeight;
+    std::array<i64, 4> place;  // left, top, width, height
+  } cases[] = {
+      {480, 320, "Default.png", 480, 320, {0, 0, 480, 320}},
+      {960, 640, "Default@2x.png", 960, 640, {0, 0, 960, 640}},
+      {1136, 640, "Default-568h@2x.png", 1136, 640, {0, 0, 1136, 640}},
+      {1334, 750, "Default-667h@2x.png", 1330, 750, {0, -1, 1334, 752}},
+      {1024, 768, "Default-Landscape~ipad.png", 1024, 768, {0, 0, 1024, 768}},
+      {1536, 1152, "Default-667h@2x.png", 1330, 750, {-253, 0, 2043, 1152}},
+      {1920, 1080, "Default-Landscape@2x~ipad.png", 2048, 1536, {0, -180, 1920, 1440}},
+      {2048, 1536, "Default-Landscape@2x~ipad.png", 2048, 1536, {0, 0, 2048, 1536}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    EXPECT_STREQ(Platform::GetSplashScreenFileName(static_cast<float>(c.width)), c.name);
+    const Platform::SSplashPlacement place =
+        Platform::PlaceSplashPicture(c.pictureWidth, c.pictureHeight, c.width, c.height);
+    EXPECT_EQ((std::array<i64, 4>{place.m_iLeft, place.m_iTop, place.m_uWidth, place.m_uHeight}), c.place);
+  }
+  const Platform::SSplashPlacement none = Platform::PlaceSplashPicture(0, 750, 1334, 750);
+  EXPECT_EQ(none.m_uWidth * none.m_uHeight, 0u) << "an empty picture has no place";
+}
+
 TEST(LaunchPictureFiles, EachRowOfTheShellsTableHasItsPictureAtItsSize) {
   const struct {
     u32 width, height;
