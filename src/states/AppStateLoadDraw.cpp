@@ -30,8 +30,10 @@ constexpr float kBandGap = 30.0f;
 constexpr float kBandTextDrop = 3.0f;
 constexpr float kBandAlpha = 0.8f;
 constexpr float kPanelAlpha = 0.7f;
-/// Between the hint's title line and its body.
-constexpr float kHintLineGap = 10.0f;
+/// Where the hint's body starts, from the title's corner, and how much
+/// narrower it is than the title's room.
+constexpr float kHintBodyDown = 60.0f;
+constexpr float kHintBodyIndent = 50.0f;
 /// A hint body too long for its panel shrinks by this factor a step, to
 /// no less than the least scale.
 constexpr float kHintBodyShrink = 0.95f;
@@ -131,8 +133,9 @@ void CAppStateLoad::DrawHintPanel(CDraw2D& draw, const Rect& rect, float opacity
   draw.SetFont(kFontHintTitle);
   CTextBuilder& text = draw.GetTextBuilder();
   text.Start(m_HintTitle.c_str()).Write(inner.x, inner.y, 0);
-  // The body under the title's line, a gap apart, starting where it starts.
-  inner.y += draw.GetFontHeight(0) + S(kHintLineGap);
+  inner.y += S(kHintBodyDown);
+  inner.x += S(kHintBodyIndent);
+  inner.width -= S(2.0f * kHintBodyIndent);
   draw.SetFont(kFontHintBody);
   draw.m_uColor0 = alpha | 0x007F7F7Fu;
   // The body's large letters take two lines or more for most hints, more

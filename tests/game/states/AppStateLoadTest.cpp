@@ -430,16 +430,12 @@ TEST_F(AppStateLoadTextTest, ThePromptPulsesInSizeAndInTouchModeInOpacity) {
   EXPECT_TRUE(ContainsRun(Screen(), Text(11, 0xFFFFFFFFu, 0x14, u"Press A to start", 512.0f, 629.5f, 8, scale)));
 }
 
-TEST_F(AppStateLoadTextTest, TheHintBodyStartsUnderItsTitleAlignedAndApart) {
+TEST_F(AppStateLoadTextTest, TheHintBodyStartsBelowAndRightOfItsTitleApart) {
+  // 60 and 50 units (30 and 25 pixels) from the title's corner.
   Start("harbour");
   world.Tick();
   const std::vector<Quad> screen = Screen();
-  float below = 0.0f;
-  world.Reference([&](CDraw2D& draw) {
-    draw.SetFont(10);
-    below = 673.0f + draw.GetFontHeight(0) + 5.0f;
-  });
-  EXPECT_TRUE(ContainsRun(screen, Text(7, 0xFF7F7F7Fu, 0, u"hint_body", 10.0f, below)));
+  EXPECT_TRUE(ContainsRun(screen, Text(7, 0xFF7F7F7Fu, 0, u"hint_body", 35.0f, 703.0f)));
   float titleBottom = 0.0f, bodyTop = 768.0f;
   for (const Quad& q : screen) {
     const Rect box = Bounds(q);
@@ -459,18 +455,13 @@ TEST_F(AppStateLoadTextTest, ALongHintBodyKeepsInsideItsPanel) {
       "Walls and crates stop bullets. Move from cover to cover and let the enemy come to you. "
       "Ammunition caches refill your weapons. Note where they are before a fight. ";
   Load().GetHintBody().SetKey((sentences + sentences + sentences).c_str());
-  float title = 0.0f;
-  world.Reference([&](CDraw2D& draw) {
-    draw.SetFont(10);
-    title = draw.GetFontHeight(0);
-  });
   u32 glyphs = 0;
   for (const Quad& q : Screen()) {
     if (q[0].color != 0xFF7F7F7Fu) continue;  // the body's grey
     ++glyphs;
     const Rect box = Bounds(q);
     EXPECT_LE(box.y + box.height, 768.0f - 10.0f) << "within the panel's margin";
-    EXPECT_GE(box.y, 663.0f + 10.0f + title) << "below the title's line";
+    EXPECT_GE(box.y, 703.0f) << "below the title's line";
   }
   EXPECT_GT(glyphs, 400u) << "the whole body is written";
 }
