@@ -16,12 +16,12 @@
 // attached, CreateDisplay reads the PNG that GetSplashScreenFileName names for
 // the display's long side from the data folder (the platform's file device, at
 // its root: no archive is mounted yet), scales it evenly to cover the display
-// (PlaceSplashPicture) and lays it over the game until the application removes it (it fades it out
-// once its start-up is done). Without the file, or with one that cannot be
-// read, there is no launch picture and the log says why; headless there is
-// none either, since nothing would show it. Alerts go through the callback hub
-// (PlatformCallbackHub.h): into a message box over the attached window, else
-// into the log.
+// (PlaceSplashPicture) and lays it over the game until the application
+// removes it (it fades it out once its start-up is done). Without the file,
+// or with one that cannot be read, there is no launch picture and the log
+// says why; headless there is none either, since nothing would show it.
+// Alerts go through the callback hub (PlatformCallbackHub.h): into a message
+// box over the attached window, else into the log.
 //
 // With graphics type 3 the display is Metal's instead: a VOSTMetalView of the
 // display's size on the Metal layer installed here (SetMetalLayer; Linux has
