@@ -90,13 +90,13 @@ bool PutSplashOver(const char* file, u32 tag, String& why) {
   const u32 fileWidth = picture->GetWidth(), fileHeight = picture->GetHeight();
   const SSplashPlacement place =
       PlaceSplashPicture(fileWidth, fileHeight, g_pDisplay->GetWidth(), g_pDisplay->GetHeight());
-  const bool scaled = (place.m_uWidth == fileWidth && place.m_uHeight == fileHeight) ||
-                      picture->Scale(place.m_uWidth, place.m_uHeight);
+  const bool scaled =
+      (place.m_uWidth == fileWidth && place.m_uHeight == fileHeight) || picture->Scale(place.m_uWidth, place.m_uHeight);
   if (scaled && AddView(tag, place.m_iLeft, place.m_iTop, place.m_uWidth, place.m_uHeight, picture->GetPixels())) {
     return true;
   }
-  why.Format("'%s': its %ux%u pixels cannot be scaled to %ux%u and kept", file, fileWidth, fileHeight,
-             place.m_uWidth, place.m_uHeight);
+  why.Format("'%s': its %ux%u pixels cannot be scaled to %ux%u and kept", file, fileWidth, fileHeight, place.m_uWidth,
+             place.m_uHeight);
   return false;
 }
 
