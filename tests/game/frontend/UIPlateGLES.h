@@ -24,6 +24,7 @@
 #include "draw2d/UIAtlas.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
+#include "platform/Platform.h"
 
 namespace vost::test {
 
@@ -52,6 +53,22 @@ class UIPlateGLES : public CDrawGLESTest {
     m_spDraw = m_spUI.Get();
     m_Context.m_pDraw = m_spUI.Get();
     m_Context.m_pSetup = &m_Setup;
+  }
+  /// Draws at `width` x `height` from here on: a target of that size, the
+  /// UI drawer's screen over it and the platform's screen of that size.
+  void UseScreen(u32 width, u32 height) {
+    SRenderTargetDesc desc;
+    desc.m_uFlags = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
+    desc.m_uWidth = width;
+    desc.m_uHeight = height;
+    m_spTarget = Device().CreateRenderTarget(desc);
+    ASSERT_TRUE(m_spTarget);
+    m_uWidth = width;
+    m_uHeight = height;
+    m_spUI->SetScreenSize(Rect{0, 0, float(width), float(height)}, false);
+    m_spUI->OnScreenSize(Vec2{float(width), float(height)});
+    CPlatform::Get()->SetScreenWidth(width);
+    CPlatform::Get()->SetScreenHeight(height);
   }
   void TearDown() override {
     UIAtlas_Clear();

@@ -15,7 +15,6 @@
 #include "gameapp/App.h"
 #include "input/GameInput.h"
 #include "online/StoreDevice.h"
-#include "platform/Platform.h"
 #include "platform/linux/StoreCatalogue.h"
 
 #include <png.h>
@@ -201,18 +200,7 @@ TEST_F(UIStoreGLES, OnTheLargestScreenEveryPromptKeepsOffItsPacksWell) {
   // brick's rule are the prompt's.
   constexpr u32 kWide = 2048;
   constexpr u32 kHigh = 1536;
-  SRenderTargetDesc desc;
-  desc.m_uFlags = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
-  desc.m_uWidth = kWide;
-  desc.m_uHeight = kHigh;
-  m_spTarget = Device().CreateRenderTarget(desc);
-  ASSERT_TRUE(m_spTarget);
-  m_uWidth = kWide;
-  m_uHeight = kHigh;
-  m_spUI->SetScreenSize(Rect{0, 0, float(kWide), float(kHigh)}, false);
-  m_spUI->OnScreenSize(Vec2{float(kWide), float(kHigh)});
-  CPlatform::Get()->SetScreenWidth(kWide);
-  CPlatform::Get()->SetScreenHeight(kHigh);
+  ASSERT_NO_FATAL_FAILURE(UseScreen(kWide, kHigh));
 
   TSmartPtr<UIStore> page = OpenWithBricks();
   ASSERT_EQ(page->GetBricks().GetCount(), 3u);

@@ -6,7 +6,6 @@
 
 #include "../frontend/UITextPlateGLES.h"
 #include "files/LocaleManager.h"
-#include "platform/Platform.h"
 #include "states/AppStateLoad.h"
 
 #include <gtest/gtest.h>
@@ -27,18 +26,7 @@ class LoadHintPanelGLES : public UITextPlateGLES {
   void SetUp() override {
     UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    SRenderTargetDesc desc;
-    desc.m_uFlags = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
-    desc.m_uWidth = kHintWide;
-    desc.m_uHeight = kHintHigh;
-    m_spTarget = Device().CreateRenderTarget(desc);
-    ASSERT_TRUE(m_spTarget);
-    m_uWidth = kHintWide;
-    m_uHeight = kHintHigh;
-    m_spUI->SetScreenSize(Rect{0, 0, float(kHintWide), float(kHintHigh)}, false);
-    m_spUI->OnScreenSize(Vec2{float(kHintWide), float(kHintHigh)});
-    CPlatform::Get()->SetScreenWidth(kHintWide);
-    CPlatform::Get()->SetScreenHeight(kHintHigh);
+    ASSERT_NO_FATAL_FAILURE(UseScreen(kHintWide, kHintHigh));
     ASSERT_NO_FATAL_FAILURE(UseGameTexts({"ui_screens.hxx"}));
   }
 
